@@ -1,0 +1,10 @@
+# Applies the sanitizer chosen for this build tree to every target.
+if(TOVARU_SANITIZER STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TOVARU_SANITIZER STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT TOVARU_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "Unknown TOVARU_SANITIZER '${TOVARU_SANITIZER}'")
+endif()

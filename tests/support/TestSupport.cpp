@@ -1,0 +1,1 @@
+// Helpers are added here as the tests need them.
