@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every target and runs every test:
-# a Release tree, then an AddressSanitizer + UndefinedBehaviorSanitizer tree.
+# a Release tree, an AddressSanitizer + UndefinedBehaviorSanitizer tree, and a
+# ThreadSanitizer tree for the stress tests (named Tsan*).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
 
 jobs="$(nproc)"
-build_and_test () {
+configure () {
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$jobs"
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+  cmake -S . -B "$dir" -G Ninja "$@" \
+    -DKESTORPAD_DEBUG_LOG_PATH="$PWD/$dir/debuglog/detection_debug.csv" >/dev/null
+}
+run_tests () {
+  local dir="$1"; shift
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@")
 }
 
-build_and_test build -DCMAKE_BUILD_TYPE=Release \
-  -DKESTORPAD_DEBUG_LOG_PATH="$PWD/build/debuglog/detection_debug.csv"
+configure build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$jobs"
+run_tests build
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address \
-  -DTOVARU_BUILD_BENCHMARKS=OFF \
-  -DKESTORPAD_DEBUG_LOG_PATH="$PWD/build-asan/debuglog/detection_debug.csv"
+configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF
+cmake --build build-asan --parallel "$jobs"
+run_tests build-asan -E 'Tsan'
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
+configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests
+run_tests build-tsan -R 'Tsan'
