@@ -1,15 +1,154 @@
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "NativeStandaloneWindow.h"
+#include "PluginProcessor.h"
+#include "QuitGuard.h"
+#include "QuitSignals.h"
+#include "StandaloneDeviceInputs.h"
 
-// Placeholder until the shell lands.
+namespace
+{
+// The settings file and the user presets share ~/.config/Zolvadeck/.
+juce::PropertiesFile::Options makeSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Zolvadeck";
+    options.filenameSuffix = ".settings";
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Zolvadeck")
+                             .getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+const juce::Array<juce::StandalonePluginHolder::PluginInOuts> channelConfiguration { { 16, 2 } };
+
+TovaruautosamplerAudioProcessor* asSamplerProcessor (juce::StandalonePluginHolder* holder)
+{
+    return holder != nullptr ? dynamic_cast<TovaruautosamplerAudioProcessor*> (holder->processor.get()) : nullptr;
+}
+
+void pushActiveInputChannelsFromHolder (juce::StandalonePluginHolder& holder)
+{
+    if (auto* processor = asSamplerProcessor (&holder))
+        pushActiveInputChannels (*processor, holder.deviceManager);
+}
+
+// Every run starts from the processor's defaults; only the device setup,
+// the input-mute flag and the window position outlive a run.
+void startFromDefaults (juce::StandalonePluginHolder& holder)
+{
+    if (auto* processor = asSamplerProcessor (&holder))
+        processor->resetToDefaults();
+
+    pushActiveInputChannelsFromHolder (holder);
+}
+
 class StandaloneApp final : public juce::JUCEApplication
 {
 public:
+    StandaloneApp() { appProperties.setStorageParameters (makeSettingsOptions()); }
+
+    ~StandaloneApp() override
+    {
+        pluginHolder = nullptr;
+        mainWindow = nullptr;
+    }
+
     const juce::String getApplicationName() override { return "Zolvadeck"; }
-    const juce::String getApplicationVersion() override { return "0.9.5"; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
+    const juce::String getApplicationVersion() override { return "0.2.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
+    {
+        quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+
+        mainWindow = createWindow();
+
+        if (mainWindow != nullptr)
+            mainWindow->setVisible (true);
+        else
+            pluginHolder = createPluginHolder();
+    }
+
+    void shutdown() override
+    {
+        pluginHolder = nullptr;
+        mainWindow = nullptr; // saves the window position; its holder saves the device state
+        appProperties.saveIfNeeded();
+        quitSignals = nullptr;
+    }
+
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override { quitGuard.handleQuitRequest(); }
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void memoryWarningReceived() override {}
+    bool backButtonPressed() override { return false; }
+
+    TovaruautosamplerAudioProcessor* getProcessor() const
+    {
+        if (mainWindow != nullptr)
+            return dynamic_cast<TovaruautosamplerAudioProcessor*> (mainWindow->getAudioProcessor());
+
+        return asSamplerProcessor (pluginHolder.get());
+    }
+
+private:
+    juce::PropertiesFile& userSettingsWithoutProcessorState()
+    {
+        auto& settings = *appProperties.getUserSettings();
+        settings.removeValue ("filterState");
+        return settings;
+    }
+
+    std::unique_ptr<NativeStandaloneWindow> createWindow()
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            return nullptr;
+
+        // JUCE's window builds its own holder from these arguments.
+        auto window = std::make_unique<NativeStandaloneWindow> (
+            "Zolvadeck",
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            &userSettingsWithoutProcessorState(), false, juce::String(), nullptr, channelConfiguration, false);
+
+        startFromDefaults (*window->getPluginHolder());
+        window->setUsingNativeTitleBar (true);
+        window->fitToContent();
+        window->hideOptionsButton();
+        return window;
+    }
+
+    std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
+    {
+        auto holder = std::make_unique<juce::StandalonePluginHolder> (&userSettingsWithoutProcessorState(), false,
+                                                                      juce::String(), nullptr,
+                                                                      channelConfiguration, false);
+        startFromDefaults (*holder);
+        return holder;
+    }
+
+    static void repeatQuitRequestLater()
+    {
+        juce::Timer::callAfterDelay (100, []
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+    }
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<NativeStandaloneWindow> mainWindow;
+    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+    QuitGuard quitGuard { { [this] { return getProcessor(); }, repeatQuitRequestLater, [] { quit(); } } };
+    std::unique_ptr<QuitSignals> quitSignals;
 };
+} // namespace
 
 START_JUCE_APPLICATION (StandaloneApp)

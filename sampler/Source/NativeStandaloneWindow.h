@@ -1,0 +1,20 @@
+#pragma once
+
+#include "StandaloneHolder.h"
+
+// JUCE's standalone window with the native title bar, without JUCE's "Options"
+// button, and with its close button routed through the application's quit guard.
+class NativeStandaloneWindow : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+    ~NativeStandaloneWindow() override;
+
+    void resized() override;
+    void closeButtonPressed() override;
+
+    void hideOptionsButton();
+
+    // Sizes the window to its content plus the content border, keeping its position.
+    void fitToContent();
+};
