@@ -1,0 +1,274 @@
+#include "UiSettings.h"
+#include <juce_data_structures/juce_data_structures.h>
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+struct FavouriteFolders
+{
+    std::mutex mutex;          // guards list and loaded; never held while another lock is taken
+    juce::StringArray list;    // oldest first
+    bool loaded = false;
+};
+
+FavouriteFolders& favourites()
+{
+    static FavouriteFolders instance;
+    return instance;
+}
+
+std::atomic<int>& sharedUiScalePreset()
+{
+    static std::atomic<int> preset { 0 };
+    return preset;
+}
+
+std::atomic<uint64_t>& favouriteFoldersChangeCount()
+{
+    static std::atomic<uint64_t> count { 0 };
+    return count;
+}
+
+int clampPreset (int preset) noexcept { return std::clamp (preset, 0, 2); }
+
+/** The leading decimal integer of text (blanks skipped, optional sign, 0 without
+    digits), saturated so that a long number still clamps the right way. */
+int parseLeadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min<int64_t> (value * 10 + (*p - '0'), 1 << 30);
+
+    return (int) (negative ? -value : value);
+}
+
+/** A folder given as stored text. Relative or foreign (Windows) text names no
+    folder here and is never handed to juce::File, which would resolve it
+    against the working directory. */
+juce::File folderFromText (const juce::String& text)
+{
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+}
+
+bool isExistingFolder (const juce::String& text)
+{
+    const auto folder = folderFromText (text);
+    return folder != juce::File() && folder.isDirectory();
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;  // saved explicitly, never by a timer
+    return std::make_unique<juce::PropertiesFile> (file, options);
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile() && ! file.isDirectory();
+}
+
+/** The favourites stored in file, trimmed and normalised, existing folders only. */
+juce::StringArray readFavouriteFolders (const juce::File& file)
+{
+    juce::StringArray folders;
+
+    if (! isRegularFile (file))
+        return folders;
+
+    const auto text = openSettings (file)->getValue (UiSettings::favouritesKey);
+
+    for (auto line : juce::StringArray::fromLines (text))
+    {
+        line = line.trim();
+
+        if (isExistingFolder (line))
+            folders.add (juce::File (line).getFullPathName());
+    }
+
+    return folders;
+}
+} // namespace
+
+//==============================================================================
+juce::File UiSettings::getUiSettingsFile()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("TOVARU_DSP")
+                            .getChildFile ("VexmoorRZTrigger");
+    folder.createDirectory();
+    return folder.getChildFile ("ui_settings.properties");
+}
+
+int UiSettings::readUiScalePreset (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return 0;
+
+    return clampPreset (parseLeadingInteger (openSettings (file)->getValue (scaleKey, "0")));
+}
+
+int UiSettings::loadForNewInstance()
+{
+    const auto file = getUiSettingsFile();
+    const auto preset = readUiScalePreset (file);
+    loadFavouriteFoldersOnce (file);
+    setSharedUiScalePreset (preset);
+    return preset;
+}
+
+//==============================================================================
+int UiSettings::getUiScalePreset() noexcept
+{
+    return clampPreset (sharedUiScalePreset().load());
+}
+
+void UiSettings::setSharedUiScalePreset (int preset) noexcept
+{
+    sharedUiScalePreset().store (clampPreset (preset));
+}
+
+bool UiSettings::setUiScalePreset (int& instancePreset, int preset)
+{
+    const auto clamped = clampPreset (preset);
+
+    if (clamped == getUiScalePreset() && clamped == instancePreset)
+        return false;
+
+    instancePreset = clamped;
+    setSharedUiScalePreset (clamped);
+    saveUiSettings (instancePreset);
+    return true;
+}
+
+void UiSettings::saveUiSettings (int instancePreset)
+{
+    auto settings = openSettings (getUiSettingsFile());
+    settings->setValue (scaleKey, instancePreset);
+
+    juce::String joined;
+    {
+        auto& f = favourites();
+        const std::lock_guard<std::mutex> lock (f.mutex);
+        joined = f.list.joinIntoString ("\n");
+    }
+
+    settings->setValue (favouritesKey, joined);
+    settings->saveIfNeeded();
+}
+
+//==============================================================================
+void UiSettings::loadFavouriteFoldersOnce (const juce::File& file)
+{
+    auto& f = favourites();
+    {
+        const std::lock_guard<std::mutex> lock (f.mutex);
+        if (f.loaded)
+            return;
+        f.loaded = true;
+    }
+
+    // Read and checked outside the mutex: the properties file has a lock of its own.
+    const auto stored = readFavouriteFolders (file);
+    bool changed = false;
+    {
+        const std::lock_guard<std::mutex> lock (f.mutex);
+        for (const auto& folder : stored)
+            changed = f.list.addIfNotAlreadyThere (folder) || changed;
+    }
+
+    if (changed)
+        favouriteFoldersChangeCount().fetch_add (1);
+}
+
+juce::StringArray UiSettings::getFavouriteFolders()
+{
+    juce::StringArray stored;
+    {
+        auto& f = favourites();
+        const std::lock_guard<std::mutex> lock (f.mutex);
+        stored = f.list;
+    }
+
+    juce::StringArray existing;
+    for (const auto& text : stored)
+        if (isExistingFolder (text))
+            existing.add (juce::File (text).getFullPathName());
+
+    return existing;
+}
+
+bool UiSettings::isFavouriteFolder (const juce::String& path)
+{
+    if (! isExistingFolder (path))
+        return false;
+
+    auto& f = favourites();
+    const std::lock_guard<std::mutex> lock (f.mutex);
+    return f.list.contains (path);
+}
+
+bool UiSettings::toggleFavouriteFolder (const juce::String& path, int instancePreset)
+{
+    if (! isExistingFolder (path))
+        return false;
+
+    bool added = false;
+    {
+        auto& f = favourites();
+        const std::lock_guard<std::mutex> lock (f.mutex);
+
+        if (f.list.contains (path))
+        {
+            f.list.removeString (path);
+        }
+        else
+        {
+            while (f.list.size() >= maxFavouriteFolders)
+                f.list.remove (0);
+
+            f.list.add (path);
+            added = true;
+        }
+    }
+
+    favouriteFoldersChangeCount().fetch_add (1);
+    saveUiSettings (instancePreset);
+    return added;
+}
+
+uint64_t UiSettings::getFavouriteFoldersChangeCount() noexcept
+{
+    return favouriteFoldersChangeCount().load();
+}
+
+juce::String UiSettings::folderDisplayName (const juce::String& path)
+{
+    auto trimmed = path;
+    while (trimmed.length() > 1 && (trimmed.endsWithChar ('/') || trimmed.endsWithChar ('\\')))
+        trimmed = trimmed.dropLastCharacters (1);
+
+    const auto cut = std::max (trimmed.lastIndexOfChar ('/'), trimmed.lastIndexOfChar ('\\'));
+    const auto name = trimmed.substring (cut + 1);
+    return name.isEmpty() ? trimmed : name;
+}
+
+void UiSettings::resetProcessStateForTesting()
+{
+    {
+        auto& f = favourites();
+        const std::lock_guard<std::mutex> lock (f.mutex);
+        f.list.clear();
+        f.loaded = false;
+    }
+
+    sharedUiScalePreset().store (0);
+    favouriteFoldersChangeCount().store (0);
+}
