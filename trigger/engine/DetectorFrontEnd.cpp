@@ -1,0 +1,101 @@
+#include "TransientDetector.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A non-finite sample would poison every filter and envelope until the next
+// reset, so the detector path reads it as silence. The dry path is untouched.
+float finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
+} // namespace
+
+void TransientDetector::processFrontEnd (const float* input, int numInputs, const float* const* sidechain,
+                                         int numSidechain, int sampleIndex, const DetectorClock& clock) noexcept
+{
+    auto& out = outputs;
+    numInputs = std::min (2, std::max (1, numInputs));
+
+    float x[2] {};
+    out.rawFramePeak = 0.0f;
+    out.largestInputSample = 0.0f;
+
+    for (int c = 0; c < numInputs; ++c)
+    {
+        x[c] = finiteOrZero (input[c]);
+        const auto magnitude = std::abs (x[c]);
+        out.rawFramePeak = std::max (out.rawFramePeak, magnitude);
+
+        if (magnitude > std::abs (out.largestInputSample))
+            out.largestInputSample = x[c];
+    }
+
+    out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, suppressorSettings, rates);
+
+    // The suppressor only shapes the detector input in the tail of a hit that was accepted.
+    const auto afterAcceptedHit = lastAcceptedOnset >= 0 && clock.timingSample > lastAcceptedOnset;
+    out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;
+    out.suppressedFrameMagnitude = out.appliedGain * out.rawFramePeak;
+
+    out.detectionScale = updateSidechainKey (sidechain, numSidechain, sampleIndex);
+
+    out.rawInputPeak = out.broadbandPeak = out.rawPeak = 0.0f;
+    out.bandPeaks[0] = out.bandPeaks[1] = out.bandPeaks[2] = 0.0f;
+
+    for (int c = 0; c < numInputs; ++c)
+    {
+        out.rawInputPeak = std::max (out.rawInputPeak, std::abs (x[c]));
+
+        const auto y = x[c] * out.appliedGain;
+        const auto z = filters.process (DetectorFilterBank::inputLowPass, c,
+                                        filters.process (DetectorFilterBank::inputHighPass, c, y));
+        const auto w = filters.process (DetectorFilterBank::rumbleHighPass, c, z);
+        const auto low = filters.process (DetectorFilterBank::lowBandLowPass, c, w);
+        const auto mid = filters.process (DetectorFilterBank::midBandLowPass, c,
+                                          filters.process (DetectorFilterBank::midBandHighPass, c, w));
+        const auto high = filters.process (DetectorFilterBank::highBandHighPass, c, w);
+
+        out.broadbandPeak = std::max (out.broadbandPeak, std::abs (w));
+        out.bandPeaks[0] = std::max (out.bandPeaks[0], std::abs (low));
+        out.bandPeaks[1] = std::max (out.bandPeaks[1], std::abs (mid));
+        out.bandPeaks[2] = std::max (out.bandPeaks[2], std::abs (high));
+        out.rawPeak = std::max (out.rawPeak, std::abs (w * out.detectionScale));
+    }
+
+    rawInputPeakHistory.at (clock.writePosition) = out.rawInputPeak;
+}
+
+float TransientDetector::updateSidechainKey (const float* const* sidechain, int numSidechain, int sampleIndex) noexcept
+{
+    if (! block.sidechainKeyActive || numSidechain <= 0 || sidechain == nullptr)
+    {
+        sidechainKeyEnv = 0.0f;
+        sidechainKeyHoldSamples = 0;
+        return 1.0f;
+    }
+
+    float sum = 0.0f;
+
+    for (int k = 0; k < numSidechain; ++k)
+    {
+        const auto sample = finiteOrZero (sidechain[k][sampleIndex]);
+        sum += filters.process (DetectorFilterBank::sidechainLowPass, k,
+                                filters.process (DetectorFilterBank::sidechainHighPass, k, sample));
+    }
+
+    const auto level = std::abs (sum / (float) numSidechain);
+
+    if (firstSamplePending)
+        sidechainKeyEnv = level;
+
+    sidechainKeyEnv += (level - sidechainKeyEnv) * (level > sidechainKeyEnv ? rates.sidechainAttack : rates.sidechainRelease);
+
+    const auto keyThreshold = std::max (referenceFloor * 1.8f, detectorNoiseFloor * 0.06f);
+    const auto open = sidechainKeyEnv >= keyThreshold;
+
+    if (open)
+        sidechainKeyHoldSamples = rates.sidechainHoldSamples;
+    else if (sidechainKeyHoldSamples > 0)
+        --sidechainKeyHoldSamples;
+
+    return open || sidechainKeyHoldSamples > 0 ? 1.0f - block.sidechainGate : 1.0f;
+}

@@ -1,0 +1,229 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// State records of the transient detector. Everything here lives inside the
+// processor, is touched only by the audio thread (apart from preparation) and
+// never allocates.
+
+/** Detector constants. Atomic because the block prologue reads them while a
+    host thread may be constructing or preparing; nothing writes them after
+    construction. Times are in milliseconds. */
+struct DetectorTuning
+{
+    // Adaptive sustain suppressor
+    std::atomic<float> suppressorMaxDepthDb { 24.0f };
+    std::atomic<float> bodyHoldMs { 13.5f };
+    std::atomic<float> suppressorInputAttackMs { 0.05f };
+    std::atomic<float> suppressorInputReleaseMs { 2.0f };
+    std::atomic<float> suppressorFastAttackMs { 0.35f };
+    std::atomic<float> suppressorFastReleaseMs { 12.0f };
+    std::atomic<float> suppressorBodyAttackMs { 6.0f };
+    std::atomic<float> suppressorBodyReleaseMs { 85.0f };
+    std::atomic<float> suppressorReopenAttackMs { 0.8f };
+    std::atomic<float> suppressorReopenReleaseMs { 36.0f };
+    std::atomic<float> suppressorRateDbPerMs { 8.0f };
+    std::atomic<float> suppressorReleaseRateDbPerMs { 12.0f };
+    std::atomic<float> suppressorHoldDepthScale { 2.0f };
+    std::atomic<float> suppressorHoldDepthOffsetDb { 0.5f };
+    std::atomic<float> suppressorReopenCooldownMs { 10.0f };
+    std::atomic<float> suppressorReopenMinDepthDb { 18.0f };
+    std::atomic<float> suppressorReopenBodyRatio { 1.045f };
+    std::atomic<float> suppressorReopenMinLogRatio { 0.02f };
+    std::atomic<float> suppressorReopenMinLogRise { 0.001f };
+    std::atomic<float> suppressorReopenReferenceRatio { 1.082f };
+    std::atomic<float> suppressorReopenHoldFraction { 0.004f };
+    std::atomic<float> suppressorAbsoluteFloorDb { -86.0f };
+    std::atomic<float> suppressorActivityFraction { 0.001f };
+
+    // Novelty envelopes
+    std::atomic<float> noveltyFastAttackMs { 0.12f };
+    std::atomic<float> noveltyFastReleaseMs { 1.8f };
+    std::atomic<float> noveltySlowAttackMs { 2.0f };
+    std::atomic<float> noveltySlowReleaseMs { 10.0f };
+
+    // Onset decisions
+    std::atomic<float> frontRiseEvidence { 0.01f };
+    std::atomic<float> minOnsetSpacingSamples { 1.0f };
+    std::atomic<float> quietFrontRatio { 1.05f };
+    std::atomic<float> quietFrontRatioFloor { 1.02f };
+    std::atomic<float> onsetSearchQuietRun { 2.0f };
+    std::atomic<float> onsetSearchFrontScoreFloor { 0.035f };
+};
+
+/** The suppressor's settings, clamped, as read once per block. */
+struct SuppressorSettings
+{
+    float depthDb = 24.0f;          // d
+    float rateDbPerMs = 8.0f;       // f
+    float releaseRateDbPerMs = 12.0f; // h
+    float holdDepthScale = 2.0f;    // l
+    float holdDepthOffsetDb = 0.5f; // m
+    float reopenMinDepthDb = 18.0f; // o
+    float reopenBodyRatio = 1.045f; // t
+    float reopenMinLogRatio = 0.02f; // u
+    float reopenMinLogRise = 0.001f; // v
+    float reopenReferenceRatio = 1.082f; // w
+    float reopenHoldFraction = 0.004f; // A
+    float absoluteFloorDb = -86.0f; // C
+    float activityFraction = 0.001f; // D
+};
+
+/** Coefficients and windows that depend on the sample rate and the look-ahead. */
+struct DetectorRates
+{
+    double sampleRate = 0.0;
+
+    // Suppressor
+    float inputAttack = 0, inputRelease = 0, fastAttack = 0, fastRelease = 0;
+    float bodyAttack = 0, bodyRelease = 0, holdDecay = 0, gainAttack = 0, gainRelease = 0;
+    float reopenAttack = 0, reopenRelease = 0;
+    int bodyHoldSamples = 1, reopenCooldownSamples = 1;
+
+    // Sidechain key
+    float sidechainAttack = 0, sidechainRelease = 0;
+    int sidechainHoldSamples = 1;
+
+    // Detector signals
+    float displayAttack = 0, displayRelease = 0;     // also the fast follower and the trigger release
+    float slowFollowerAttack = 0, slowFollowerRelease = 0;
+    float noiseFloorAttack = 0, noiseFloorRelease = 0;
+    float bandFastAttack = 0, bandFastRelease = 0, bandSlowAttack = 0, bandSlowRelease = 0;
+    float bandPower = 0, bandPowerRiseFastAttack = 0, bandPowerRiseRelease = 0, bandPowerRiseSlowAttack = 0;
+    float noveltyFastAttack = 0, noveltyFastRelease = 0, noveltySlowAttack = 0, noveltySlowRelease = 0;
+
+    // Onset decisions
+    int levelWindowAfter = 1;   // win(8 ms)
+    int levelWindowBefore = 1;  // win(1 ms)
+    int searchSpan = 1;         // win(20 ms)
+    int searchExtension = 1;    // win(5 ms)
+    int longestFrontTracker = 1;
+    int lookAheadWindow = 1;    // max(1, latency)
+};
+
+struct AdaptiveSustainSuppressorState
+{
+    float suppressorInputEnv = 0.0f;
+    float suppressorFastEnv = 0.0f;
+    float suppressorBodyEnv = 0.0f;
+    float suppressorHoldEnv = 0.0f;
+    float suppressorReopenReferenceEnv = 0.0f;
+    float suppressorLastLogRatio = 0.0f;
+    float suppressorSuppressionDb = 0.0f;
+    float suppressorGain = 1.0f;
+    int32_t bodyAgeSamples = 0;
+    int32_t tailAgeSamples = 0;
+    int32_t reopenCooldownSamples = 0;
+    uint8_t suppressorPhase = 0;
+
+    enum Phase : uint8_t { idle = 0, body = 1, tail = 2 };
+};
+
+struct BandTracker
+{
+    float bandFastEnv = 0.0f;
+    float bandSlowEnv = 0.0f;
+    float bandRise = 0.0f;
+    float bandFastStep = 0.0f;
+    float bandPowerEnv = 0.0f;
+    float bandPowerRiseFast = 0.0f;
+    float bandPowerRiseSlow = 0.0f;
+    float bandFlux = 0.0f;
+};
+
+struct FrontTracker
+{
+    bool frontTrackerActive = false;
+    int64_t frontTrackerStartSample = -1;
+    int64_t frontTrackerOnsetSample = -1;
+    int64_t frontTrackerPeakSample = -1;
+    float frontTrackerPeakSignal = 0.0f;
+    float frontTrackerPeakNovelty = 0.0f;
+    float frontTrackerFrontRiseEvidence = 0.0f;
+    int32_t frontTrackerDurationSamples = 0;
+    uint8_t frontTrackerBandMask = 0;
+    bool frontTrackerBandConfirmed = false;
+    int32_t frontTrackerQuietSamples = 0;
+};
+
+struct OnsetDecision
+{
+    int64_t peakSample = -1;
+    int64_t onsetSample = -1;
+    float peakSignal = 0.0f;
+    float strength = 0.0f;
+    float peakNovelty = 0.0f;
+    float frontRiseEvidence = 0.0f;
+    int32_t durationSamples = 0;
+    bool bandConfirmed = false;
+
+    bool isFilled() const noexcept { return peakSample >= 0 || onsetSample >= 0; }
+};
+
+/** A float ring of the look-ahead length, addressed by the shared write
+    position and a back offset (0 = the current sample). */
+struct LookAheadRing
+{
+    static constexpr int capacity = 8192;
+
+    void clear() noexcept { values.fill (0.0f); }
+
+    float& at (int writePosition) noexcept { return values[(std::size_t) writePosition]; }
+
+    float back (int writePosition, int backOffset, int length) const noexcept
+    {
+        auto index = (writePosition - backOffset) % length;
+        return values[(std::size_t) (index < 0 ? index + length : index)];
+    }
+
+    std::array<float, capacity> values {};
+};
+
+/** Where one sample sits: the detector's clocks and the shared look-ahead geometry. */
+struct DetectorClock
+{
+    int64_t timingSample = 0;
+    int64_t streamSample = 0;
+    int64_t hostSample = -1;   // -1 without a valid host position
+    int writePosition = 0;     // historyWritePosition
+    int latency = 1;           // latencySamples
+    int validSamples = 0;      // historyValidSamples
+
+    int maxBack() const noexcept;
+};
+
+inline int DetectorClock::maxBack() const noexcept
+{
+    const auto filled = validSamples < latency ? validSamples : latency;
+    return filled - 1 > 0 ? filled - 1 : 0;
+}
+
+/** Per-block values of the detector, taken from the parameters by the block prologue. */
+struct DetectorBlockSettings
+{
+    float detail = 0.5f;
+    float thresholdDb = -19.0f;
+    float thresholdAmp = 0.112201845f;
+    float sensitivity = 0.6935f;      // sensitivityToFactor of "sensitivity"
+    float retriggerMs = 15.0f;
+    int retriggerSamples = 1;
+    float inputHpfHz = 58.0f;
+    float inputLpfHz = 20000.0f;
+    float sidechainGate = 0.0f;
+    bool sidechainKeyActive = false;
+    uint32_t blockCounter = 0;
+};
+
+/** The result of the decision stage for one sample: an accepted, refined onset. */
+struct AcceptedOnset
+{
+    bool accepted = false;
+    int64_t onsetSample = -1;       // timing sample of the refined onset
+    int back = 0;                   // how many samples before the current one it lies
+    float level = 0.0f;
+    float evidence = 0.0f;
+    int64_t linkHostOnsetSample = -1; // host timeline onset for the link registry, -1 none
+    float linkLevel = 0.0f;         // level to publish to the link registry, 0..1
+};

@@ -1,0 +1,244 @@
+#include "TransientDetector.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float bandNoveltyLevel = 0.115f;
+constexpr float strongBandNoveltyLevel = 0.24f;
+constexpr float noveltyGate = 0.055f;
+constexpr float weakNoveltyGate = 0.02475f;
+constexpr float minPeakNovelty = 0.13f;
+
+int countBits (uint8_t mask) noexcept
+{
+    return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1);
+}
+} // namespace
+
+DetectorGateResults TransientDetector::gatesOf (const OnsetDecision& d) const noexcept
+{
+    return { d.peakSignal >= block.thresholdAmp,
+             d.peakNovelty >= minPeakNovelty,
+             d.frontRiseEvidence >= minFrontRise && d.durationSamples >= minTrackerDuration,
+             d.bandConfirmed };
+}
+
+DetectorGateResults TransientDetector::gatesOfTracker() const noexcept
+{
+    return { tracker.frontTrackerPeakSignal >= block.thresholdAmp,
+             tracker.frontTrackerPeakNovelty >= minPeakNovelty,
+             tracker.frontTrackerFrontRiseEvidence >= minFrontRise && tracker.frontTrackerDurationSamples >= minTrackerDuration,
+             tracker.frontTrackerBandConfirmed };
+}
+
+AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t lastFireTimingSample) noexcept
+{
+    auto& out = outputs;
+    const auto now = clock.timingSample;
+
+    // The age of the last accepted hit advances with every sample.
+    if (samplesSinceAcceptedHit >= 0)
+        ++samplesSinceAcceptedHit;
+
+    // 1. Band masks
+    out.bandMask = out.strongBandMask = 0;
+
+    for (int k = 0; k < 3; ++k)
+    {
+        if (bands[(size_t) k].bandRise <= 0.0f)
+            continue;
+
+        if (out.bandNovelty[k] >= bandNoveltyLevel)
+            out.bandMask |= (uint8_t) (1 << k);
+
+        if (out.bandNovelty[k] >= strongBandNoveltyLevel)
+            out.strongBandMask |= (uint8_t) (1 << k);
+    }
+
+    const auto bandGate = out.strongBandMask != 0 || countBits (out.bandMask) >= 2;
+
+    // 2. Quiet test
+    const auto quiet = out.normalizedTimingNovelty <= std::max (0.1f * referenceFloor, 1.0e-6f)
+                       || (noveltySlowEnv <= referenceFloor && out.frontRatio <= quietFrontRatioLimit);
+
+    // 4. Hold-off and the sample of the last fire
+    if (acceptHoldoffSamples > 0)
+        --acceptHoldoffSamples;
+
+    const auto sameAsLastFire = lastFireTimingSample >= 0 && now - lastFireTimingSample < minOnsetSpacing;
+
+    // 5. Reported values
+    out.inHardHold = samplesSinceAcceptedHit >= 0 && samplesSinceAcceptedHit < block.retriggerSamples;
+
+    if (samplesSinceAcceptedHit >= block.retriggerSamples)
+        samplesSinceAcceptedHit = -1;
+
+    const auto s = std::min (1.0f, std::max (0.0f, block.sensitivity));
+    out.ratioNeeded = 1.0f + 0.85f * (1.0f - s) * (1.0f - s);
+    out.effectiveThreshold = std::min (block.thresholdAmp * out.ratioNeeded, 1.0f);
+
+    // 6. Gates
+    const auto n = std::max (0.0f, out.normalizedTimingNovelty);
+    const auto r = std::max (0.0f, out.frontRise);
+    const auto startCondition = n >= noveltyGate && r >= minFrontRise && bandGate;
+    const auto frontGate = startCondition || (n >= weakNoveltyGate && (r >= minFrontRise || bandGate));
+
+    // 7. A stale front start is forgotten.
+    if (! tracker.frontTrackerActive && pendingFrontStart >= 0
+        && (now - pendingFrontStart > rates.lookAheadWindow || quiet))
+        pendingFrontStart = -1;
+
+    // 8.
+    if (startCondition && pendingFrontStart < 0)
+        pendingFrontStart = now;
+
+    // 9. Tracker start
+    if (! tracker.frontTrackerActive && startCondition)
+    {
+        tracker = {};
+        tracker.frontTrackerActive = true;
+        tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
+        tracker.frontTrackerOnsetSample = pendingFrontStart;
+        tracker.frontTrackerPeakSignal = triggerSignal;
+        report (DetectorDecisionPoint::candidateStart, {}, clock);
+    }
+
+    // 10. Tracker update
+    OnsetDecision decision;
+
+    if (tracker.frontTrackerActive && ! updateFrontTracker (clock, frontGate, bandGate, n, r, decision))
+        return {};
+
+    if (! decision.isFilled())
+        return {};
+
+    // 11. Decision
+    const auto onset = decision.onsetSample >= 0 ? decision.onsetSample : decision.peakSample;
+    const auto tooClose = lastAcceptedOnset >= 0 && onset - lastAcceptedOnset < minOnsetSpacing;
+    const auto retriggerPassed = lastAcceptedOnset < 0 || onset - lastAcceptedOnset >= block.retriggerSamples;
+    const auto timingPassed = acceptHoldoffSamples <= 0 && ! tooClose && ! sameAsLastFire;
+
+    if (retriggerPassed && timingPassed)
+        return accept (clock, decision, onset);
+
+    // 13. Rejection
+    report (DetectorDecisionPoint::rejected, gatesOf (decision), clock);
+    pendingFrontStart = -1;
+    return {};
+}
+
+bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
+                                            OnsetDecision& decision) noexcept
+{
+    const auto now = clock.timingSample;
+    auto& t = tracker;
+
+    t.frontTrackerPeakSignal = std::max (t.frontTrackerPeakSignal, triggerSignal);
+
+    if (frontGate)
+        ++t.frontTrackerDurationSamples;
+
+    if (n > t.frontTrackerPeakNovelty)
+    {
+        t.frontTrackerPeakNovelty = n;
+        t.frontTrackerPeakSample = now;
+    }
+
+    t.frontTrackerFrontRiseEvidence = std::max (t.frontTrackerFrontRiseEvidence, r);
+    t.frontTrackerBandMask |= outputs.bandMask;
+
+    if (bandGate || countBits (t.frontTrackerBandMask) >= 2)
+        t.frontTrackerBandConfirmed = true;
+
+    const auto ratio = t.frontTrackerPeakSignal / std::max (1.0e-6f, block.thresholdAmp);
+    t.frontTrackerQuietSamples = frontGate ? 0 : t.frontTrackerQuietSamples + 1;
+
+    const auto ready = t.frontTrackerPeakSignal >= block.thresholdAmp
+                       && t.frontTrackerPeakSignal >= outputs.effectiveThreshold
+                       && ratio >= outputs.ratioNeeded
+                       && t.frontTrackerPeakNovelty >= minPeakNovelty
+                       && t.frontTrackerFrontRiseEvidence >= minFrontRise
+                       && t.frontTrackerDurationSamples >= minTrackerDuration
+                       && t.frontTrackerBandConfirmed;
+
+    const auto expired = now - t.frontTrackerStartSample > rates.longestFrontTracker;
+
+    if (ready)
+    {
+        decision.peakSample = t.frontTrackerPeakSample >= 0 ? t.frontTrackerPeakSample : t.frontTrackerStartSample;
+        decision.onsetSample = t.frontTrackerOnsetSample >= 0 ? t.frontTrackerOnsetSample : decision.peakSample;
+        decision.peakSignal = t.frontTrackerPeakSignal;
+        decision.peakNovelty = t.frontTrackerPeakNovelty;
+        decision.frontRiseEvidence = t.frontTrackerFrontRiseEvidence;
+        decision.durationSamples = t.frontTrackerDurationSamples;
+        decision.bandConfirmed = t.frontTrackerBandConfirmed;
+        decision.strength = std::min (4.0f, std::max (0.0005f, ratio));
+
+        pendingFrontStart = decision.onsetSample;
+        resetFrontTracker();
+        return true;
+    }
+
+    if (t.frontTrackerQuietSamples >= 2 || expired)
+    {
+        report (DetectorDecisionPoint::candidateGivenUp, gatesOfTracker(), clock);
+        resetFrontTracker();
+        return false;
+    }
+
+    pendingFrontStart = t.frontTrackerOnsetSample;
+    return false;
+}
+
+AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept
+{
+    const auto now = clock.timingSample;
+
+    report (DetectorDecisionPoint::accepted, gatesOf (decision), clock);
+    acceptHoldoffSamples = minOnsetSpacing;
+    samplesSinceAcceptedHit = 0;
+
+    if (pendingFrontStart < 0 || pendingFrontStart > now)
+        pendingFrontStart = onset;
+
+    // Refine the onset by searching backwards through the look-ahead history.
+    candidates.clear();
+    const auto maxBack = clock.maxBack();
+    const auto historyFull = clock.validSamples == clock.latency;
+    int back = 0;
+    float level = 0.0f, evidence = 0.0f;
+    const auto refined = historyFull ? findRefinedOnset (clock) : RefinedOnset {};
+
+    if (refined.found)
+    {
+        back = refined.back;
+        level = refined.level;
+        evidence = std::max (0.0005f, refined.evidence);
+    }
+    else
+    {
+        const auto reference = ! historyFull && decision.peakSample >= 0 ? decision.peakSample : onset;
+        back = (int) std::min ((int64_t) maxBack, std::max ((int64_t) 0, now - std::max ((int64_t) 0, reference)));
+        level = peakAround (back, historyAt (History::rawInputPeak, back, clock), clock);
+        evidence = std::max (0.0005f, decision.strength);
+    }
+
+    refinedOnsetLevelSample = previousRefinedOnset = now - back;
+    refinedOnsetLevel = level;
+    candidates.add (now - back, level, evidence);
+    pendingFrontStart = -1;
+    lastAcceptedOnset = now - back;
+
+    AcceptedOnset result;
+    result.accepted = true;
+    result.onsetSample = now - back;
+    result.back = back;
+    result.level = level;
+    result.evidence = evidence;
+
+    const auto distance = (int) std::max ((int64_t) 0, now - lastAcceptedOnset);
+    result.linkHostOnsetSample = clock.hostSample >= 0 ? clock.hostSample - distance : -1;
+    result.linkLevel = std::min (1.0f, std::max (0.0f, peakAround (distance, refinedOnsetLevel, clock)));
+    return result;
+}

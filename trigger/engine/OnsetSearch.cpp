@@ -1,0 +1,196 @@
+#include "TransientDetector.h"
+#include <algorithm>
+#include <cmath>
+
+// Backward search for the true start of an accepted hit. The front tracker
+// accepts a hit some samples after it began; the novelty, front-score and
+// front-rise histories let the search walk back to where the energy rose.
+TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const DetectorClock& clock) noexcept
+{
+    const auto now = clock.timingSample;
+    const auto o = clock.maxBack();
+
+    if (o <= 1)
+        return {};
+
+    const auto nov = [this] (int b) { return onsetSearchScratch[(size_t) b]; };
+    const auto fs = [this, &clock] (int b) { return historyAt (History::frontScore, b, clock); };
+    const auto fr = [this, &clock] (int b) { return historyAt (History::frontRise, b, clock); };
+
+    // 2.-3. Pending front start and the span, bounded by the previous onset when there is one.
+    const auto sinceFront = pendingFrontStart >= 0 ? now - pendingFrontStart : -1;
+    const int t = sinceFront >= 1 && sinceFront <= o ? (int) sinceFront : -1;
+    const auto boundedByPrevious = previousRefinedOnset >= 0 && now - previousRefinedOnset > 1;
+    int v = 0;
+
+    if (boundedByPrevious)
+    {
+        const auto sincePrevious = (int) std::min ((int64_t) o, now - previousRefinedOnset - 1);
+        v = std::min ({ std::max (1, sincePrevious), rates.searchSpan, o });
+    }
+    else
+    {
+        v = std::min (rates.searchSpan, o);
+    }
+
+    if (t >= 1)
+        v = boundedByPrevious ? std::min (v, std::min (t + rates.searchExtension, o)) : std::min (v, t);
+
+    if (v < 1)
+        return {};
+
+    // 4. Strongest novelty in the span; the newest wins a tie.
+    float h = -1.0f;
+    int e = 1;
+
+    for (int b = 1; b <= v; ++b)
+    {
+        const auto value = std::max (0.0f, historyAt (History::timingNovelty, b, clock));
+        onsetSearchScratch[(size_t) b] = value;
+
+        if (value > h)
+        {
+            h = value;
+            e = b;
+        }
+    }
+
+    if (h <= 1.0e-6f)
+        return {};
+
+    // 5. Extend towards older samples while the novelty stays up, bridging short gaps.
+    const auto regionLevel = std::max (0.08f * h, 1.0e-6f);
+    int end = e;
+
+    for (int j = e + 1, below = 0; j <= v; ++j)
+    {
+        if (nov (j) >= regionLevel)
+        {
+            end = j;
+            below = 0;
+        }
+        else if (++below >= onsetQuietRun)
+        {
+            break;
+        }
+    }
+
+    // 6. The oldest clearly strong sample of the region.
+    const auto onsetLevel = std::max ({ 0.55f * h, 0.14f * h, 1.0e-6f });
+
+    for (int j = end; j >= e; --j)
+    {
+        if (nov (j) >= onsetLevel)
+        {
+            e = j;
+            break;
+        }
+    }
+
+    const auto a = nov (e);
+
+    // 7. Energy point: where 40 % of the region's novelty has arrived, counted from its old end.
+    float sum = 0.0f;
+
+    for (int j = e; j <= end; ++j)
+        sum += std::max (0.0f, nov (j) - 1.0e-6f);
+
+    int m = e;
+
+    if (sum > 1.0e-6f)
+    {
+        float running = 0.0f;
+
+        for (int j = end; j >= e; --j)
+        {
+            running += std::max (0.0f, nov (j) - 1.0e-6f);
+
+            if (running >= 0.4f * sum)
+            {
+                m = j;
+                break;
+            }
+        }
+    }
+
+    // 8. Front point and the largest front measures of the region.
+    int frontPoint = e;
+    float bestFront = -1.0f, c = 0.0f, d = 0.0f;
+
+    for (int j = e; j <= end; ++j)
+    {
+        const auto score = 16.0f * std::max (0.0f, fr (j)) + fs (j);
+
+        if (score > bestFront)
+        {
+            bestFront = score;
+            frontPoint = j;
+        }
+
+        c = std::max (c, std::max (0.0f, fr (j)));
+        d = j == e ? fs (j) : std::max (d, fs (j));
+    }
+
+    // 9. Confirmation by a sample with real novelty and a strong front.
+    const auto scoreFloor = onsetFrontScoreFloor;
+    const auto strongFs = std::max (0.24f * d, scoreFloor);
+    const auto lowNov = std::max (0.35f * scoreFloor, 0.005f);
+    const auto minNov = std::max (0.14f * h, lowNov);
+    bool confirmed = false;
+
+    for (int j = e; j <= end && ! confirmed; ++j)
+        confirmed = nov (j) >= minNov && fs (j) >= strongFs && (fr (j) >= 0.06f * c || fs (j) >= 0.64f * d);
+
+    if (! confirmed)
+        return {};
+
+    // 10. A pending front start that reaches back further can move the onset to it,
+    //     unless a quiet run separates it from the front point.
+    if (t > 0 && std::min (std::max (frontPoint + rates.searchExtension, end), v) >= t)
+    {
+        const auto pendingChoice = boundedByPrevious || t >= m ? m : t;
+
+        if (t < frontPoint + 1)
+        {
+            m = pendingChoice;
+        }
+        else
+        {
+            int quietRun = 0;
+            bool interrupted = false;
+
+            for (int k = frontPoint + 1; k <= t; ++k)
+            {
+                quietRun = nov (k) < lowNov && fs (k) < scoreFloor && fr (k) <= 0.0f ? quietRun + 1 : 0;
+
+                if (quietRun >= onsetQuietRun)
+                {
+                    interrupted = true;
+                    break;
+                }
+            }
+
+            if (! interrupted)
+                m = pendingChoice;
+        }
+    }
+
+    // 11. Result with the level window around it.
+    RefinedOnset result;
+    result.found = true;
+    result.back = std::min (v, std::max (1, m));
+    result.evidence = std::min (1.0f, std::max (0.0005f, a));
+    result.level = 0.0f;
+
+    const auto from = std::max (1, result.back - rates.levelWindowAfter);
+    const auto to = std::min (result.back + rates.levelWindowBefore, v);
+
+    for (int b = from; b <= to; ++b)
+    {
+        result.level = b == from ? historyAt (History::rawInputPeak, b, clock)
+                                 : std::max (result.level, historyAt (History::rawInputPeak, b, clock));
+        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (0.0005f, nov (b))));
+    }
+
+    return result;
+}

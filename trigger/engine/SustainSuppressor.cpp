@@ -1,0 +1,162 @@
+#include "SustainSuppressor.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float clampTo (float value, float low, float high) noexcept { return std::min (high, std::max (low, value)); }
+
+float follow (float current, float target, float attack, float release) noexcept
+{
+    return current + (target - current) * (target > current ? attack : release);
+}
+
+float logFloor (float value) noexcept { return std::log (std::max (1.0e-7f, value)); }
+
+float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+} // namespace
+
+SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
+{
+    SuppressorSettings s;
+    s.depthDb = clampTo (t.suppressorMaxDepthDb.load(), 1.0f, 96.0f);
+    s.rateDbPerMs = clampTo (t.suppressorRateDbPerMs.load(), 0.1f, 48.0f);
+    s.releaseRateDbPerMs = clampTo (t.suppressorReleaseRateDbPerMs.load(), s.rateDbPerMs, 80.0f);
+    s.holdDepthScale = clampTo (t.suppressorHoldDepthScale.load(), 0.0f, 12.0f);
+    s.holdDepthOffsetDb = clampTo (t.suppressorHoldDepthOffsetDb.load(), 0.0f, 12.0f);
+    s.reopenMinDepthDb = clampTo (t.suppressorReopenMinDepthDb.load(), 0.0f, s.depthDb);
+    s.reopenBodyRatio = clampTo (t.suppressorReopenBodyRatio.load(), 1.0f, 1.5f);
+    s.reopenMinLogRatio = clampTo (t.suppressorReopenMinLogRatio.load(), 0.0f, 0.5f);
+    s.reopenMinLogRise = clampTo (t.suppressorReopenMinLogRise.load(), 0.0f, 0.1f);
+    s.reopenReferenceRatio = clampTo (t.suppressorReopenReferenceRatio.load(), 1.0f, 3.0f);
+    s.reopenHoldFraction = clampTo (t.suppressorReopenHoldFraction.load(), 0.0f, 0.25f);
+    s.absoluteFloorDb = clampTo (t.suppressorAbsoluteFloorDb.load(), -140.0f, -24.0f);
+    s.activityFraction = clampTo (t.suppressorActivityFraction.load(), 0.0f, 0.25f);
+    return s;
+}
+
+float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSettings& s, const DetectorRates& r) noexcept
+{
+    auto& st = state;
+
+    if (st.reopenCooldownSamples > 0)
+        --st.reopenCooldownSamples;
+
+    const auto x = std::max (0.0f, rawFramePeak);
+    st.suppressorInputEnv = std::max (0.0f, follow (st.suppressorInputEnv, x, r.inputAttack, r.inputRelease));
+    const auto e = st.suppressorInputEnv;
+
+    const auto previousBody = st.suppressorBodyEnv;
+    st.suppressorBodyEnv = std::max (0.0f, follow (st.suppressorBodyEnv, e, r.bodyAttack, r.bodyRelease));
+    st.suppressorFastEnv = std::max (0.0f, follow (st.suppressorFastEnv, e, r.fastAttack, r.fastRelease));
+    st.suppressorHoldEnv = std::max (st.suppressorFastEnv, st.suppressorHoldEnv - st.suppressorHoldEnv * r.holdDecay);
+
+    const auto body = st.suppressorBodyEnv;
+    const auto fast = st.suppressorFastEnv;
+    const auto hold = st.suppressorHoldEnv;
+    const auto lnBody = logFloor (body);
+    const auto lnPeak = logFloor (std::max (body, hold));
+    const auto lnFast = logFloor (fast);
+
+    const auto ratio = std::max (0.0f, lnFast - lnBody);
+    const auto rise = std::max (0.0f, ratio - st.suppressorLastLogRatio);
+    st.suppressorLastLogRatio = ratio;
+
+    const auto absoluteFloor = s.absoluteFloorDb > -100.0f ? decibelsToGain (s.absoluteFloorDb) : 0.0f;
+    const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
+    const auto active = e >= activityThreshold || fast >= activityThreshold;
+
+    const auto reopens = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+                         && active
+                         && st.reopenCooldownSamples <= 0
+                         && st.suppressorSuppressionDb >= s.reopenMinDepthDb
+                         && body - previousBody > 1.0e-7f
+                         && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
+                         && fast >= body * s.reopenBodyRatio
+                         && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
+                                             st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
+                                             activityThreshold * 1.2f });
+
+    if (reopens)
+    {
+        st.suppressorGain = 1.0f;
+        startBody (r);
+    }
+    else if (st.suppressorPhase == AdaptiveSustainSuppressorState::body)
+    {
+        ++st.bodyAgeSamples;
+        st.tailAgeSamples = 0;
+        st.suppressorSuppressionDb = 0.0f;
+
+        if (st.bodyAgeSamples >= r.bodyHoldSamples)
+            st.suppressorPhase = AdaptiveSustainSuppressorState::tail;
+    }
+    else if (st.suppressorPhase == AdaptiveSustainSuppressorState::tail)
+    {
+        stepTail (active, lnPeak, lnBody, s, r.sampleRate);
+    }
+    else if (active)
+    {
+        startBody (r);
+    }
+    else
+    {
+        st.bodyAgeSamples = st.tailAgeSamples = 0;
+        st.suppressorSuppressionDb = 0.0f;
+    }
+
+    const auto gain = smoothGain (s, r);
+    st.suppressorReopenReferenceEnv = std::max (0.0f, follow (st.suppressorReopenReferenceEnv, e, r.reopenAttack, r.reopenRelease));
+    return gain;
+}
+
+void AdaptiveSustainSuppressor::startBody (const DetectorRates& rates) noexcept
+{
+    state.suppressorPhase = AdaptiveSustainSuppressorState::body;
+    state.bodyAgeSamples = state.tailAgeSamples = 0;
+    state.suppressorSuppressionDb = 0.0f;
+    state.reopenCooldownSamples = rates.reopenCooldownSamples;
+}
+
+void AdaptiveSustainSuppressor::stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& s, double rate) noexcept
+{
+    auto& st = state;
+    const auto rateFloor = (float) std::max (1.0, rate);
+
+    ++st.tailAgeSamples;
+    const auto tailMs = (float) st.tailAgeSamples * 1000.0f / rateFloor;
+    const auto holdOverBodyDb = std::max (0.0f, (lnPeak - lnBody) * 8.685889f);
+
+    const auto target = active ? clampTo (std::max (std::max (0.0f, holdOverBodyDb - s.holdDepthOffsetDb) * s.holdDepthScale,
+                                                    tailMs * s.rateDbPerMs),
+                                          0.0f, s.depthDb)
+                               : s.depthDb;
+
+    auto slope = tailMs / (tailMs + 180.0f) + 2.0f * clampTo (holdOverBodyDb / 18.0f, 0.0f, 1.0f) + s.rateDbPerMs;
+
+    if (! active)
+        slope = std::max (s.releaseRateDbPerMs, slope);
+
+    if (target > st.suppressorSuppressionDb)
+    {
+        const auto step = slope * 1000.0f / rateFloor;
+        st.suppressorSuppressionDb = clampTo (std::min (target, st.suppressorSuppressionDb + step), 0.0f, s.depthDb);
+    }
+
+    if (! active && st.suppressorSuppressionDb >= s.depthDb - 0.01f)
+    {
+        st.suppressorSuppressionDb = s.depthDb;
+        st.bodyAgeSamples = st.tailAgeSamples = 0;
+        st.reopenCooldownSamples = 0;
+    }
+}
+
+float AdaptiveSustainSuppressor::smoothGain (const SuppressorSettings& s, const DetectorRates& r) noexcept
+{
+    auto& st = state;
+    const auto g = std::exp (st.suppressorSuppressionDb * -0.115129255f);
+    const auto smoothed = follow (st.suppressorGain, g, r.gainAttack, r.gainRelease);
+    const auto floorGain = -s.depthDb > -100.0f ? decibelsToGain (-s.depthDb) : 0.0f;
+    st.suppressorGain = smoothed < floorGain ? floorGain : std::min (1.0f, smoothed);
+    return st.suppressorGain;
+}

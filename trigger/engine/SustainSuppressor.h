@@ -1,0 +1,26 @@
+#pragma once
+#include "DetectorState.h"
+
+/** Lowers the detector input while the ringing tail of a hit decays, and opens
+    again as soon as a new hit rises clearly out of that tail. */
+class AdaptiveSustainSuppressor
+{
+public:
+    /** Reads the suppressor group of the tuning record and applies its limits. */
+    static SuppressorSettings readSettings (const DetectorTuning& tuning) noexcept;
+
+    /** One sample: updates the envelopes and the phase and returns the smoothed gain. */
+    float process (float rawFramePeak, const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
+
+    void reset() noexcept { state = {}; }
+
+    bool isInTail() const noexcept { return state.suppressorPhase == AdaptiveSustainSuppressorState::tail; }
+    const AdaptiveSustainSuppressorState& getState() const noexcept { return state; }
+
+private:
+    void startBody (const DetectorRates& rates) noexcept;
+    void stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& settings, double rate) noexcept;
+    float smoothGain (const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
+
+    AdaptiveSustainSuppressorState state;
+};

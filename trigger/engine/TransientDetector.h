@@ -1,0 +1,245 @@
+#pragma once
+#include "DetectorFilterBank.h"
+#include "DetectorState.h"
+#include "OnsetCandidate.h"
+#include "SustainSuppressor.h"
+
+class TransientDetector;
+
+/** Where in the decision stage a debug row is taken. */
+enum class DetectorDecisionPoint
+{
+    candidateStart,   // the front tracker starts following a possible hit
+    candidateGivenUp, // the tracker ended without a ready hit
+    accepted,         // a ready hit passed the retrigger and timing tests
+    rejected          // a ready hit failed them
+};
+
+/** The four gate results a decision row reports. */
+struct DetectorGateResults
+{
+    bool threshold = false;
+    bool novelty = false;
+    bool front = false;
+    bool band = false;
+};
+
+/** Receives every detector decision on the audio thread (the debug signal log).
+    Must not lock or allocate. */
+class DetectorDecisionObserver
+{
+public:
+    virtual ~DetectorDecisionObserver() = default;
+    virtual void detectorDecision (const TransientDetector& detector, DetectorDecisionPoint point,
+                                   const DetectorGateResults& gates, const DetectorClock& clock) noexcept = 0;
+};
+
+/** Everything the detector computes for the current sample. */
+struct DetectorOutputs
+{
+    // Front end
+    float rawFramePeak = 0.0f;
+    float largestInputSample = 0.0f;
+    float adaptiveSustainGain = 1.0f;
+    float appliedGain = 1.0f;
+    float suppressedFrameMagnitude = 0.0f;
+    float detectionScale = 1.0f;
+    float rawInputPeak = 0.0f;
+    float broadbandPeak = 0.0f;
+    float bandPeaks[3] {};
+    float rawPeak = 0.0f;
+
+    // Signals
+    float detectorSignal = 0.0f;
+    float bandNovelty[3] {};
+    float normalizedTimingNovelty = 0.0f;
+    float frontScore = 0.0f;
+    float frontRise = 0.0f;
+    float frontRatio = 0.0f;
+    float upperOnsetScore = 0.0f;
+    float lowerOnsetScore = 0.0f;
+    float displayPeakLocal = 0.0f;
+    float triggerSignalTarget = 0.0f;
+
+    // Decisions
+    uint8_t bandMask = 0;
+    uint8_t strongBandMask = 0;
+    bool inHardHold = false;
+    float ratioNeeded = 1.0f;
+    float effectiveThreshold = 0.0f;
+
+    float timingNoveltyDisplay() const noexcept;
+};
+
+/** The drum-hit detector: front end (sustain suppressor, sidechain key, filter
+    chain and bands), detector signals with their look-ahead history, the front
+    tracker, the accept decision and the backward onset search.
+
+    Per sample the processor calls, in this order:
+      pruneCandidates, processFrontEnd, [pending-hit stage], computeSignals,
+      [pending-hit queue retry], decide.
+    The look-ahead rings share the processor's write position and length, passed
+    in through DetectorClock. Nothing here locks or allocates after prepare(). */
+class TransientDetector
+{
+public:
+    TransientDetector();
+
+    DetectorTuning tuning;
+
+    //==============================================================================
+    // Preparation (host thread, never concurrently with processing)
+
+    /** Builds the filters for the rate, computes the per-rate table and resets all state. */
+    void prepare (double sampleRate, int latencySamples);
+
+    /** Recomputes the per-rate coefficients and windows; ignored for a rate <= 0. */
+    void updateTimeConstants (double sampleRate, int latencySamples) noexcept;
+    double getTimeConstantsRate() const noexcept { return rates.sampleRate; }
+
+    /** Engine reset: every filter state, ring, envelope, tracker, marker and the
+        candidate ring return to their starting values; the first sample after it
+        initialises the envelopes from the signal. */
+    void reset() noexcept;
+
+    //==============================================================================
+    // Block (audio thread)
+
+    /** Reads the tuning record and the block's parameter values once. */
+    void beginBlock (const DetectorBlockSettings& settings) noexcept;
+
+    DetectorFilterBank& getFilters() noexcept { return filters; }
+
+    //==============================================================================
+    // Per sample (audio thread)
+
+    /** Drops candidates that have grown too old to be queued. */
+    void pruneCandidates (const DetectorClock& clock) noexcept;
+
+    /** Front end for one frame. input[c] is the gain-applied input of channel c
+        (numInputs 1..2); sidechain holds numSidechain channel pointers read at
+        sampleIndex (may be 0 channels). Non-finite samples count as 0 here. */
+    void processFrontEnd (const float* input, int numInputs, const float* const* sidechain, int numSidechain,
+                          int sampleIndex, const DetectorClock& clock) noexcept;
+
+    /** Detector signals and their history rings, after the pending-hit stage. */
+    void computeSignals (const DetectorClock& clock) noexcept;
+
+    /** Gates, front tracker, accept decision and onset refinement. lastFireTimingSample
+        is the onset of the last fired hit (-1 none). An accepted onset has already
+        been added to the candidate ring; the caller publishes it and queues it. */
+    AcceptedOnset decide (const DetectorClock& clock, int64_t lastFireTimingSample) noexcept;
+
+    /** max(x, largest raw input peak from win(8 ms) newer to win(1 ms) older than back). */
+    float peakAround (int back, float x, const DetectorClock& clock) const noexcept;
+
+    //==============================================================================
+    // Hand-over to hit firing
+
+    OnsetCandidateRing& getCandidates() noexcept { return candidates; }
+    float getRefinedOnsetLevel() const noexcept { return refinedOnsetLevel; }
+    int64_t getRefinedOnsetLevelSample() const noexcept { return refinedOnsetLevelSample; }
+    /** Hit firing consumes the refined level of the hit it fires. */
+    void clearRefinedOnsetLevel() noexcept { refinedOnsetLevel = 0.0f; refinedOnsetLevelSample = -1; }
+
+    void setDecisionObserver (DetectorDecisionObserver* observer) noexcept { decisionObserver = observer; }
+
+    //==============================================================================
+    // Read access (display, debug rows, tests)
+
+    const DetectorOutputs& getOutputs() const noexcept { return outputs; }
+    const DetectorBlockSettings& getBlockSettings() const noexcept { return block; }
+    const DetectorRates& getRates() const noexcept { return rates; }
+    const AdaptiveSustainSuppressorState& getSuppressorState() const noexcept { return suppressor.getState(); }
+    const FrontTracker& getFrontTracker() const noexcept { return tracker; }
+    const BandTracker& getBand (int band) const noexcept { return bands[(size_t) band]; }
+    float getTriggerSignal() const noexcept { return triggerSignal; }
+    float getDisplayEnvelope() const noexcept { return displayEnvelope; }
+    float getDetectorFollowerFast() const noexcept { return detectorFollowerFast; }
+    float getDetectorFollowerSlow() const noexcept { return detectorFollowerSlow; }
+    float getDetectorNoiseFloor() const noexcept { return detectorNoiseFloor; }
+    float getNoveltySlowEnv() const noexcept { return noveltySlowEnv; }
+    float getBodyHoldMs() const noexcept { return bodyHoldMs; }
+    int32_t getSamplesSinceAcceptedHit() const noexcept { return samplesSinceAcceptedHit; }
+    int64_t getLastAcceptedOnset() const noexcept { return lastAcceptedOnset; }
+    int64_t getPendingFrontStart() const noexcept { return pendingFrontStart; }
+    float getSidechainKeyEnv() const noexcept { return sidechainKeyEnv; }
+
+    /** Look-ahead history of one quantity at a back offset. */
+    enum class History { rawInputPeak, timingNovelty, frontScore, frontRise };
+    float historyAt (History which, int back, const DetectorClock& clock) const noexcept;
+
+    static constexpr float referenceFloor = 0.0039810717f; // 10^(-48/20)
+
+private:
+    struct RefinedOnset
+    {
+        bool found = false;
+        int back = 0;
+        float level = 0.0f;
+        float evidence = 0.0f;
+    };
+
+    // Front end
+    float updateSidechainKey (const float* const* sidechain, int numSidechain, int sampleIndex) noexcept;
+
+    // Signals
+    void initialiseFromFirstSample() noexcept;
+    void updateBand (int band, float peak) noexcept;
+    float bandNovelty (int band) const noexcept;
+
+    // Decisions
+    bool startFrontTracker (const DetectorClock& clock) noexcept;
+    bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
+                             OnsetDecision& decision) noexcept;
+    AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
+    RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
+    void resetFrontTracker() noexcept { tracker = {}; }
+    void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
+    DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
+    DetectorGateResults gatesOfTracker() const noexcept;
+
+    //==============================================================================
+    DetectorRates rates;
+    SuppressorSettings suppressorSettings;
+    DetectorBlockSettings block;
+    float bodyHoldMs = 13.5f;
+    float minFrontRise = 0.0025f;
+    int minOnsetSpacing = 1;
+    int minTrackerDuration = 2;
+    float quietFrontRatioLimit = 1.02f;
+    int onsetQuietRun = 3;
+    float onsetFrontScoreFloor = 0.035f;
+
+    DetectorFilterBank filters;
+    AdaptiveSustainSuppressor suppressor;
+    float sidechainKeyEnv = 0.0f;
+    int32_t sidechainKeyHoldSamples = 0;
+
+    std::array<BandTracker, 3> bands {};
+    float displayEnvelope = 0.0f;
+    float detectorFollowerFast = 0.0f;
+    float detectorFollowerSlow = 0.0f;
+    float detectorNoiseFloor = 0.001f;
+    float noveltyFastEnv = 0.0f;
+    float noveltySlowEnv = 0.0f;
+    float previousFrontScore = 0.0f;
+    float triggerSignal = 0.0f;
+    bool firstSamplePending = true;
+
+    LookAheadRing rawInputPeakHistory, timingNoveltyHistory, frontScoreHistory, frontRiseHistory;
+    std::array<float, LookAheadRing::capacity> onsetSearchScratch {};
+
+    FrontTracker tracker;
+    OnsetCandidateRing candidates;
+    int64_t pendingFrontStart = -1;
+    int64_t lastAcceptedOnset = -1;
+    int64_t previousRefinedOnset = -1;
+    float refinedOnsetLevel = 0.0f;
+    int64_t refinedOnsetLevelSample = -1;
+    int32_t acceptHoldoffSamples = 0;
+    int32_t samplesSinceAcceptedHit = -1;
+
+    DetectorOutputs outputs;
+    DetectorDecisionObserver* decisionObserver = nullptr;
+};
