@@ -145,6 +145,8 @@ private:
 } // namespace
 
 //==============================================================================
+DetectionDebugLog::DetectionDebugLog() = default;
+
 DetectionDebugLog::~DetectionDebugLog()
 {
     const std::lock_guard<std::mutex> lock (consumerMutex);

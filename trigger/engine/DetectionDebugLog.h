@@ -114,7 +114,7 @@ public:
     /** The 58 CSV column names, comma separated, without line end. */
     static const char* const csvHeader;
 
-    DetectionDebugLog() = default;
+    DetectionDebugLog();
     ~DetectionDebugLog();
 
     /** The file fixed at build time (KESTORPAD_DEBUG_LOG_PATH); a
