@@ -1,0 +1,45 @@
+#pragma once
+#include "Voice.h"
+#include "LayerSet.h"
+#include <array>
+
+namespace kestorpad
+{
+/** The 32 one-shot voices: start with oldest-voice stealing, and per-sample
+    rendering from the block's layer sets. Audio thread; no allocation. */
+class VoicePool
+{
+public:
+    static constexpr int size = 32;
+    using BlockSets = std::array<const LayerSet*, 4>;
+
+    /** Layer and matrix row of a voice that just started. */
+    struct Started
+    {
+        int layer = 0;
+        int roundRobin = 0;
+    };
+
+    /** All voices idle: inactive, every number 0, gain 1. */
+    void reset() noexcept;
+
+    /** Starts the sample on a free voice or, with all busy, on the one started
+        first (overwritten at once, no fade). False when the material is missing. */
+    bool start (int slot, const LayerSet* set, int layer, int sampleIndex, float gain, Started& started) noexcept;
+
+    /** Adds one frame of every sounding voice to wet. A mono sample feeds both
+        channels; the sign is + when phaseInvert matches the sample's own polarity
+        flag. Voices whose material is gone or used up stop. */
+    void render (const BlockSets& sets, bool phaseInvert, float& wetLeft, float& wetRight) noexcept;
+
+    const std::array<Voice, size>& getVoices() const noexcept { return voices; }
+    int countActive() const noexcept;
+    int64_t getNextSerial() const noexcept { return serialCounter; }
+
+private:
+    int pickVoice() const noexcept;
+
+    std::array<Voice, size> voices {};
+    int64_t serialCounter = 1;   // never reset
+};
+} // namespace kestorpad
