@@ -9,8 +9,9 @@ namespace
 float finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
 } // namespace
 
-void TransientDetector::processFrontEnd (const float* input, int numInputs, const float* const* sidechain,
-                                         int numSidechain, int sampleIndex, const DetectorClock& clock) noexcept
+void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const float* input, int numInputs,
+                                         const float* const* sidechain, int numSidechain, int sampleIndex,
+                                         const DetectorClock& clock) noexcept
 {
     auto& out = outputs;
     numInputs = std::min (2, std::max (1, numInputs));
@@ -36,7 +37,7 @@ void TransientDetector::processFrontEnd (const float* input, int numInputs, cons
     out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;
     out.suppressedFrameMagnitude = out.appliedGain * out.rawFramePeak;
 
-    out.detectionScale = updateSidechainKey (sidechain, numSidechain, sampleIndex);
+    out.detectionScale = updateSidechainKey (filters, sidechain, numSidechain, sampleIndex);
 
     out.rawInputPeak = out.broadbandPeak = out.rawPeak = 0.0f;
     out.bandPeaks[0] = out.bandPeaks[1] = out.bandPeaks[2] = 0.0f;
@@ -46,13 +47,13 @@ void TransientDetector::processFrontEnd (const float* input, int numInputs, cons
         out.rawInputPeak = std::max (out.rawInputPeak, std::abs (x[c]));
 
         const auto y = x[c] * out.appliedGain;
-        const auto z = filters.process (DetectorFilterBank::inputLowPass, c,
-                                        filters.process (DetectorFilterBank::inputHighPass, c, y));
-        const auto w = filters.process (DetectorFilterBank::rumbleHighPass, c, z);
-        const auto low = filters.process (DetectorFilterBank::lowBandLowPass, c, w);
-        const auto mid = filters.process (DetectorFilterBank::midBandLowPass, c,
-                                          filters.process (DetectorFilterBank::midBandHighPass, c, w));
-        const auto high = filters.process (DetectorFilterBank::highBandHighPass, c, w);
+        const auto z = processDetectorFilter (filters, inputLowPassPair, c,
+                                        processDetectorFilter (filters, inputHighPassPair, c, y));
+        const auto w = processDetectorFilter (filters, rumbleHighPassPair, c, z);
+        const auto low = processDetectorFilter (filters, lowBandLowPassPair, c, w);
+        const auto mid = processDetectorFilter (filters, midBandLowPassPair, c,
+                                          processDetectorFilter (filters, midBandHighPassPair, c, w));
+        const auto high = processDetectorFilter (filters, highBandHighPassPair, c, w);
 
         out.broadbandPeak = std::max (out.broadbandPeak, std::abs (w));
         out.bandPeaks[0] = std::max (out.bandPeaks[0], std::abs (low));
@@ -64,7 +65,8 @@ void TransientDetector::processFrontEnd (const float* input, int numInputs, cons
     rawInputPeakHistory.at (clock.writePosition) = out.rawInputPeak;
 }
 
-float TransientDetector::updateSidechainKey (const float* const* sidechain, int numSidechain, int sampleIndex) noexcept
+float TransientDetector::updateSidechainKey (DetectorFilterPairs& filters, const float* const* sidechain,
+                                             int numSidechain, int sampleIndex) noexcept
 {
     if (! block.sidechainKeyActive || numSidechain <= 0 || sidechain == nullptr)
     {
@@ -78,8 +80,8 @@ float TransientDetector::updateSidechainKey (const float* const* sidechain, int 
     for (int k = 0; k < numSidechain; ++k)
     {
         const auto sample = finiteOrZero (sidechain[k][sampleIndex]);
-        sum += filters.process (DetectorFilterBank::sidechainLowPass, k,
-                                filters.process (DetectorFilterBank::sidechainHighPass, k, sample));
+        sum += processDetectorFilter (filters, sidechainLowPassPair, k,
+                                processDetectorFilter (filters, sidechainHighPassPair, k, sample));
     }
 
     const auto level = std::abs (sum / (float) numSidechain);

@@ -55,8 +55,8 @@ void TransientDetector::updateBand (int band, float x) noexcept
     b.bandPowerEnv += (x * x - p0) * r.bandPower;
     const auto dp = std::max (0.0f, b.bandPowerEnv - p0);
 
-    b.bandPowerRiseFast = follow (b.bandPowerRiseFast, dp, r.bandPowerRiseFastAttack, r.bandPowerRiseRelease);
-    b.bandPowerRiseSlow = follow (b.bandPowerRiseSlow, dp, r.bandPowerRiseSlowAttack, r.bandPowerRiseRelease);
+    b.bandPowerRiseFast = follow (b.bandPowerRiseFast, dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
+    b.bandPowerRiseSlow = follow (b.bandPowerRiseSlow, dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
 
     const auto q = std::max (0.0f, b.bandPowerRiseFast - 0.6f * b.bandPowerRiseSlow);
     b.bandFlux = clampTo (std::sqrt (q) / std::max (1.0e-4f, 0.6f * b.bandSlowEnv), 0.0f, 6.0f);
@@ -112,7 +112,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
                                               + 0.3f * out.bandPeaks[high] * balance (slowHigh)),
                                      0.45f * out.broadbandPeak);
 
-    displayEnvelope = follow (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.displayAttack, r.displayRelease);
+    displayEnvelope = follow (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);
 
     const auto x = clampTo (std::max ({ 0.32f * out.upperOnsetScore, 0.32f * out.lowerOnsetScore, 0.55f * n }), 0.0f, 8.0f);
     const auto a = clampTo (1.0f - std::exp (-0.42f * x), 0.0f, 1.0f);
@@ -120,11 +120,11 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
 
     triggerSignal = out.triggerSignalTarget >= triggerSignal
                         ? out.triggerSignalTarget
-                        : triggerSignal + (out.triggerSignalTarget - triggerSignal) * r.displayRelease;
+                        : triggerSignal + (out.triggerSignalTarget - triggerSignal) * r.followerFastRelease;
     triggerSignal = clampTo (triggerSignal, 0.0f, 1.0f);
 
-    detectorFollowerFast = follow (detectorFollowerFast, out.detectorSignal, r.displayAttack, r.displayRelease);
-    detectorFollowerSlow = follow (detectorFollowerSlow, out.detectorSignal, r.slowFollowerAttack, r.slowFollowerRelease);
+    detectorFollowerFast = follow (detectorFollowerFast, out.detectorSignal, r.followerFastAttack, r.followerFastRelease);
+    detectorFollowerSlow = follow (detectorFollowerSlow, out.detectorSignal, r.followerSlowAttack, r.followerSlowRelease);
 
     detectorNoiseFloor = follow (detectorNoiseFloor, out.detectorSignal, r.noiseFloorAttack, r.noiseFloorRelease);
     detectorNoiseFloor = std::max (0.0005f, detectorNoiseFloor);

@@ -1,4 +1,6 @@
 #pragma once
+#include "RateTimeConstants.h"
+#include <juce_dsp/juce_dsp.h>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -71,37 +73,38 @@ struct SuppressorSettings
     float activityFraction = 0.001f; // D
 };
 
-/** Coefficients and windows that depend on the sample rate and the look-ahead. */
-struct DetectorRates
+/** The per-rate table plus the detector's own per-rate values: the novelty
+    coefficients (their times come from the tuning record) and the onset-search windows. */
+struct DetectorRates : RateTimeConstants
 {
-    double sampleRate = 0.0;
-
-    // Suppressor
-    float inputAttack = 0, inputRelease = 0, fastAttack = 0, fastRelease = 0;
-    float bodyAttack = 0, bodyRelease = 0, holdDecay = 0, gainAttack = 0, gainRelease = 0;
-    float reopenAttack = 0, reopenRelease = 0;
-    int bodyHoldSamples = 1, reopenCooldownSamples = 1;
-
-    // Sidechain key
-    float sidechainAttack = 0, sidechainRelease = 0;
-    int sidechainHoldSamples = 1;
-
-    // Detector signals
-    float displayAttack = 0, displayRelease = 0;     // also the fast follower and the trigger release
-    float slowFollowerAttack = 0, slowFollowerRelease = 0;
-    float noiseFloorAttack = 0, noiseFloorRelease = 0;
-    float bandFastAttack = 0, bandFastRelease = 0, bandSlowAttack = 0, bandSlowRelease = 0;
-    float bandPower = 0, bandPowerRiseFastAttack = 0, bandPowerRiseRelease = 0, bandPowerRiseSlowAttack = 0;
     float noveltyFastAttack = 0, noveltyFastRelease = 0, noveltySlowAttack = 0, noveltySlowRelease = 0;
-
-    // Onset decisions
-    int levelWindowAfter = 1;   // win(8 ms)
-    int levelWindowBefore = 1;  // win(1 ms)
-    int searchSpan = 1;         // win(20 ms)
-    int searchExtension = 1;    // win(5 ms)
-    int longestFrontTracker = 1;
-    int lookAheadWindow = 1;    // max(1, latency)
+    int searchSpan = 1;          // win(20 ms)
+    int searchExtension = 1;     // win(5 ms)
+    int longestFrontTracker = 1; // max(1, min(look-ahead, win(8 ms)))
 };
+
+/** The detector's nine stereo biquad pairs, one filter per channel (a channel
+    above 1 uses channel 1). The processor owns, prepares and resets them. */
+enum DetectorFilterPair
+{
+    inputHighPassPair = 0,
+    inputLowPassPair,
+    rumbleHighPassPair,
+    sidechainHighPassPair,
+    sidechainLowPassPair,
+    lowBandLowPassPair,
+    midBandHighPassPair,
+    midBandLowPassPair,
+    highBandHighPassPair,
+    detectorFilterPairCount
+};
+
+using DetectorFilterPairs = std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, detectorFilterPairCount>;
+
+inline float processDetectorFilter (DetectorFilterPairs& filters, DetectorFilterPair pair, int channel, float sample) noexcept
+{
+    return filters[(std::size_t) pair][(std::size_t) (channel > 0 ? 1 : 0)].processSample (sample);
+}
 
 struct AdaptiveSustainSuppressorState
 {

@@ -86,7 +86,7 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
 
     // 7. A stale front start is forgotten.
     if (! tracker.frontTrackerActive && pendingFrontStart >= 0
-        && (now - pendingFrontStart > rates.lookAheadWindow || quiet))
+        && (now - pendingFrontStart > rates.lookAheadSamples || quiet))
         pendingFrontStart = -1;
 
     // 8.

@@ -182,8 +182,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
-    const auto from = std::max (1, result.back - rates.levelWindowAfter);
-    const auto to = std::min (result.back + rates.levelWindowBefore, v);
+    const auto from = std::max (1, result.back - rates.window8Ms);
+    const auto to = std::min (result.back + rates.window1Ms, v);
 
     for (int b = from; b <= to; ++b)
     {

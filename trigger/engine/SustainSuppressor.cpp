@@ -43,13 +43,13 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
         --st.reopenCooldownSamples;
 
     const auto x = std::max (0.0f, rawFramePeak);
-    st.suppressorInputEnv = std::max (0.0f, follow (st.suppressorInputEnv, x, r.inputAttack, r.inputRelease));
+    st.suppressorInputEnv = std::max (0.0f, follow (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
     const auto e = st.suppressorInputEnv;
 
     const auto previousBody = st.suppressorBodyEnv;
-    st.suppressorBodyEnv = std::max (0.0f, follow (st.suppressorBodyEnv, e, r.bodyAttack, r.bodyRelease));
-    st.suppressorFastEnv = std::max (0.0f, follow (st.suppressorFastEnv, e, r.fastAttack, r.fastRelease));
-    st.suppressorHoldEnv = std::max (st.suppressorFastEnv, st.suppressorHoldEnv - st.suppressorHoldEnv * r.holdDecay);
+    st.suppressorBodyEnv = std::max (0.0f, follow (st.suppressorBodyEnv, e, r.suppressorBodyAttack, r.suppressorBodyRelease));
+    st.suppressorFastEnv = std::max (0.0f, follow (st.suppressorFastEnv, e, r.suppressorFastAttack, r.suppressorFastRelease));
+    st.suppressorHoldEnv = std::max (st.suppressorFastEnv, st.suppressorHoldEnv - st.suppressorHoldEnv * r.suppressorHoldDecay);
 
     const auto body = st.suppressorBodyEnv;
     const auto fast = st.suppressorFastEnv;
@@ -106,7 +106,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     }
 
     const auto gain = smoothGain (s, r);
-    st.suppressorReopenReferenceEnv = std::max (0.0f, follow (st.suppressorReopenReferenceEnv, e, r.reopenAttack, r.reopenRelease));
+    st.suppressorReopenReferenceEnv = std::max (0.0f, follow (st.suppressorReopenReferenceEnv, e, r.suppressorReopenAttack, r.suppressorReopenRelease));
     return gain;
 }
 
@@ -155,7 +155,7 @@ float AdaptiveSustainSuppressor::smoothGain (const SuppressorSettings& s, const 
 {
     auto& st = state;
     const auto g = std::exp (st.suppressorSuppressionDb * -0.115129255f);
-    const auto smoothed = follow (st.suppressorGain, g, r.gainAttack, r.gainRelease);
+    const auto smoothed = follow (st.suppressorGain, g, r.suppressorGainAttack, r.suppressorGainRelease);
     const auto floorGain = -s.depthDb > -100.0f ? decibelsToGain (-s.depthDb) : 0.0f;
     st.suppressorGain = smoothed < floorGain ? floorGain : std::min (1.0f, smoothed);
     return st.suppressorGain;

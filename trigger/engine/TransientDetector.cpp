@@ -13,71 +13,38 @@ TransientDetector::TransientDetector()
     reset();
 }
 
-void TransientDetector::prepare (double sampleRate, int latencySamples)
+void TransientDetector::prepare (double sampleRate, int latencySamples) noexcept
 {
-    filters.prepare (sampleRate);
     updateTimeConstants (sampleRate, latencySamples);
     reset();
 }
 
 void TransientDetector::updateTimeConstants (double sampleRate, int latencySamples) noexcept
 {
-    if (! (sampleRate > 0.0))
+    RateTimeConstants table;
+
+    if (table.compute (sampleRate, latencySamples, tuning.bodyHoldMs.load()))
+        setTimeConstants (table);
+}
+
+void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexcept
+{
+    if (! (table.sampleRate > 0.0))
         return;
 
-    const auto k = [sampleRate] (float ms) { return onePoleCoefficient (ms, sampleRate); };
-    const auto win = [sampleRate] (float ms) { return windowSamples (sampleRate, ms); };
-    auto& r = rates;
-    r.sampleRate = sampleRate;
-
-    r.inputAttack = k (tuning.suppressorInputAttackMs.load());
-    r.inputRelease = k (tuning.suppressorInputReleaseMs.load());
-    r.fastAttack = k (tuning.suppressorFastAttackMs.load());
-    r.fastRelease = k (tuning.suppressorFastReleaseMs.load());
-    r.bodyAttack = k (tuning.suppressorBodyAttackMs.load());
-    r.bodyRelease = k (tuning.suppressorBodyReleaseMs.load());
-    r.holdDecay = k (1250.0f);
-    r.gainAttack = k (0.2f);
-    r.gainRelease = k (0.45f);
-    r.reopenAttack = k (tuning.suppressorReopenAttackMs.load());
-    r.reopenRelease = k (tuning.suppressorReopenReleaseMs.load());
-    r.bodyHoldSamples = win (tuning.bodyHoldMs.load());
-    r.reopenCooldownSamples = win (tuning.suppressorReopenCooldownMs.load());
-
-    r.sidechainAttack = k (0.35f);
-    r.sidechainRelease = k (35.0f);
-    r.sidechainHoldSamples = win (12.0f);
-
-    r.displayAttack = k (0.3f);
-    r.displayRelease = k (3.0f);
-    r.slowFollowerAttack = k (20.0f);
-    r.slowFollowerRelease = k (120.0f);
-    r.noiseFloorAttack = k (8.0f);
-    r.noiseFloorRelease = k (220.0f);
-    r.bandFastAttack = k (0.45f);
-    r.bandFastRelease = k (5.5f);
-    r.bandSlowAttack = k (16.0f);
-    r.bandSlowRelease = k (72.0f);
-    r.bandPower = k (0.8f);
-    r.bandPowerRiseFastAttack = k (0.55f);
-    r.bandPowerRiseRelease = k (7.0f);
-    r.bandPowerRiseSlowAttack = k (12.0f);
-    r.noveltyFastAttack = k (tuning.noveltyFastAttackMs.load());
-    r.noveltyFastRelease = k (tuning.noveltyFastReleaseMs.load());
-    r.noveltySlowAttack = k (tuning.noveltySlowAttackMs.load());
-    r.noveltySlowRelease = k (tuning.noveltySlowReleaseMs.load());
-
-    r.lookAheadWindow = std::max (1, latencySamples);
-    r.levelWindowAfter = win (8.0f);
-    r.levelWindowBefore = win (1.0f);
-    r.searchSpan = win (20.0f);
-    r.searchExtension = win (5.0f);
-    r.longestFrontTracker = std::max (1, std::min (r.lookAheadWindow, win (8.0f)));
+    static_cast<RateTimeConstants&> (rates) = table;
+    const auto rate = table.sampleRate;
+    rates.noveltyFastAttack = onePoleCoefficient (tuning.noveltyFastAttackMs.load(), rate);
+    rates.noveltyFastRelease = onePoleCoefficient (tuning.noveltyFastReleaseMs.load(), rate);
+    rates.noveltySlowAttack = onePoleCoefficient (tuning.noveltySlowAttackMs.load(), rate);
+    rates.noveltySlowRelease = onePoleCoefficient (tuning.noveltySlowReleaseMs.load(), rate);
+    rates.searchSpan = windowSamples (rate, 20.0f);
+    rates.searchExtension = windowSamples (rate, 5.0f);
+    rates.longestFrontTracker = std::max (1, std::min (rates.lookAheadSamples, rates.window8Ms));
 }
 
 void TransientDetector::reset() noexcept
 {
-    filters.reset();
     rawInputPeakHistory.clear();
     timingNoveltyHistory.clear();
     frontScoreHistory.clear();
@@ -132,7 +99,7 @@ void TransientDetector::beginBlock (const DetectorBlockSettings& settings) noexc
 void TransientDetector::pruneCandidates (const DetectorClock& clock) noexcept
 {
     const auto filled = std::max (1, std::min (clock.validSamples, clock.latency));
-    candidates.prune (clock.timingSample, (int64_t) rates.levelWindowAfter + filled);
+    candidates.prune (clock.timingSample, (int64_t) rates.window8Ms + filled);
 }
 
 float TransientDetector::historyAt (History which, int back, const DetectorClock& clock) const noexcept
@@ -153,8 +120,8 @@ float TransientDetector::historyAt (History which, int back, const DetectorClock
 float TransientDetector::peakAround (int back, float x, const DetectorClock& clock) const noexcept
 {
     const auto maxBack = clock.maxBack();
-    const auto from = std::min (maxBack, std::max (0, back - rates.levelWindowAfter));
-    const auto to = std::min (maxBack, std::max (0, back + rates.levelWindowBefore));
+    const auto from = std::min (maxBack, std::max (0, back - rates.window8Ms));
+    const auto to = std::min (maxBack, std::max (0, back + rates.window1Ms));
     auto peak = x;
 
     for (auto b = from; b <= to; ++b)

@@ -1,5 +1,4 @@
 #pragma once
-#include "DetectorFilterBank.h"
 #include "DetectorState.h"
 #include "OnsetCandidate.h"
 #include "SustainSuppressor.h"
@@ -90,16 +89,20 @@ public:
     //==============================================================================
     // Preparation (host thread, never concurrently with processing)
 
-    /** Builds the filters for the rate, computes the per-rate table and resets all state. */
-    void prepare (double sampleRate, int latencySamples);
+    /** Computes the per-rate table for the rate and look-ahead and resets all state. */
+    void prepare (double sampleRate, int latencySamples) noexcept;
 
-    /** Recomputes the per-rate coefficients and windows; ignored for a rate <= 0. */
+    /** Recomputes the per-rate table from the tuning record; ignored for a rate <= 0. */
     void updateTimeConstants (double sampleRate, int latencySamples) noexcept;
+
+    /** Takes the processor's per-rate table and derives the detector's own values
+        from it; ignored while the table has no rate. Audio-thread safe. */
+    void setTimeConstants (const RateTimeConstants& table) noexcept;
     double getTimeConstantsRate() const noexcept { return rates.sampleRate; }
 
-    /** Engine reset: every filter state, ring, envelope, tracker, marker and the
-        candidate ring return to their starting values; the first sample after it
-        initialises the envelopes from the signal. */
+    /** Engine reset: every ring, envelope, tracker, marker and the candidate ring
+        return to their starting values; the first sample after it initialises the
+        envelopes from the signal. The filter states belong to the processor. */
     void reset() noexcept;
 
     //==============================================================================
@@ -107,8 +110,6 @@ public:
 
     /** Reads the tuning record and the block's parameter values once. */
     void beginBlock (const DetectorBlockSettings& settings) noexcept;
-
-    DetectorFilterBank& getFilters() noexcept { return filters; }
 
     //==============================================================================
     // Per sample (audio thread)
@@ -119,8 +120,9 @@ public:
     /** Front end for one frame. input[c] is the gain-applied input of channel c
         (numInputs 1..2); sidechain holds numSidechain channel pointers read at
         sampleIndex (may be 0 channels). Non-finite samples count as 0 here. */
-    void processFrontEnd (const float* input, int numInputs, const float* const* sidechain, int numSidechain,
-                          int sampleIndex, const DetectorClock& clock) noexcept;
+    void processFrontEnd (DetectorFilterPairs& filters, const float* input, int numInputs,
+                          const float* const* sidechain, int numSidechain, int sampleIndex,
+                          const DetectorClock& clock) noexcept;
 
     /** Detector signals and their history rings, after the pending-hit stage. */
     void computeSignals (const DetectorClock& clock) noexcept;
@@ -181,7 +183,8 @@ private:
     };
 
     // Front end
-    float updateSidechainKey (const float* const* sidechain, int numSidechain, int sampleIndex) noexcept;
+    float updateSidechainKey (DetectorFilterPairs& filters, const float* const* sidechain, int numSidechain,
+                              int sampleIndex) noexcept;
 
     // Signals
     void initialiseFromFirstSample() noexcept;
@@ -211,7 +214,6 @@ private:
     int onsetQuietRun = 3;
     float onsetFrontScoreFloor = 0.035f;
 
-    DetectorFilterBank filters;
     AdaptiveSustainSuppressor suppressor;
     float sidechainKeyEnv = 0.0f;
     int32_t sidechainKeyHoldSamples = 0;
