@@ -1,27 +1,360 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include "RelaxedValue.h"
 
-// Placeholder until the processor lands.
+// Zolvadeck's auto-sampler engine. The device thread runs processBlock; every
+// other member function runs on the message thread. Members that both threads
+// use are atomics (or RelaxedValue fields, read and written whole).
 class TovaruautosamplerAudioProcessor : public juce::AudioProcessor
 {
 public:
-    TovaruautosamplerAudioProcessor()
-        : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-    const juce::String getName() const override { return "Zolvadeck"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    static constexpr int numSlots = 5;
+    static constexpr int maxColumns = 12;
+    static constexpr int maxRows = 5;
+    static constexpr int maxTakes = 60;
+    static constexpr int maxCaptureChannels = 10;
+    static constexpr int maxDeviceInputs = 16;
+    static constexpr int displayHistoryLength = 192;
+    static constexpr int maxLearnWindows = 128;
+
+    //==============================================================================
+    // Value records
+
+    // One slot's settings. The editor writes enabled, solo, muted and
+    // outputGainDb directly. `name` belongs to the message thread: whoever
+    // changes it calls publishSlotNames() so the device thread sees the change.
+    struct SlotSettings
+    {
+        RelaxedValue<bool> enabled { true };
+        RelaxedValue<bool> solo { false };
+        RelaxedValue<bool> muted { false };
+        RelaxedValue<bool> stereo { false };
+        RelaxedValue<int> input { -1 };
+        RelaxedValue<float> gainDb { 0.0f };
+        RelaxedValue<float> outputGainDb { 0.0f };
+        juce::String name;
+    };
+
+    struct ChannelLayout
+    {
+        std::array<int, numSlots> startChannel { { -1, -1, -1, -1, -1 } };
+        std::array<int, numSlots> numChannels {};
+        std::array<juce::String, numSlots> slotNames;
+        int totalChannels = 0;
+        int leadStartChannel = 0;
+        int leadNumChannels = 1;
+        int leadSlot = 0;
+    };
+
+    // One stored hit. The audio is shared and never changed once stored, so the
+    // preview and the export can hold it without copying or locking.
+    struct Take
+    {
+        std::shared_ptr<const juce::AudioBuffer<float>> audio;
+        std::array<juce::String, numSlots> slotNames;
+        std::array<int, numSlots> slotStartChannel { { -1, -1, -1, -1, -1 } };
+        std::array<int, numSlots> slotNumChannels {};
+        std::array<float, numSlots> slotPeak {};
+        std::array<float, numSlots> slotRms {};
+        float leadPeak = 0.0f;
+        float leadRms = 0.0f;
+        double sampleRate = 0.0;
+        int sequence = 0;
+
+        int getNumSamples() const noexcept  { return audio != nullptr ? audio->getNumSamples() : 0; }
+        int getNumChannels() const noexcept { return audio != nullptr ? audio->getNumChannels() : 0; }
+    };
+
+    // A filled cell with its take, as copied under takesMutex for work done
+    // without the lock (export).
+    struct CellTake
+    {
+        int column = 0;
+        int row = 0;
+        Take take;
+    };
+
+    struct SlotInfo
+    {
+        bool hasInput = false, enabled = false, active = false, stereo = false;
+        bool isLead = false, solo = false, muted = false;
+        int input = -1;
+        float gainDb = 0.0f, outputGainDb = 0.0f, inputPeakDb = -100.0f;
+        juce::String name;
+    };
+
+    struct CellInfo
+    {
+        bool inGrid = false, hasAudio = false;
+        float peak = 0.0f, rms = 0.0f;
+        double sampleRate = 0.0;
+        int lengthSamples = 0;
+        double durationSeconds = 0.0;
+    };
+
+    struct Status
+    {
+        bool armed = false, gridFull = false, capturing = false, readyForHit = false, allLearned = false;
+        int columns = 12, rows = 5, takeCount = 0, filledCells = 0, cellCount = 60, droppedTakes = 0;
+        int nextColumn = -1, nextRow = -1;
+        float inputPeakDb = -100.0f;
+    };
+
+    struct NoiseLearnStatus
+    {
+        bool learning = false;
+        int slot = -1;
+        int secondsLeft = 0;
+        float progress = 0.0f;
+        float floorDb = -80.0f;
+        bool learned = false;
+    };
+
+    struct ExportStats
+    {
+        int written = 0, attempted = 0, cells = 0;
+    };
+
+    //==============================================================================
+    TovaruautosamplerAudioProcessor();
+    ~TovaruautosamplerAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;         // ProcessorState.cpp
+    void setStateInformation (const void* data, int sizeInBytes) override;   // ProcessorState.cpp
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Slots and routing (message thread)
+    static juce::String getDefaultSlotName (int slot);
+    static bool isLegacyDefaultSlotName (const juce::String& name, int slot);
+    // Trimmed name; empty or legacy default names become the default name.
+    static juce::String normaliseSlotName (const juce::String& name, int slot);
+    static SlotSettings makeDefaultSlotSettings (int slot);
+
+    void setSlotName (int slot, const juce::String& name);
+    // Hands the current slots[].name values to the device thread.
+    void publishSlotNames();
+    void setSlotInput (int slot, int input, bool stereo);
+    void setInputChannelMap (const juce::BigInteger& activeInputs);
+    ChannelLayout getChannelLayout() const;
+    int resolveLeadSlot (int requested) const;
+    void setLeadSlot (int slot);
+    SlotInfo getSlotInfo (int slot) const;
+    bool isSlotActive (int slot) const;
+
+    // Level measures (either thread, no lock)
+    float getSlotOutputGain (int slot) const;
+    float getSlotNoiseFloorLinear (int slot) const;
+    float measureFrameSnr (const float* frame, int frameChannels, const ChannelLayout& layout) const;
+    float measureSampleSnr (const juce::AudioBuffer<float>& buffer, int sampleIndex, const ChannelLayout& layout) const;
+    static float levelToDb (float linear);
+
+    // Grid and settings
+    void setGridSize (int newColumns, int newRows);
+    void setRetriggerMs (int ms);
+
+    // Noise floors
+    bool allActiveSlotsLearned() const;
+    void resetNoiseFloors();
+    NoiseLearnStatus getNoiseLearnStatus (int slot) const;
+
+    // Takes and cells
+    void clearAllTakes();
+    void clearSlotAudio (int slot);
+    bool hasAnyTakes();
+    CellInfo getCellInfo (int slot, int column, int row);
+    Status getStatus();
+    // Filled cells column by column, row by row, copied under takesMutex.
+    std::vector<CellTake> snapshotFilledCells();
+    bool previewCell (int column, int row, int slot);
+    bool exportCellsToWav (const juce::File& folder, const juce::String& baseName, bool includeInactive,
+                           juce::String& message, ExportStats* stats = nullptr);   // ProcessorExport.cpp
+
+    // Starting over
+    void resetCaptureState();
+    void resetToDefaults();
+    std::unique_ptr<juce::XmlElement> createStateXml() const;                   // ProcessorState.cpp
+    bool restoreStateFromXml (const juce::XmlElement& element);                  // ProcessorState.cpp
+
+    //==============================================================================
+    // Shared members, in the order of the data model
+
+    std::atomic<bool> armed { false };
+    std::atomic<bool> gridFull { false };
+    std::atomic<bool> capturing { false };
+    std::atomic<bool> hitReArmed { false };
+    std::atomic<bool> muteOutput { false };
+    std::atomic<int> columns { maxColumns };
+    std::atomic<int> rows { maxRows };
+    std::atomic<int> filledCells { 0 };
+    std::atomic<int> retriggerMs { 70 };
+    std::atomic<int> droppedTakes { 0 };
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> slotInputPeaks[numSlots] {};
+    std::atomic<float> noiseFloorDb[numSlots] {};
+    std::atomic<bool> noiseFloorLearned[numSlots] {};
+    std::array<SlotSettings, numSlots> slots;
+    RelaxedValue<int> inputChannelMap[maxDeviceInputs];
+    std::atomic<int> requestedLeadSlot { 0 };
+    std::atomic<int> leadSlot { 0 };
+    std::atomic<int> uiScalePreset { 0 };
+    std::atomic<bool> hasUnexportedTakes { false };
+    std::atomic<int> selectedSlot { 0 };
+    std::atomic<int> displayWriteIndex { 0 };
+    std::atomic<int> displayLastIndex { -1 };
+    std::atomic<int> displaySlot { 0 };
+    std::atomic<bool> displayActive { false };
+    std::atomic<bool> displayFromPreview { false };
+    std::atomic<float> displayHistory[displayHistoryLength] {};
+    std::atomic<int> learnRequestSlot { -1 };
+    std::atomic<int> learningSlot { -1 };
+    std::atomic<int> learnSlotMask { 0 };
+    std::atomic<int> learnSamplesRemaining { 0 };
+
+    // Guards takes, cellTakeIndex, filledCells (as a consistent count) and nextSequence.
+    std::mutex takesMutex;
+    std::vector<Take> takes;
+    int cellTakeIndex[maxRows][maxColumns];
+
+    // Guards the preview buffers and fadeOutPosition / fadeOutLength.
+    std::mutex previewMutex;
+    juce::AudioBuffer<float> previewBuffer, previewDisplayBuffer, previewFadeOutBuffer;
+    std::atomic<int> previewPosition { -1 };
+    std::atomic<int> previewDisplaySlot { -1 };
+    int fadeOutPosition = -1;
+    int fadeOutLength = 0;
+
+    // Set by prepareToPlay (while the device is stopped), read by both threads.
+    double currentSampleRate = 44100.0;
+    int captureCapacity = 0;
+    int preRollLength = 1;
+    int minTakeLength = 1;
+    int endHoldLength = 1;
+    int displayDecimation = 1;
+    int previewDisplayHold = 1;
+    int previewFadeLength = 1;
+    int learnDuration = 1;
+    int learnWindowLength = 1;
+    float snrSmoothingCoeff = 0.0f;
+
+    std::atomic<int> displayCountdown { 1 };
+    std::atomic<int> previewDisplayCountdown { 0 };
+    std::atomic<float> displayAccumulator { 0.0f };
+
+    void resetDisplayHistory();
+
+private:
+    //==============================================================================
+    // Immutable copy of the five slot names for the device thread. The message
+    // thread swaps it through an atomic raw pointer and frees an old copy only
+    // once the device thread reports that it no longer uses that generation.
+    struct SlotNameSet
+    {
+        std::array<juce::String, numSlots> names;
+        juce::int64 generation = 0;
+    };
+
+    const SlotNameSet& loadSlotNames() const noexcept;
+    void freeRetiredSlotNames();
+    void reportSlotNamesInUse() noexcept;
+    void fillChannelRouting (ChannelLayout& layout) const noexcept;
+    ChannelLayout makeChannelLayout (const SlotNameSet& names) const;
+
+    // Device thread: capture (TakeCapture.cpp)
+    void processArmedBlock (juce::AudioBuffer<float>& buffer, int numInputChannels);
+    void startTake();
+    void writeTakeFrame (const float* frame, int frameChannels, float leadPeak, float maxPeak);
+    void finishTake();
+    void pushFrameDisplay (const float* frame, int frameChannels, float leadPeak);
+    void writePreRollFrame (const float* frame, int frameChannels) noexcept;
+    void applyPendingCaptureReset() noexcept;
+    void resetCaptureBuffers() noexcept;
+    void raiseSlotPeaks (const juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
+    float readSlotChannel (const juce::AudioBuffer<float>& buffer, int numInputChannels,
+                           int slot, int k, int sample, bool& hasData) const noexcept;
+
+    // Device thread: trimming and storing (TakeTrimming.cpp)
+    void storeTake (const juce::AudioBuffer<float>& buffer, int length, int onset);
+    juce::AudioBuffer<float> trimTake (const juce::AudioBuffer<float>& buffer, int length, int onset,
+                                       float& leadPeak, float& leadRms) const;
+
+    // Grid (TakeGrid.cpp); caller holds takesMutex
+    void rebuildCellMap();
+    int countFilledCells() const noexcept;
+    static bool takeLoudnessLess (const Take& a, const Take& b) noexcept;
+    void stopPreviewAndEmptyBuffers();
+    bool isGridFullLocked() const noexcept;
+
+    // Noise-floor learning (NoiseFloorLearning.cpp), device thread
+    void beginNoiseLearningIfRequested();
+    void processNoiseLearning (const juce::AudioBuffer<float>& buffer, int numInputChannels);
+    void feedNoiseLearningSample (const juce::AudioBuffer<float>& buffer, int numInputChannels, int sample);
+    void accumulateNoiseSample (int slot, float value) noexcept;
+    void finishNoiseLearning();
+    void resetNoiseAccumulators() noexcept;
+    void forgetNoiseFloor (int slot) noexcept;
+
+    // Display history (DisplayHistory.cpp), device thread
+    void pushDisplayPeak (float value, int slot, bool fromPreview) noexcept;
+    void pushInputDisplay (const juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
+
+    // Preview (CellPreview.cpp), device thread
+    void mixPreviewIntoOutput (juce::AudioBuffer<float>& buffer, int numOutputChannels);
+
+    //==============================================================================
+    // Device-thread capture state
+    int captureChannels = 1;
+    std::atomic<int> endHoldCountdown { 0 };
+    int learnWindowSampleCount[numSlots] {};
+    int learnWindowCount[numSlots] {};
+    int captureLength = 0;
+    int preRollWriteIndex = 0;
+    int nextSequence = 0;   // guarded by takesMutex
+    int onsetIndex = 0;
+    ChannelLayout captureLayout;
+    juce::int64 captureLayoutNameGeneration = std::numeric_limits<juce::int64>::max();
+    float smoothedSnr = 0.0f;
+    double learnSums[numSlots] {};
+    float learnWindows[numSlots][maxLearnWindows] {};
+    bool captureActive = false;
+    juce::AudioBuffer<float> captureBuffer;
+    juce::AudioBuffer<float> preRollBuffer;
+
+    // A message-thread resetCaptureState leaves the device-owned part of the
+    // reset to the device thread, which does it at the start of its next block.
+    std::atomic<bool> captureResetPending { false };
+    // Bumped by every forgetting of floors, so a learning pass that finishes
+    // while the message thread resets does not bring stale floors back.
+    std::atomic<int> noiseFloorEpoch { 0 };
+    int learnPassEpoch = 0;
+
+    std::atomic<const SlotNameSet*> publishedSlotNames { nullptr };
+    std::unique_ptr<const SlotNameSet> liveSlotNames;
+    std::vector<std::unique_ptr<const SlotNameSet>> retiredSlotNames;
+    juce::int64 nextSlotNameGeneration = 1;
+    juce::int64 blockSlotNameGeneration = 0;   // device thread: names loaded this block
+    std::atomic<juce::int64> slotNameGenerationInUse { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovaruautosamplerAudioProcessor)
 };
