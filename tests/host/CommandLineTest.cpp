@@ -1,0 +1,161 @@
+// The kpadhost program as the demo and scripts use it: JSON on stdout, WAV files out.
+#include "AudioFiles.h"
+#include "HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+    juce::var json;
+};
+
+RunResult runHost (juce::StringArray args)
+{
+    args.insert (0, KPADHOST_EXECUTABLE);
+    juce::ChildProcess process;
+    RunResult result;
+
+    if (! process.start (args, juce::ChildProcess::wantStdOut))
+        return result;
+
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    result.exitCode = (int) process.getExitCode();
+    result.json = juce::JSON::parse (result.output);
+    return result;
+}
+
+juce::File writeDrumFile (const juce::File& folder, const juce::String& name, int channels)
+{
+    juce::String error;
+    const auto file = folder.getChildFile (name);
+    EXPECT_TRUE (kpadhost::writeWavFile (file, drumTrack (channels, 24000, 48000.0, { 0, 12000 }), 48000.0,
+                                         kpadhost::SampleFormat::float32, error)) << error;
+    return file;
+}
+
+kpadhost::AudioFileData readBack (const juce::File& file)
+{
+    kpadhost::AudioFileData data;
+    juce::String error;
+    EXPECT_TRUE (kpadhost::readAudioFile (file, data, error)) << error;
+    return data;
+}
+} // namespace
+
+TEST (CommandLine, InfoReportsClassParametersLayoutsAndLatency)
+{
+    const auto run = runHost ({ "info", bundleFile().getFullPathName(), "--rate", "48000", "--block", "512",
+                                "--text-check", "detail=-19 dB" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_EQ (run.json["class"]["vendor"].toString(), "Tovaru");
+    EXPECT_EQ (run.json["class"]["version"].toString(), "0.9.5");
+    EXPECT_EQ (run.json["class"]["category"].toString(), "Fx|Drum");
+    ASSERT_EQ (run.json["parameters"].size(), 22);
+    EXPECT_EQ (run.json["parameters"][0]["name"].toString(), "Threshold");
+    EXPECT_TRUE ((bool) run.json["parameters"][21]["is_host_bypass"]);
+    EXPECT_EQ ((int) run.json["latency_samples"], 1114);
+    EXPECT_EQ ((double) run.json["tail_seconds"], 0.0);
+    EXPECT_FALSE ((bool) run.json["accepts_midi"]);
+    ASSERT_EQ (run.json["text_checks"].size(), 1);
+    EXPECT_NEAR ((double) run.json["text_checks"][0]["value"], 0.5, 1.0e-4);
+    EXPECT_TRUE (run.json["layouts"]["accepted"].getArray()->contains ("mono + sidechain disabled -> mono"));
+    EXPECT_TRUE (run.json["layouts"]["refused"].getArray()->contains ("mono + sidechain disabled -> stereo"));
+}
+
+TEST (CommandLine, RenderWritesTheDelayedDryAndReportsWhatItDid)
+{
+    const auto folder = freshScratchFolder ("cli-render");
+    const auto in = writeDrumFile (folder, "in.wav", 1);
+    const auto out = folder.getChildFile ("out.wav");
+
+    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+                                "--out", out.getFullPathName(), "--block", "300", "--mono",
+                                "--param", "mix=0", "--param-text", "output=-6 dB", "--play-from", "48000" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_EQ ((int) run.json["latency_samples"], 1114);
+    EXPECT_EQ ((int) run.json["frames"], 24000 + 1114);
+    ASSERT_EQ (run.json["parameters_set"].size(), 2);
+    EXPECT_EQ ((int) run.json["instances"][0]["observed_delay_samples"], 1114);
+    EXPECT_EQ (run.json["parameters_set"][1]["text"].toString(), "-6.0 dB");
+
+    const auto input = readBack (in), output = readBack (out);
+    EXPECT_EQ (output.sampleRate, 48000.0);
+    expectDelayedCopy (input.audio, output.audio, 1114, 1.0f);
+}
+
+TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
+{
+    const auto folder = freshScratchFolder ("cli-state");
+    const auto in = writeDrumFile (folder, "in.wav", 2);
+    const auto state = folder.getChildFile ("saved.state");
+
+    auto first = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+                            "--out", folder.getChildFile ("a.wav").getFullPathName(),
+                            "--param", "mix=0", "--param", "liveMode=1", "--state-out", state.getFullPathName() });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    ASSERT_TRUE (state.existsAsFile());
+
+    auto second = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+                             "--out", folder.getChildFile ("b.wav").getFullPathName(), "--format", "int24",
+                             "--state-in", state.getFullPathName() });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_EQ ((int) second.json["latency_samples"], 512 + 168);
+
+    const auto input = readBack (in), output = readBack (folder.getChildFile ("b.wav"));
+    expectDelayedCopy (input.audio, output.audio, 512 + 168, 1.0f, 1.0e-4f);
+}
+
+TEST (CommandLine, SeveralInstancesWriteOneFileEach)
+{
+    const auto folder = freshScratchFolder ("cli-instances");
+    const auto in = writeDrumFile (folder, "in.wav", 2);
+    const auto sidechain = writeDrumFile (folder, "key.wav", 1);
+
+    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+                                "--out", folder.getChildFile ("out.wav").getFullPathName(),
+                                "--sidechain", sidechain.getFullPathName(), "--instances", "2",
+                                "--param", "1:mix=0", "--param", "2:mix=1", "--stopped" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.json["sidechain_layout"].toString(), "stereo");
+
+    const auto input = readBack (in);
+    expectDelayedCopy (input.audio, readBack (folder.getChildFile ("out-1.wav")).audio, 1114, 1.0f);
+    EXPECT_EQ (kpadhost::peakOf (readBack (folder.getChildFile ("out-2.wav")).audio), 0.0f);
+}
+
+TEST (CommandLine, BadRequestsGetAClearMessageAndAFailingExit)
+{
+    const auto folder = freshScratchFolder ("cli-errors");
+    const auto in = writeDrumFile (folder, "in.wav", 2);
+    const auto bundle = bundleFile().getFullPathName();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
+
+    struct Case { juce::StringArray args; int exitCode; const char* message; };
+    const Case cases[] = {
+        { { "render", folder.getChildFile ("none.vst3").getFullPathName(), "--in", in.getFullPathName(), "--out", out }, 1, "not found" },
+        { { "render", bundle, "--in", folder.getChildFile ("missing.wav").getFullPathName(), "--out", out }, 1, "not a readable file" },
+        { { "render", bundle, "--in", folder.getFullPathName(), "--out", out }, 1, "not a readable file" },
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--param", "nosuch=1" }, 1, "unknown parameter" },
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--param", "mix=1.5" }, 1, "0..1" },
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--state-in", in.getFullPathName() + ".none" }, 1, "no usable state" },
+        { { "render", bundle, "--in", in.getFullPathName() }, 2, "" },
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--block", "0" }, 2, "" },
+        { { "play", bundle }, 2, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runHost (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n" << run.output;
+
+        if (c.exitCode == 1)
+            EXPECT_TRUE (run.json["error"].toString().contains (c.message)) << run.output;
+    }
+}

@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    // The plug-in reads its per-user settings file at construction: keep it in a scratch home.
+    const auto home = juce::File (TEST_SCRATCH_DIR).getChildFile ("home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,160 @@
+// The 21 parameters as the host sees them through the VST3 edit controller, plus the host's
+// own bypass, which the wrapper adds at the end.
+#include "HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace
+{
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float defaultNormalised;
+    const char* defaultText;
+};
+
+std::vector<ParameterRow> expectedParameters()
+{
+    return {
+        { "detail",               "Threshold",            0.5f,                                    "50" },
+        { "sensitivity",          "Sensitivity",          0.5f,                                    "50" },
+        { "retrigger",            "ReTrigger",            normalised (15.0f, 8.0f, 250.0f),        "15 ms" },
+        { "leveling",             "Leveling",             0.0f,                                    "0 %" },
+        { "mix",                  "Mix",                  1.0f,                                    "100 %" },
+        { "output",               "Output",               normalised (0.0f, -24.0f, 12.0f),        "0.0 dB" },
+        { "phaseInvert",          "Phase Invert",         0.0f,                                    "Off" },
+        { "bypass",               "Bypass",               0.0f,                                    "Off" },
+        { "liveMode",             "Live Mode",            0.0f,                                    "Off" },
+        { "velocityCurve",        "Velocity Curve",       0.5f,                                    "0" },
+        { "velocityRangeStart",   "Velocity Range Start", 0.0f,                                    "0.000" },
+        { "velocityRangeEnd",     "Velocity Range End",   1.0f,                                    "1.000" },
+        { "rrMode",               "RR Mode",              0.0f,                                    "Cycle" },
+        { "rrReset",              "RR Reset",             0.5f,                                    "Host Transport" },
+        { "inputHPF",             "Input HPF",            normalised (58.0f, 24.0f, 2000.0f, 0.35f), "58Hz" },
+        { "inputLPF",             "Input LPF",            1.0f,                                    "20.0kHz" },
+        { "sidechainGate",        "Sidechain Gate",       0.0f,                                    "0 %" },
+        { "instanceLinkEnable",   "Instance Link Enable", 0.0f,                                    "Off" },
+        { "instanceLinkWindowMs", "Instance Link Window", normalised (14.0f, 2.0f, 40.0f),         "14.0 ms" },
+        { "instanceLinkMode",     "Instance Link Mode",   1.0f,                                    "Off" },
+        { "inputGain",            "Input Gain",           0.5f,                                    "0.0 dB" },
+    };
+}
+
+juce::String hostedId (juce::AudioProcessorParameter* p)
+{
+    return dynamic_cast<juce::HostedAudioProcessorParameter*> (p)->getParameterID();
+}
+} // namespace
+
+TEST (Parameters, HostSeesTheTwentyOneInOrderThenTheHostBypass)
+{
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->processor().getParameters();
+    const auto expected = expectedParameters();
+
+    ASSERT_EQ (parameters.size(), (int) expected.size() + 1);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        auto* p = parameters[(int) i];
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.id);
+
+        EXPECT_EQ (hostedId (p), juce::String (kpadhost::vst3IdForParameterId (e.id)));
+        EXPECT_EQ (p->getName (128), e.name);
+        EXPECT_NEAR (p->getDefaultValue(), e.defaultNormalised, 1.0e-5f);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 128), e.defaultText);
+        EXPECT_NEAR (p->getValue(), e.defaultNormalised, 1.0e-5f);
+        EXPECT_TRUE (p->isAutomatable());
+    }
+
+    auto* hostBypass = parameters.getLast();
+    EXPECT_EQ (hostBypass, plugin->processor().getBypassParameter());
+    EXPECT_EQ (hostBypass->getName (128), "Bypass");
+    EXPECT_NE (hostBypass, kpadhost::findParameter (plugin->processor(), "bypass"));
+}
+
+struct TextCase
+{
+    const char* id;
+    const char* text;
+    float expectedNormalised;
+};
+
+std::ostream& operator<< (std::ostream& os, const TextCase& c)
+{
+    return os << c.id << " \"" << c.text << "\"";
+}
+
+class TextToValue : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P (TextToValue, TypedTextBecomesTheValue)
+{
+    const auto& c = GetParam();
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    auto* p = kpadhost::findParameter (plugin->processor(), c.id);
+    ASSERT_NE (p, nullptr);
+
+    EXPECT_NEAR (p->getValueForText (c.text), c.expectedNormalised, 1.0e-4f) << c.id << " \"" << c.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P (Parameters, TextToValue, ::testing::Values (
+    TextCase { "detail", "75", 0.75f },
+    TextCase { "detail", "75%", 0.75f },
+    TextCase { "detail", "-19 dB", 0.5f },
+    TextCase { "detail", "-19db", 0.5f },
+    TextCase { "detail", "-17.75 dB", 0.45f },
+    TextCase { "detail", "-60 dB", 1.0f },
+    TextCase { "detail", "-5 dB", 0.0f },
+    TextCase { "sensitivity", "50 %", 0.5f },
+    TextCase { "sensitivity", "200", 1.0f },
+    TextCase { "retrigger", "100 ms", normalised (100.0f, 8.0f, 250.0f) },
+    TextCase { "mix", "50", 0.5f },
+    TextCase { "output", "3 dB", normalised (3.0f, -24.0f, 12.0f) },
+    TextCase { "output", "20", 1.0f },
+    TextCase { "velocityCurve", "-150", 0.0f },
+    TextCase { "inputHPF", "10", 0.0f },
+    TextCase { "inputLPF", "12 kHz", normalised (12000.0f, 1000.0f, 20000.0f, 0.35f) },
+    TextCase { "inputLPF", "12k", 0.0f },
+    TextCase { "inputLPF", "500", 0.0f },
+    TextCase { "instanceLinkWindowMs", "50", 1.0f },
+    TextCase { "rrReset", "Threshold Timeout", 1.0f }));
+
+struct ValueTextCase
+{
+    const char* id;
+    float normalisedValue;
+    const char* expectedText;
+};
+
+std::ostream& operator<< (std::ostream& os, const ValueTextCase& c)
+{
+    return os << c.id << " at " << c.normalisedValue;
+}
+
+class ValueToText : public ::testing::TestWithParam<ValueTextCase> {};
+
+TEST_P (ValueToText, HostShowsTheValueAsText)
+{
+    const auto& c = GetParam();
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    auto* p = kpadhost::findParameter (plugin->processor(), c.id);
+    ASSERT_NE (p, nullptr);
+
+    EXPECT_EQ (p->getText (c.normalisedValue, 128), c.expectedText) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P (Parameters, ValueToText, ::testing::Values (
+    ValueTextCase { "mix", 0.001f, "0.1 %" },
+    ValueTextCase { "mix", 0.333f, "33.3 %" },
+    ValueTextCase { "output", 1.0f, "12.0 dB" },
+    ValueTextCase { "output", normalised (-6.0f, -24.0f, 12.0f), "-6.0 dB" },
+    ValueTextCase { "velocityCurve", 0.325f, "-35" },
+    ValueTextCase { "sensitivity", 1.0f, "100" },
+    ValueTextCase { "instanceLinkWindowMs", 1.0f, "40.0 ms" },
+    ValueTextCase { "inputLPF", 0.0f, "1.0kHz" },
+    ValueTextCase { "rrMode", 1.0f, "Random No-Repeat" }));
