@@ -1,25 +1,294 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <array>
+#include <atomic>
+#include <mutex>
 
-// Placeholder until the processor lands.
-class NewProjectAudioProcessor : public juce::AudioProcessor
+#include "DetectionDebugLog.h"
+#include "DetectionDisplayRing.h"
+#include "DetectorMath.h"
+#include "FilePreview.h"
+#include "LayerSet.h"
+#include "LayerSetPublisher.h"
+#include "MatrixCell.h"
+#include "ParameterIds.h"
+#include "ProcessingContext.h"
+#include "SampleLayer.h"
+#include "SlotState.h"
+#include "TransientDetector.h"
+#include "Voice.h"
+
+/** Kestorpad's audio processor: one object per plug-in instance, owning the
+    parameters, the look-ahead and detector state, the voices, the display ring
+    and meters, the instance identity, the debug log and the sample library.
+
+    Threads: processBlock runs on the host's audio thread and takes no lock,
+    allocates nothing and waits on nothing. Everything else runs on the message
+    thread or a host thread (preparation and state calls). Members shared with
+    the audio thread are atomics read and written whole; text members that the
+    host and message threads both write sit behind textMutex, which the audio
+    thread never takes and which is never held while another lock is taken.
+
+    The implementation is split by concern: ProcessorLifecycle.cpp,
+    ParameterLayout.cpp, ProcessorPreparation.cpp, ProcessorBlock.cpp,
+    ProcessorInputStage.cpp, ProcessorReset.cpp, ProcessorSharedText.cpp, and
+    ProcessorStageHooks.cpp for the stages the detector, hit firing, instance
+    link and sample library plug in. */
+class NewProjectAudioProcessor : public juce::AudioProcessor,
+                                 private juce::Timer
 {
 public:
+    // Records of the sample library and the voices
+    using SampleLayer = kestorpad::SampleLayer;
+    using MatrixCellInfo = kestorpad::MatrixCellInfo;
+    using MatrixCell = kestorpad::MatrixCell;
+    using SlotSnapshot = kestorpad::SlotSnapshot;
+    using SlotState = kestorpad::SlotState;
+    using VelocityLayer = kestorpad::VelocityLayer;
+    using LayerSet = kestorpad::LayerSet;
+    using Voice = kestorpad::Voice;
+
+    static constexpr int numSlots = kestorpad::slotCount;
+    static constexpr int numVoices = 32;
+    static constexpr int historyCapacity = 8192;       // look-ahead and dry-delay ring length
+    static constexpr int historyChannels = 2;          // the dry delay always has room for stereo
+    static constexpr int maxLinkedInstances = 16;
+    static constexpr int timerIntervalMs = 500;
+
     NewProjectAudioProcessor();
-    const juce::String getName() const override { return "Kestorpad"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    ~NewProjectAudioProcessor() override;
+
+    //==============================================================================
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    using juce::AudioProcessor::processBlock;
+
+    //==============================================================================
+    // Parameters
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    juce::AudioProcessorValueTreeState apvts;
+
+    //==============================================================================
+    // Latency
+    /** The look-ahead for a Live Mode state and block size at currentSampleRate, 1..8192. */
+    int computeLatencySamples (bool liveMode, int blockSize) const noexcept;
+
+    /** Recomputes the per-rate coefficient and window table; nothing for a rate <= 0. */
+    void updateTimeConstants() noexcept;
+
+    int getLookAheadSamples() const noexcept { return latencySamples; }
+    int getHistoryChannelCount() const noexcept { return historyBuffer.getNumChannels(); }
+
+    //==============================================================================
+    // Editor
+    /** Called by the editor's constructor: counts it, and zeroes the meters for the first editor. */
+    void editorOpened() noexcept;
+
+    /** Called by the editor's destructor: the count never falls below 0. */
+    void editorClosed() noexcept;
+
+    std::atomic<int> openEditorCount { 0 };
+    std::atomic<float> inputPeak { 0.0f };    // linear; the editor takes it by exchange with 0
+    std::atomic<float> outputPeak { 0.0f };
+    DetectionDisplayRing displayRing;
+
+    //==============================================================================
+    // Editor requests and per-slot controls, written by the message thread
+    struct PreviewCellRequest
+    {
+        std::atomic<int> slot { 0 };
+        std::atomic<int> layer { -1 };
+        std::atomic<int> sampleIndex { 0 };
+        std::atomic<bool> pending { false };
+    };
+
+    std::atomic<int> activeSlot { 0 };
+    PreviewCellRequest previewCellRequest;
+    std::array<std::atomic<float>, numSlots> velocityRangeStart {};
+    std::array<std::atomic<float>, numSlots> velocityRangeEnd {};
+    std::array<std::atomic<bool>, numSlots> slotMuted {};
+    std::atomic<bool> voiceResetRequested { false };
+    FilePreview filePreview;
+
+    //==============================================================================
+    // Sample library
+    std::mutex matrixMutex;
+    std::array<SlotState, numSlots> slots;
+    kestorpad::LayerSetPublisher layerSets;    // the audio thread's only way to sample data
+    std::atomic<bool> sampleAutoTrim { false };
+    std::atomic<bool> sampleAutoPhase { true };
+    std::atomic<bool> restoringState { false };
+    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<int> uiScalePreset { 0 };
+
+    juce::String getLastDirectory() const;
+    void setLastDirectory (const juce::String& folder);
+    juce::StringArray getSelectedSampleFiles() const;
+    void setSelectedSampleFiles (const juce::StringArray& files);
+
+    //==============================================================================
+    // Instance identity and link selection
+    std::atomic<juce::uint64> instanceId { 0 };
+    int instanceLinkSlot = -1;                  // claimed registry entry, -1 when none
+    std::array<std::atomic<juce::uint64>, maxLinkedInstances> linkedInstanceIds {};
+    std::atomic<int> linkedInstanceCount { 0 };
+
+    /** The name, trimmed; the default label of the id when that leaves nothing. */
+    juce::String getInstanceLinkName() const;
+
+    /** Trims, keeps at most 24 characters, falls back to the default label. */
+    void setInstanceLinkName (const juce::String& name);
+
+    //==============================================================================
+    // Debug log
+    DetectionDebugLog debugLog;
+
+protected:
+    /** The one call of processBlock that may lock and allocate: the framework's
+        latency notification, needed when Live Mode changes the look-ahead.
+        Virtual so tests can account for it. */
+    virtual void reportLatencyToHost (int samples);
+
+private:
+    //==============================================================================
+    // Lifecycle (ProcessorLifecycle.cpp)
+    void timerCallback() override;
+    void initialiseInstanceIdentity();
+    void loadUiScaleFromSettings();
+    void openDetectionDebugLog();
+    void flushDetectionDebugLog();
+    void closeDetectionDebugLog();
+
+    //==============================================================================
+    // Preparation (ProcessorPreparation.cpp)
+    void prepareHistory();
+    void prepareInputGain();
+    void prepareFilters();
+    void prepareTransport() noexcept;
+    static juce::uint32 makeRoundRobinSeed();
+
+    //==============================================================================
+    // Block frame (ProcessorBlock.cpp)
+    void readTransport (BlockContext& block) noexcept;
+    void followLiveMode() noexcept;
+    void readChannels (juce::AudioBuffer<float>& buffer, BlockContext& block) noexcept;
+    void readParameters (BlockContext& block) noexcept;
+    void readLinkSelection (BlockContext& block) noexcept;
+    void updateInputFilters (const BlockContext& block) noexcept;
+    void mixOutput (const BlockContext& block, SampleFrame& frame, float* const* output, float& blockOutputPeak) noexcept;
+    void advanceHistoryPosition() noexcept;
+
+    //==============================================================================
+    // Input stage and dry delay (ProcessorInputStage.cpp)
+    void applyInputGain (const BlockContext& block, SampleFrame& frame, const float* const* input) noexcept;
+    void runDryDelay (const BlockContext& block, SampleFrame& frame) noexcept;
+    void advanceHistoryFill() noexcept;
+
+    //==============================================================================
+    // Engine reset (ProcessorReset.cpp)
+    /** Audio thread: transport start, latency or Live Mode change. */
+    void resetEngine() noexcept;
+    void clearDryDelay() noexcept;
+    void resetFilterStates() noexcept;
+
+    //==============================================================================
+    // Stage hooks (ProcessorStageHooks.cpp). Each does nothing until its stage
+    // lands; the owner of a stage moves the definition into its own file.
+    // Audio-thread hooks take no lock and allocate nothing.
+
+    // Detector (front end rest, signals, onset detection, pending hits)
+    void resetDetectorState() noexcept;                                        // prepare step 9 and engine reset: every marker
+    void readDetectorBlockConstants (BlockContext& block) noexcept;            // prologue: tuning values, block constants
+    void pruneOnsetCandidates (const BlockContext& block, SampleFrame& frame) noexcept;   // loop step 3
+    void runDetectorFrontEnd (const BlockContext& block, SampleFrame& frame) noexcept;    // loop step 5: suppressor, sidechain key, filters, band peaks
+    void runPendingHitStage (const BlockContext& block, SampleFrame& frame) noexcept;     // loop step 6
+    void runDetectorDecisions (const BlockContext& block, SampleFrame& frame) noexcept;   // loop step 7
+
+    // Hit firing and voices
+    void preparePlaybackState (juce::uint32 roundRobinSeed) noexcept;          // prepare steps 10, 12, 13
+    void resetPlaybackOnEngineReset() noexcept;                                // engine reset: voices, hit state, round robins
+    void resetVoices() noexcept;                                               // prologue: voice-reset request
+    void playRequestedCellPreview (const BlockContext& block) noexcept;        // prologue: cell preview request
+    void advanceRoundRobinTimeout (const BlockContext& block) noexcept;        // loop step 4
+    void renderVoices (const BlockContext& block, SampleFrame& frame) noexcept;   // loop step 8, only while anyLoaded
+
+    // Instance link registry
+    int claimInstanceLinkEntry();
+    void releaseInstanceLinkEntry();
+    void publishInstanceNameToRegistry (const juce::String& name);
+    void resetLinkedHitHistory() noexcept;
+
+    // Display ring and meters
+    void resetDisplayState() noexcept;                                         // prepare step 16 and engine reset
+    void accumulateDisplay (const BlockContext& block, const SampleFrame& frame) noexcept;   // loop step 9
+    void publishMeters (const BlockContext& block, float blockInputPeak, float blockOutputPeak) noexcept;
+
+    // Sample library
+    void reloadActiveSlotSamples();                                            // prepare step 15
+
+    //==============================================================================
+    // Look-ahead and block bookkeeping
+    RawParameterValues parameters;
+    int latencySamples = 1;
+    int reportedLatencySamples = 0;
+    int preparedMaxBlockSize = 1;
+    bool liveModeActive = false;
+    juce::AudioBuffer<float> historyBuffer;    // dry-delay ring, historyChannels x historyCapacity
+    int historyWritePosition = 0;
+    int historyValidSamples = 0;
+    int historyFillSamples = 0;                // second fill counter of the onset search
+    juce::int64 streamSampleCounter = 0;
+    juce::int64 timingSampleCounter = 0;
+    std::atomic<juce::uint32> blockCounter { 0 };   // audio thread increments; the debug-log flush reads it
+    // Detector filters: one filter per channel for each of the nine pairs
+    // (the detector's DetectorFilterPairs). The processor builds, retunes and resets them.
+    enum FilterPair
+    {
+        inputHighPass, inputLowPass, rumbleHighPass, sidechainHighPass, sidechainLowPass,
+        lowBandLowPass, midBandHighPass, midBandLowPass, highBandHighPass, numFilterPairs
+    };
+    std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, numFilterPairs> detectorFilters;
+    float appliedInputHpfHz = 58.0f;
+    float appliedInputLpfHz = 20000.0f;
+    float inputGainSmoothed = 1.0f;
+
+    // Transport
+    std::atomic<bool> transportWasPlaying { false };
+    juce::int64 lastTransportSample = -1;
+    bool lastTransportSampleValid = false;
+
+    // Detector: per-rate table, suppressor, signals, onset search and candidates.
+    // prepareToPlay and the engine reset both reset it through resetDetectorState.
+    TransientDetector detector;
+
+    // Hit firing and voices: the voice pool, round robins and hit state go here.
+
+    // Display accumulation (persists across blocks)
+    DisplayHitState displayHitState;           // written by hit firing and voice starts
+    DisplayFrameAccumulator displayAccumulator;
+
+    // Text members written by host and message threads
+    mutable std::mutex textMutex;
+    juce::String lastDirectory;
+    juce::StringArray selectedSampleFiles;
+    juce::String instanceLinkName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProjectAudioProcessor)
 };
