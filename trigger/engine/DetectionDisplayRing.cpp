@@ -91,6 +91,7 @@ int DetectionDisplayRing::drain (DisplayFrame* destination, int maxFrames) noexc
     for (int32_t i = 0; i < count; ++i)
         destination[i] = loadFrame ((read + i) & mask);
 
+    afterCopyBeforeRecheck();
     std::atomic_thread_fence (std::memory_order_acquire);
 
     // Frames before the current read index were dropped by the producer while

@@ -70,6 +70,14 @@ public:
     std::atomic<int32_t> displayReadIndex { 0 };   // next frame the consumer reads
     std::atomic<int32_t> displayWriteIndex { 0 };  // next slot the producer writes
 
+    DetectionDisplayRing() = default;
+    virtual ~DetectionDisplayRing() = default;
+
+protected:
+    /** Runs in drain between copying and re-checking; a test overrides it to
+        let the producer overtake the consumer at exactly that point. */
+    virtual void afterCopyBeforeRecheck() noexcept {}
+
 private:
     static constexpr int32_t mask = capacity - 1;
     static constexpr size_t wordsPerFrame = (sizeof (DisplayFrame) + 3) / 4;
