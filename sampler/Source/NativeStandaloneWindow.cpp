@@ -23,12 +23,17 @@ void NativeStandaloneWindow::hideOptionsButton()
                 button->setVisible (false);
 }
 
-void NativeStandaloneWindow::fitToContent()
+void NativeStandaloneWindow::useNativeTitleBarAroundContent()
 {
+    // The switch re-lays the content into the old outer size, so measure first.
     auto* content = getContentComponent();
-    if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
+    const auto contentSize = content != nullptr ? content->getBounds() : juce::Rectangle<int>();
+
+    setUsingNativeTitleBar (true);
+
+    if (contentSize.getWidth() <= 0 || contentSize.getHeight() <= 0)
         return;
 
     const auto border = getContentComponentBorder();
-    setSize (content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom());
+    setSize (contentSize.getWidth() + border.getLeftAndRight(), contentSize.getHeight() + border.getTopAndBottom());
 }

@@ -15,6 +15,7 @@ public:
 
     void hideOptionsButton();
 
-    // Sizes the window to its content plus the content border, keeping its position.
-    void fitToContent();
+    // Switches to the native title bar and sizes the window to its content
+    // (as it was before the switch) plus the content border, keeping its position.
+    void useNativeTitleBarAroundContent();
 };

@@ -25,7 +25,8 @@ juce::PropertiesFile::Options makeSettingsOptions()
     return options;
 }
 
-const juce::Array<juce::StandalonePluginHolder::PluginInOuts> channelConfiguration { { 16, 2 } };
+using PluginInOuts = juce::StandalonePluginHolder::PluginInOuts;
+const juce::Array<PluginInOuts> channelConfiguration { PluginInOuts { 16, 2 } };
 
 TovaruautosamplerAudioProcessor* asSamplerProcessor (juce::StandalonePluginHolder* holder)
 {
@@ -119,8 +120,7 @@ private:
             &userSettingsWithoutProcessorState(), false, juce::String(), nullptr, channelConfiguration, false);
 
         startFromDefaults (*window->getPluginHolder());
-        window->setUsingNativeTitleBar (true);
-        window->fitToContent();
+        window->useNativeTitleBarAroundContent();
         window->hideOptionsButton();
         return window;
     }
