@@ -74,6 +74,22 @@ public:
         processor.armed = true;
     }
 
+    // One burst per amplitude on every device channel (times the channel's
+    // scale), each followed by enough silence for its take to end.
+    void recordHits (const std::vector<float>& amplitudes, const std::vector<float>& channelScale = { 1.0f },
+                     int burstSamples = 1000, juce::int64 gapSamples = 30000)
+    {
+        for (auto amplitude : amplitudes)
+        {
+            const auto start = position;
+            run (burstSamples + gapSamples, [&] (int channel, juce::int64 index)
+            {
+                const auto scale = channel < (int) channelScale.size() ? channelScale[(size_t) channel] : channelScale.back();
+                return index - start < burstSamples ? amplitude * scale : 0.0f;
+            });
+        }
+    }
+
     int takeCount()
     {
         const std::lock_guard<std::mutex> lock (processor.takesMutex);
