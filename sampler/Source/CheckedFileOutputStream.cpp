@@ -1,0 +1,105 @@
+#include "CheckedFileOutputStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToCreate, size_t bufferSize)
+    : buffer (juce::jmax ((size_t) 1, bufferSize))
+{
+    fd = ::open (fileToCreate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+CheckedFileOutputStream::~CheckedFileOutputStream()
+{
+    if (fd >= 0)
+        ::close (fd);
+}
+
+bool CheckedFileOutputStream::writeToFile (const char* data, size_t numBytes)
+{
+    while (numBytes > 0 && ! failed)
+    {
+        const auto n = ::write (fd, data, numBytes);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+        {
+            failed = true;
+            break;
+        }
+
+        data += n;
+        numBytes -= (size_t) n;
+    }
+
+    return ! failed;
+}
+
+bool CheckedFileOutputStream::flushBuffer()
+{
+    const auto ok = fd >= 0 && writeToFile (buffer.data(), buffered);
+    buffered = 0;
+    failed = failed || ! ok;
+    return ok;
+}
+
+void CheckedFileOutputStream::flush()
+{
+    flushBuffer();
+}
+
+bool CheckedFileOutputStream::write (const void* data, size_t numBytes)
+{
+    if (fd < 0 || failed)
+        return false;
+
+    if (buffered + numBytes > buffer.size())
+    {
+        if (! flushBuffer())
+            return false;
+
+        if (numBytes >= buffer.size())
+        {
+            if (! writeToFile (static_cast<const char*> (data), numBytes))
+                return false;
+
+            position += (juce::int64) numBytes;
+            return true;
+        }
+    }
+
+    std::memcpy (buffer.data() + buffered, data, numBytes);
+    buffered += numBytes;
+    position += (juce::int64) numBytes;
+    return true;
+}
+
+bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
+{
+    if (newPosition == position)
+        return ! failed;
+
+    if (! flushBuffer() || ::lseek (fd, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+    {
+        failed = true;
+        return false;
+    }
+
+    position = newPosition;
+    return true;
+}
+
+bool CheckedFileOutputStream::finish()
+{
+    if (fd < 0)
+        return false;
+
+    flushBuffer();
+    const auto closed = ::close (fd) == 0;
+    fd = -1;
+    failed = failed || ! closed;
+    return ! failed;
+}

@@ -1,0 +1,110 @@
+#include "PluginProcessor.h"
+#include "ExportNaming.h"
+#include "WavFileReplacer.h"
+
+#include <set>
+
+namespace
+{
+juce::String twoDigits (int number)
+{
+    return juce::String (number).paddedLeft ('0', 2);
+}
+
+using AudioIdentity = const juce::AudioBuffer<float>*;
+
+std::set<AudioIdentity> audioOf (const std::vector<TovaruautosamplerAudioProcessor::CellTake>& cells)
+{
+    std::set<AudioIdentity> identities;
+    for (const auto& cell : cells)
+        identities.insert (cell.take.audio.get());
+    return identities;
+}
+} // namespace
+
+bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder, const juce::String& baseName,
+                                                        bool includeInactive, juce::String& message,
+                                                        ExportStats* stats)
+{
+    if (stats != nullptr)
+        *stats = {};
+
+    // Take audio is shared and never changed once stored, so the snapshot
+    // holds it without copying and the files are written without the lock.
+    const auto cells = snapshotFilledCells();
+
+    if (cells.empty())
+    {
+        message = "No samples to export";
+        return false;
+    }
+
+    if (! folder.createDirectory().wasOk())
+    {
+        message = "Cannot create output folder";
+        return false;
+    }
+
+    bool slotActive[numSlots];
+    float slotGain[numSlots];
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        slotActive[slot] = isSlotActive (slot);
+        slotGain[slot] = getSlotOutputGain (slot);
+    }
+
+    const auto base = makeSafeFileName (baseName, "autosample");
+    ExportFolderNames folderNames (folder);
+    int attempted = 0, written = 0;
+
+    for (const auto& cell : cells)
+    {
+        const auto& take = cell.take;
+        const auto rate = take.sampleRate > 0.0 ? take.sampleRate : currentSampleRate;
+
+        for (int slot = 0; slot < numSlots; ++slot)
+        {
+            const auto start = take.slotStartChannel[(size_t) slot];
+            const auto count = take.slotNumChannels[(size_t) slot];
+
+            if (start < 0 || count < 1 || take.getNumChannels() < start + count
+                || (! includeInactive && ! slotActive[slot]))
+                continue;
+
+            ++attempted;
+
+            const auto slotName = makeSafeFileName (take.slotNames[(size_t) slot], getDefaultSlotName (slot));
+            const auto folderName = folderNames.folderNameFor (slot, slotName);
+            const auto slotFolder = safeChildOf (folder, folderName);
+
+            if (slotFolder == juce::File() || ! slotFolder.createDirectory().wasOk())
+                continue;
+
+            const auto fileName = base + "_" + folderName + "_v" + twoDigits (cell.column + 1)
+                                  + "_rr" + twoDigits (cell.row + 1) + ".wav";
+            const auto file = safeChildOf (slotFolder, fileName);
+
+            if (file != juce::File() && writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate))
+                ++written;
+        }
+    }
+
+    const auto complete = attempted > 0 && written == attempted;
+
+    if (stats != nullptr)
+        *stats = { written, attempted, (int) cells.size() };
+
+    if (complete)
+    {
+        // Only the exported takes count as exported: one stored meanwhile keeps the guard.
+        const auto exported = audioOf (cells);
+        const std::lock_guard<std::mutex> lock (takesMutex);
+        const auto allExported = std::all_of (takes.begin(), takes.end(), [&] (const Take& t)
+                                              { return exported.count (t.audio.get()) > 0; });
+        if (allExported)
+            hasUnexportedTakes = false;
+    }
+
+    message = "Exported " + juce::String (written) + " / " + juce::String (attempted) + " WAV files";
+    return complete;
+}
