@@ -165,7 +165,7 @@ TEST_F (UiSettingsFixture, IsFavouriteComparesTheExactText)
 
 TEST_F (UiSettingsFixture, SetPresetClampsAndSavesOnlyOnChange)
 {
-    int instancePreset = 0;
+    std::atomic<int> instancePreset { 0 };
     EXPECT_TRUE (UiSettings::setUiScalePreset (instancePreset, 5));
     EXPECT_EQ (instancePreset, 2);
     EXPECT_EQ (UiSettings::getUiScalePreset(), 2);
@@ -184,7 +184,7 @@ TEST_F (UiSettingsFixture, SetPresetClampsAndSavesOnlyOnChange)
 
 TEST_F (UiSettingsFixture, NewInstanceSwitchesTheProcessWidePresetToTheFileValue)
 {
-    int firstInstance = UiSettings::loadForNewInstance();
+    std::atomic<int> firstInstance { UiSettings::loadForNewInstance() };
     UiSettings::setUiScalePreset (firstInstance, 2);  // the first editor shows x2
     writeSettings ("1", {});
 

@@ -135,16 +135,16 @@ void UiSettings::setSharedUiScalePreset (int preset) noexcept
     sharedUiScalePreset().store (clampPreset (preset));
 }
 
-bool UiSettings::setUiScalePreset (int& instancePreset, int preset)
+bool UiSettings::setUiScalePreset (std::atomic<int>& instancePreset, int preset)
 {
     const auto clamped = clampPreset (preset);
 
-    if (clamped == getUiScalePreset() && clamped == instancePreset)
+    if (clamped == getUiScalePreset() && clamped == instancePreset.load())
         return false;
 
-    instancePreset = clamped;
+    instancePreset.store (clamped);
     setSharedUiScalePreset (clamped);
-    saveUiSettings (instancePreset);
+    saveUiSettings (clamped);
     return true;
 }
 

@@ -42,8 +42,9 @@ struct UiSettings
 
     /** The instance's setUiScalePreset: clamps preset to 0..2; when it differs
         from the process-wide preset or from instancePreset, stores it in both
-        and saves the file. Returns whether anything changed. */
-    static bool setUiScalePreset (int& instancePreset, int preset);
+        and saves the file. Returns whether anything changed. The editor's scale
+        menu uses it too. */
+    static bool setUiScalePreset (std::atomic<int>& instancePreset, int preset);
 
     /** Writes instancePreset and the favourite folders to the file now (only
         when a value differs from what the file holds). Other keys survive. */
