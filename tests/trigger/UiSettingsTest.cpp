@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -199,6 +200,40 @@ TEST_F (UiSettingsFixture, ToggleWritesTheInstancePresetNotTheProcessWideOne)
 
     UiSettings::toggleFavouriteFolder (makeFolder ("Hats").getFullPathName(), 1);
     EXPECT_EQ (storedValue (UiSettings::scaleKey), "1");
+}
+
+TEST_F (UiSettingsFixture, DamagedOrHostileFilesReadAsEmptyAndAreReplacedOnSave)
+{
+    const auto folder = makeFolder ("Claps").getFullPathName();
+    juce::String deep;
+    for (int i = 0; i < 5000; ++i)
+        deep << "<a>";
+
+    const juce::String contents[] = {
+        "not xml at all",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">\n<PROPERTIES><VALUE name=\"uiScalePreset\" val=\"2\"/></PROPERTIES>",
+        "<PROPERTIES><VALUE name=\"uiScalePreset\" val=\"2\"/>" + deep + "</PROPERTIES>",
+    };
+
+    for (const auto& text : contents)
+    {
+        UiSettings::resetProcessStateForTesting();
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+
+        EXPECT_EQ (UiSettings::loadForNewInstance(), 0);
+        EXPECT_TRUE (UiSettings::getFavouriteFolders().isEmpty());
+
+        EXPECT_TRUE (UiSettings::toggleFavouriteFolder (folder, 1));
+        EXPECT_EQ (storedValue (UiSettings::scaleKey), "1");
+        EXPECT_EQ (storedValue (UiSettings::favouritesKey), folder);
+    }
+
+    // A FIFO in place of the file would block any read: it counts as missing.
+    settingsFile().deleteFile();
+    ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+    UiSettings::resetProcessStateForTesting();
+    EXPECT_EQ (UiSettings::loadForNewInstance(), 0);
 }
 
 TEST (UiSettingsNames, FolderDisplayNameIsTheTextAfterTheLastSeparator)

@@ -2,6 +2,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <algorithm>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace
 {
@@ -70,9 +71,68 @@ std::unique_ptr<juce::PropertiesFile> openSettings (const juce::File& file)
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
+/** A regular file (not a folder, FIFO or device, which would block a read). */
 bool isRegularFile (const juce::File& file)
 {
-    return file != juce::File() && file.existsAsFile() && ! file.isDirectory();
+    struct stat info {};
+    return file != juce::File()
+        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISREG (info.st_mode);
+}
+
+/** Deepest element nesting of an XML text, found by one plain pass. */
+int xmlNestingDepth (const juce::String& text)
+{
+    int depth = 0, deepest = 0;
+    bool inOpeningTag = false;
+    juce::juce_wchar previous = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '<')
+        {
+            const auto next = *(p + 1);
+            inOpeningTag = next != '/' && next != '?' && next != '!';
+            if (next == '/')
+                --depth;
+            else if (inOpeningTag)
+                deepest = std::max (deepest, ++depth);
+        }
+        else if (c == '>' && inOpeningTag)
+        {
+            if (previous == '/')
+                --depth;  // an empty element closes itself
+            inOpeningTag = false;
+        }
+
+        previous = c;
+    }
+
+    return deepest;
+}
+
+/** Whether the framework's properties reader may be given this file. It
+    follows document type declarations to other files and recurses per nesting
+    level, so a damaged or hostile file could hang or overflow the stack. */
+bool isSafeToParse (const juce::File& file)
+{
+    constexpr juce::int64 maxBytes = 1 << 20;
+    constexpr int maxDepth = 16;
+
+    if (! isRegularFile (file) || file.getSize() > maxBytes)
+        return false;
+
+    const auto text = file.loadFileAsString();
+    return ! text.containsIgnoreCase ("<!DOCTYPE") && ! text.containsIgnoreCase ("<!ENTITY")
+        && xmlNestingDepth (text) <= maxDepth;
+}
+
+/** The settings of file, or none when it is missing or unsafe to read. */
+std::unique_ptr<juce::PropertiesFile> openForReading (const juce::File& file)
+{
+    return isSafeToParse (file) ? openSettings (file) : nullptr;
 }
 
 /** The favourites stored in file, trimmed and normalised, existing folders only. */
@@ -80,10 +140,11 @@ juce::StringArray readFavouriteFolders (const juce::File& file)
 {
     juce::StringArray folders;
 
-    if (! isRegularFile (file))
+    const auto settings = openForReading (file);
+    if (settings == nullptr)
         return folders;
 
-    const auto text = openSettings (file)->getValue (UiSettings::favouritesKey);
+    const auto text = settings->getValue (UiSettings::favouritesKey);
 
     for (auto line : juce::StringArray::fromLines (text))
     {
@@ -109,10 +170,8 @@ juce::File UiSettings::getUiSettingsFile()
 
 int UiSettings::readUiScalePreset (const juce::File& file)
 {
-    if (! isRegularFile (file))
-        return 0;
-
-    return clampPreset (parseLeadingInteger (openSettings (file)->getValue (scaleKey, "0")));
+    const auto settings = openForReading (file);
+    return settings != nullptr ? clampPreset (parseLeadingInteger (settings->getValue (scaleKey, "0"))) : 0;
 }
 
 int UiSettings::loadForNewInstance()
@@ -150,7 +209,13 @@ bool UiSettings::setUiScalePreset (std::atomic<int>& instancePreset, int preset)
 
 void UiSettings::saveUiSettings (int instancePreset)
 {
-    auto settings = openSettings (getUiSettingsFile());
+    const auto file = getUiSettingsFile();
+
+    // A file that cannot be read safely holds nothing to keep: replace it.
+    if (file.exists() && ! isSafeToParse (file))
+        file.deleteFile();
+
+    auto settings = openSettings (file);
     settings->setValue (scaleKey, instancePreset);
 
     juce::String joined;
