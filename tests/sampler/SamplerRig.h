@@ -81,6 +81,7 @@ public:
     {
         for (auto amplitude : amplitudes)
         {
+            runSilence (1000);   // lets the lead fall below the re-arm level
             const auto start = position;
             run (burstSamples + gapSamples, [&] (int channel, juce::int64 index)
             {
