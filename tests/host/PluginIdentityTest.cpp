@@ -99,5 +99,21 @@ INSTANTIATE_TEST_SUITE_P (PluginIdentity, BusLayoutCheck, ::testing::Values (
     LayoutCase { Set::stereo(),   Set::disabled(),  Set::mono(),      false },
     LayoutCase { Set::createLCR(), Set::disabled(), Set::createLCR(), false },
     LayoutCase { Set::stereo(),   Set::createLCR(), Set::stereo(),    false },
-    LayoutCase { Set::quadraphonic(), Set::disabled(), Set::quadraphonic(), false },
-    LayoutCase { Set::disabled(), Set::disabled(),  Set::stereo(),    false }));
+    LayoutCase { Set::quadraphonic(), Set::disabled(), Set::quadraphonic(), false }));
+
+// A VST3 host may switch any bus off: the framework's wrapper then keeps the processor's main
+// input as it was and feeds it silence, so the host is never refused and nothing passes.
+TEST (PluginIdentity, HostSwitchingTheMainInputOffGetsSilence)
+{
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    const auto layout = kpadhost::makeLayout (Set::disabled(), Set::disabled(), Set::stereo());
+
+    ASSERT_TRUE (plugin->applyLayout (layout));
+    setParameter (*plugin, "mix", 0.0f);
+    plugin->prepare (48000.0, 512);
+
+    const auto output = renderThrough (*plugin, drumTrack (2, 8000, 48000.0, { 0 }), 512, 1114);
+    EXPECT_EQ (output.getNumChannels(), 2);
+    EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f);
+}

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "PluginLatency.h"
 
 namespace kpadhost
 {
@@ -53,6 +54,18 @@ void HostedPlugin::prepare (double sampleRate, int blockSize)
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
     prepared = true;
+    waitForLatencyNotification();
+}
+
+void HostedPlugin::waitForLatencyNotification()
+{
+    // The plug-in sets its latency while it is activated, after the framework's host has
+    // already read it; its restart request reaches the host through the message loop.
+    const auto answered = latencyAnsweredByPlugin (*instance);
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000u;
+
+    while (answered >= 0 && getLatencySamples() != answered && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (2);
 }
 
 void HostedPlugin::release()

@@ -18,7 +18,8 @@ public:
     juce::AudioPluginInstance& processor() noexcept           { return *instance; }
     const juce::PluginDescription& description() const noexcept { return pluginDescription; }
 
-    /** Releases the plug-in when it was prepared, then prepares it for this rate and block. */
+    /** Releases the plug-in when it was prepared, then prepares it for this rate and block and
+        waits until the latency the plug-in reports has reached the host. */
     void prepare (double sampleRate, int blockSize);
     void release();
     bool isPrepared() const noexcept                          { return prepared; }
@@ -36,6 +37,8 @@ public:
     static void pumpMessages (int milliseconds);
 
 private:
+    void waitForLatencyNotification();
+
     HostedPlugin (std::unique_ptr<juce::AudioPluginInstance>, juce::PluginDescription);
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
