@@ -84,8 +84,15 @@ bool writeWav24Replacing (const juce::File& target, const juce::AudioBuffer<floa
     stream.reset();
 
     const auto tempPath = temporary.getFullPathName();
-    if (complete && std::rename (tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-        return true;
+    if (complete)
+    {
+        // Unlinking first keeps ext4 from forcing the new file to disk on a
+        // rename over an existing one, which would make re-exports several
+        // times slower; the old file still goes only once the new one is whole.
+        ::unlink (target.getFullPathName().toRawUTF8());
+        if (std::rename (tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+            return true;
+    }
 
     ::unlink (tempPath.toRawUTF8());
     return false;
