@@ -2,15 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+using detectorsteps::clampTo;
+using detectorsteps::followEnvelope;
+
 namespace
 {
-float clampTo (float value, float low, float high) noexcept { return std::min (high, std::max (low, value)); }
-
-float follow (float current, float target, float attack, float release) noexcept
-{
-    return current + (target - current) * (target > current ? attack : release);
-}
-
 constexpr int low = 0, mid = 1, high = 2;
 } // namespace
 
@@ -46,8 +42,8 @@ void TransientDetector::updateBand (int band, float x) noexcept
     auto& b = bands[(size_t) band];
 
     const auto oldFast = b.bandFastEnv;
-    b.bandFastEnv = follow (b.bandFastEnv, x, r.bandFastAttack, r.bandFastRelease);
-    b.bandSlowEnv = follow (b.bandSlowEnv, x, r.bandSlowAttack, r.bandSlowRelease);
+    b.bandFastEnv = followEnvelope (b.bandFastEnv, x, r.bandFastAttack, r.bandFastRelease);
+    b.bandSlowEnv = followEnvelope (b.bandSlowEnv, x, r.bandSlowAttack, r.bandSlowRelease);
     b.bandRise = std::max (0.0f, b.bandFastEnv - b.bandSlowEnv);
     b.bandFastStep = b.bandFastEnv - oldFast;
 
@@ -55,8 +51,8 @@ void TransientDetector::updateBand (int band, float x) noexcept
     b.bandPowerEnv += (x * x - p0) * r.bandPower;
     const auto dp = std::max (0.0f, b.bandPowerEnv - p0);
 
-    b.bandPowerRiseFast = follow (b.bandPowerRiseFast, dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
-    b.bandPowerRiseSlow = follow (b.bandPowerRiseSlow, dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
+    b.bandPowerRiseFast = followEnvelope (b.bandPowerRiseFast, dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
+    b.bandPowerRiseSlow = followEnvelope (b.bandPowerRiseSlow, dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
 
     const auto q = std::max (0.0f, b.bandPowerRiseFast - 0.6f * b.bandPowerRiseSlow);
     b.bandFlux = clampTo (std::sqrt (q) / std::max (1.0e-4f, 0.6f * b.bandSlowEnv), 0.0f, 6.0f);
@@ -83,8 +79,8 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     out.normalizedTimingNovelty = std::max (0.0f, 0.14f * bn[low] + 0.34f * bn[mid] + 0.52f * bn[high]);
 
     const auto n = out.normalizedTimingNovelty;
-    noveltyFastEnv = follow (noveltyFastEnv, n, r.noveltyFastAttack, r.noveltyFastRelease);
-    noveltySlowEnv = follow (noveltySlowEnv, n, r.noveltySlowAttack, r.noveltySlowRelease);
+    noveltyFastEnv = followEnvelope (noveltyFastEnv, n, r.noveltyFastAttack, r.noveltyFastRelease);
+    noveltySlowEnv = followEnvelope (noveltySlowEnv, n, r.noveltySlowAttack, r.noveltySlowRelease);
 
     out.frontScore = std::max (0.0f, noveltyFastEnv / std::max (referenceFloor, noveltySlowEnv) - 1.0f);
     out.frontRise = out.frontScore - previousFrontScore;
@@ -112,7 +108,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
                                               + 0.3f * out.bandPeaks[high] * balance (slowHigh)),
                                      0.45f * out.broadbandPeak);
 
-    displayEnvelope = follow (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);
+    displayEnvelope = followEnvelope (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);
 
     const auto x = clampTo (std::max ({ 0.32f * out.upperOnsetScore, 0.32f * out.lowerOnsetScore, 0.55f * n }), 0.0f, 8.0f);
     const auto a = clampTo (1.0f - std::exp (-0.42f * x), 0.0f, 1.0f);
@@ -123,10 +119,10 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
                         : triggerSignal + (out.triggerSignalTarget - triggerSignal) * r.followerFastRelease;
     triggerSignal = clampTo (triggerSignal, 0.0f, 1.0f);
 
-    detectorFollowerFast = follow (detectorFollowerFast, out.detectorSignal, r.followerFastAttack, r.followerFastRelease);
-    detectorFollowerSlow = follow (detectorFollowerSlow, out.detectorSignal, r.followerSlowAttack, r.followerSlowRelease);
+    detectorFollowerFast = followEnvelope (detectorFollowerFast, out.detectorSignal, r.followerFastAttack, r.followerFastRelease);
+    detectorFollowerSlow = followEnvelope (detectorFollowerSlow, out.detectorSignal, r.followerSlowAttack, r.followerSlowRelease);
 
-    detectorNoiseFloor = follow (detectorNoiseFloor, out.detectorSignal, r.noiseFloorAttack, r.noiseFloorRelease);
+    detectorNoiseFloor = followEnvelope (detectorNoiseFloor, out.detectorSignal, r.noiseFloorAttack, r.noiseFloorRelease);
     detectorNoiseFloor = std::max (0.0005f, detectorNoiseFloor);
 
     out.frontRatio = noveltyFastEnv / std::max (1.0e-6f, std::max (noveltySlowEnv, referenceFloor));

@@ -4,21 +4,6 @@
 // front end after the input gain, and the signals and decisions after the
 // pending-hit stage. The detector itself lives in TransientDetector.
 
-namespace
-{
-DetectorClock makeDetectorClock (const SampleFrame& frame, int writePosition, int latency, int validSamples) noexcept
-{
-    DetectorClock clock;
-    clock.timingSample = frame.timingSample;
-    clock.streamSample = frame.streamSample;
-    clock.hostSample = frame.hostSample;
-    clock.writePosition = writePosition;
-    clock.latency = latency;
-    clock.validSamples = validSamples;
-    return clock;
-}
-} // namespace
-
 void NewProjectAudioProcessor::resetDetectorState() noexcept
 {
     detector.reset();
@@ -45,12 +30,12 @@ void NewProjectAudioProcessor::readDetectorBlockConstants (BlockContext& block) 
 
 void NewProjectAudioProcessor::pruneOnsetCandidates (const BlockContext&, SampleFrame& frame) noexcept
 {
-    detector.pruneCandidates (makeDetectorClock (frame, historyWritePosition, latencySamples, historyValidSamples));
+    detector.pruneCandidates (makePendingClock (frame));
 }
 
 void NewProjectAudioProcessor::runDetectorFrontEnd (const BlockContext& block, SampleFrame& frame) noexcept
 {
-    const auto clock = makeDetectorClock (frame, historyWritePosition, latencySamples, historyValidSamples);
+    const auto clock = makePendingClock (frame);
     detector.processFrontEnd (detectorFilters, frame.input.data(), block.numInputChannels,
                               block.sidechain.data(), block.numSidechainChannels, frame.index, clock);
 
@@ -64,7 +49,7 @@ void NewProjectAudioProcessor::runDetectorFrontEnd (const BlockContext& block, S
 
 void NewProjectAudioProcessor::runDetectorDecisions (const BlockContext& block, SampleFrame& frame) noexcept
 {
-    const auto clock = makeDetectorClock (frame, historyWritePosition, latencySamples, historyValidSamples);
+    const auto clock = makePendingClock (frame);
     detector.computeSignals (clock);
 
     // The queue retry reads none of the signals, so it can run before the decisions as a whole.

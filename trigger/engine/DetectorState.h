@@ -10,6 +10,20 @@
 // processor, is touched only by the audio thread (apart from preparation) and
 // never allocates.
 
+namespace detectorsteps
+{
+/** One step of a one-pole follower with separate rising and falling coefficients. */
+inline float followEnvelope (float current, float target, float attack, float release) noexcept
+{
+    return current + (target - current) * (target > current ? attack : release);
+}
+
+inline float clampTo (float value, float low, float high) noexcept
+{
+    return value < low ? low : (value > high ? high : value);
+}
+} // namespace detectorsteps
+
 /** Detector constants. Atomic because the block prologue reads them while a
     host thread may be constructing or preparing; nothing writes them after
     construction. Times are in milliseconds. */

@@ -2,15 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+using detectorsteps::clampTo;
+using detectorsteps::followEnvelope;
+
 namespace
 {
-float clampTo (float value, float low, float high) noexcept { return std::min (high, std::max (low, value)); }
-
-float follow (float current, float target, float attack, float release) noexcept
-{
-    return current + (target - current) * (target > current ? attack : release);
-}
-
 float logFloor (float value) noexcept { return std::log (std::max (1.0e-7f, value)); }
 
 float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
@@ -43,12 +39,12 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
         --st.reopenCooldownSamples;
 
     const auto x = std::max (0.0f, rawFramePeak);
-    st.suppressorInputEnv = std::max (0.0f, follow (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
+    st.suppressorInputEnv = std::max (0.0f, followEnvelope (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
     const auto e = st.suppressorInputEnv;
 
     const auto previousBody = st.suppressorBodyEnv;
-    st.suppressorBodyEnv = std::max (0.0f, follow (st.suppressorBodyEnv, e, r.suppressorBodyAttack, r.suppressorBodyRelease));
-    st.suppressorFastEnv = std::max (0.0f, follow (st.suppressorFastEnv, e, r.suppressorFastAttack, r.suppressorFastRelease));
+    st.suppressorBodyEnv = std::max (0.0f, followEnvelope (st.suppressorBodyEnv, e, r.suppressorBodyAttack, r.suppressorBodyRelease));
+    st.suppressorFastEnv = std::max (0.0f, followEnvelope (st.suppressorFastEnv, e, r.suppressorFastAttack, r.suppressorFastRelease));
     st.suppressorHoldEnv = std::max (st.suppressorFastEnv, st.suppressorHoldEnv - st.suppressorHoldEnv * r.suppressorHoldDecay);
 
     const auto body = st.suppressorBodyEnv;
@@ -106,7 +102,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     }
 
     const auto gain = smoothGain (s, r);
-    st.suppressorReopenReferenceEnv = std::max (0.0f, follow (st.suppressorReopenReferenceEnv, e, r.suppressorReopenAttack, r.suppressorReopenRelease));
+    st.suppressorReopenReferenceEnv = std::max (0.0f, followEnvelope (st.suppressorReopenReferenceEnv, e, r.suppressorReopenAttack, r.suppressorReopenRelease));
     return gain;
 }
 
@@ -155,7 +151,7 @@ float AdaptiveSustainSuppressor::smoothGain (const SuppressorSettings& s, const 
 {
     auto& st = state;
     const auto g = std::exp (st.suppressorSuppressionDb * -0.115129255f);
-    const auto smoothed = follow (st.suppressorGain, g, r.suppressorGainAttack, r.suppressorGainRelease);
+    const auto smoothed = followEnvelope (st.suppressorGain, g, r.suppressorGainAttack, r.suppressorGainRelease);
     const auto floorGain = -s.depthDb > -100.0f ? decibelsToGain (-s.depthDb) : 0.0f;
     st.suppressorGain = smoothed < floorGain ? floorGain : std::min (1.0f, smoothed);
     return st.suppressorGain;
