@@ -76,6 +76,23 @@ TEST (Parameters, HostSeesTheTwentyOneInOrderThenTheHostBypass)
     EXPECT_NE (hostBypass, kpadhost::findParameter (plugin->processor(), "bypass"));
 }
 
+/** A fixture holding a loaded plug-in and the parameter the case names. */
+template <typename Case>
+class OneParameter : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadKestorpad();
+        ASSERT_NE (plugin, nullptr);
+        parameter = kpadhost::findParameter (plugin->processor(), this->GetParam().id);
+        ASSERT_NE (parameter, nullptr);
+    }
+
+    std::unique_ptr<kpadhost::HostedPlugin> plugin;
+    juce::AudioProcessorParameter* parameter = nullptr;
+};
+
 struct TextCase
 {
     const char* id;
@@ -88,17 +105,11 @@ std::ostream& operator<< (std::ostream& os, const TextCase& c)
     return os << c.id << " \"" << c.text << "\"";
 }
 
-class TextToValue : public ::testing::TestWithParam<TextCase> {};
+class TextToValue : public OneParameter<TextCase> {};
 
 TEST_P (TextToValue, TypedTextBecomesTheValue)
 {
-    const auto& c = GetParam();
-    auto plugin = loadKestorpad();
-    ASSERT_NE (plugin, nullptr);
-    auto* p = kpadhost::findParameter (plugin->processor(), c.id);
-    ASSERT_NE (p, nullptr);
-
-    EXPECT_NEAR (p->getValueForText (c.text), c.expectedNormalised, 1.0e-4f) << c.id << " \"" << c.text << "\"";
+    EXPECT_NEAR (parameter->getValueForText (GetParam().text), GetParam().expectedNormalised, 1.0e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, TextToValue, ::testing::Values (
@@ -135,17 +146,11 @@ std::ostream& operator<< (std::ostream& os, const ValueTextCase& c)
     return os << c.id << " at " << c.normalisedValue;
 }
 
-class ValueToText : public ::testing::TestWithParam<ValueTextCase> {};
+class ValueToText : public OneParameter<ValueTextCase> {};
 
 TEST_P (ValueToText, HostShowsTheValueAsText)
 {
-    const auto& c = GetParam();
-    auto plugin = loadKestorpad();
-    ASSERT_NE (plugin, nullptr);
-    auto* p = kpadhost::findParameter (plugin->processor(), c.id);
-    ASSERT_NE (p, nullptr);
-
-    EXPECT_EQ (p->getText (c.normalisedValue, 128), c.expectedText) << c.id;
+    EXPECT_EQ (parameter->getText (GetParam().normalisedValue, 128), GetParam().expectedText);
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, ValueToText, ::testing::Values (

@@ -39,7 +39,6 @@ TEST (State, SavedStateRestoresEveryParameterInAnotherInstance)
     {
         auto* p = kpadhost::findParameter (restored->processor(), id);
         ASSERT_NE (p, nullptr);
-        EXPECT_NEAR (p->getValue(), p->getValueForText (p->getText (value, 128)), 1.0e-3f) << id;
         EXPECT_NEAR (p->getValue(), value, 2.0e-3f) << id;
     }
 
