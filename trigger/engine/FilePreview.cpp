@@ -20,6 +20,8 @@ void FilePreview::publish (std::unique_ptr<Buffer> buffer)
 
 void FilePreview::requestStop() noexcept
 {
+    // A hand-over not yet taken is dropped too, so stop wins over an earlier publish.
+    ready.store (false, std::memory_order_release);
     stopRequested.store (true, std::memory_order_release);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+/** Counts heap activity (malloc, calloc, realloc, aligned allocations and
+    free, which also catches operator new and delete) and mutex locks
+    (pthread_mutex_lock/trylock, rwlocks) made by the calling thread while
+    counting is on. Link the tovaru_realtime_counters object library, which
+    interposes those functions in the test executable; in sanitizer builds the
+    interposition is compiled out and isAvailable() is false. */
+namespace RealtimeCounters
+{
+struct Counts
+{
+    int64_t allocations = 0;
+    int64_t frees = 0;
+    int64_t locks = 0;
+};
+
+bool isAvailable() noexcept;
+
+/** Starts counting on this thread from zero. */
+void start() noexcept;
+
+/** Stops counting on this thread and returns what it saw. */
+Counts stop() noexcept;
+
+/** While one exists, this thread's activity is not counted (for a call the test allows). */
+class ScopedPause
+{
+public:
+    ScopedPause() noexcept;
+    ~ScopedPause();
+    ScopedPause (const ScopedPause&) = delete;
+    ScopedPause& operator= (const ScopedPause&) = delete;
+};
+} // namespace RealtimeCounters
