@@ -1,4 +1,5 @@
 #pragma once
+#include "DetectorDebugRows.h"
 #include "DetectorMath.h"
 #include "TransientDetector.h"
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -96,6 +97,7 @@ public:
     std::unique_ptr<TransientDetector> detector;
     std::vector<AcceptedOnset> accepted;
     std::vector<DecisionRecord> decisions;
+    std::vector<DebugSignalRow> rows;   // the debug-log row of every decision
     std::vector<float> trace; // optional per-sample trace of one quantity
     bool traceTriggerSignal = false;
 
@@ -147,6 +149,7 @@ private:
                            const DetectorClock& c) noexcept override
     {
         decisions.push_back ({ point, gates, c.timingSample, d.getFrontTracker().frontTrackerPeakSignal });
+        rows.push_back (makeDetectorDebugRow (d, point, gates, c));
     }
 
     int writePosition = 0;
