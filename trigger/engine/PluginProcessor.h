@@ -8,15 +8,20 @@
 #include "DetectionDebugLog.h"
 #include "DetectionDisplayRing.h"
 #include "DetectorMath.h"
+#include "CellPreviewRequest.h"
 #include "FilePreview.h"
+#include "HitFiring.h"
 #include "LayerSet.h"
 #include "LayerSetPublisher.h"
 #include "MatrixCell.h"
 #include "ParameterIds.h"
+#include "PendingHitQueue.h"
+#include "PendingHitStage.h"
 #include "ProcessingContext.h"
 #include "SampleLayer.h"
 #include "SlotState.h"
 #include "TransientDetector.h"
+#include "DetectorDebugRows.h"
 #include "Voice.h"
 
 /** Kestorpad's audio processor: one object per plug-in instance, owning the
@@ -48,6 +53,7 @@ public:
     using VelocityLayer = kestorpad::VelocityLayer;
     using LayerSet = kestorpad::LayerSet;
     using Voice = kestorpad::Voice;
+    using OnsetCandidate = ::OnsetCandidate;
 
     static constexpr int numSlots = kestorpad::slotCount;
     static constexpr int numVoices = 32;
@@ -111,13 +117,7 @@ public:
 
     //==============================================================================
     // Editor requests and per-slot controls, written by the message thread
-    struct PreviewCellRequest
-    {
-        std::atomic<int> slot { 0 };
-        std::atomic<int> layer { -1 };
-        std::atomic<int> sampleIndex { 0 };
-        std::atomic<bool> pending { false };
-    };
+    using PreviewCellRequest = kestorpad::CellPreviewRequest;
 
     std::atomic<int> activeSlot { 0 };
     PreviewCellRequest previewCellRequest;
@@ -129,6 +129,20 @@ public:
 
     //==============================================================================
     // Sample library
+    /** Builds one immutable playback set per slot from its active grid and hands
+        the four to the audio thread. Takes matrixMutex itself: never call it with the mutex held. */
+    void rebuildLayerSets();
+
+    /** Refreshes selectedSampleFiles from the active slot's loaded cells. Takes matrixMutex itself. */
+    void publishActiveSlot();
+
+    /** After a slot change: the next block silences all voices and the next hit
+        starts from fresh round robins; a pending cell preview is cancelled. No lock. */
+    void resetPlaybackState() noexcept;
+
+    /** Voices, round robins and hit state, for the editor's display and for tests. */
+    const kestorpad::HitFiring& getHitFiring() const noexcept { return hitFiring; }
+
     std::mutex matrixMutex;
     std::array<SlotState, numSlots> slots;
     kestorpad::LayerSetPublisher layerSets;    // the audio thread's only way to sample data
@@ -228,12 +242,28 @@ private:
     void playRequestedCellPreview (const BlockContext& block) noexcept;        // prologue: cell preview request
     void advanceRoundRobinTimeout (const BlockContext& block) noexcept;        // loop step 4
     void renderVoices (const BlockContext& block, SampleFrame& frame) noexcept;   // loop step 8, only while anyLoaded
+    void beginHitFiringBlock (const BlockContext& block) noexcept;             // prologue: parameters, round-robin reset request
+    kestorpad::SlotControls readSlotControls() const noexcept;
+    void showVoiceStart (int slot, const kestorpad::VoicePool::Started& started, juce::int64 timingSample) noexcept;
+    void showFiredHit (const kestorpad::FiredHit& fired, juce::int64 timingSample) noexcept;
+
+    // Pending hits (PendingHitStage.cpp). The detector's decision stage calls
+    // retryPendingHitQueue before its front tracker and queueAcceptedHit for
+    // every accepted onset, and passes hitFiring.getLastFireTimingSample().
+    bool queuePendingHit (const BlockContext& block, const SampleFrame& frame, int32_t linkSerial) noexcept;
+    void queueAcceptedHit (const BlockContext& block, const SampleFrame& frame, int32_t linkSerial) noexcept;
+    void retryPendingHitQueue (const BlockContext& block, const SampleFrame& frame) noexcept;
+    DetectorClock makePendingClock (const SampleFrame& frame) const noexcept;
 
     // Instance link registry
     int claimInstanceLinkEntry();
     void releaseInstanceLinkEntry();
     void publishInstanceNameToRegistry (const juce::String& name);
     void resetLinkedHitHistory() noexcept;
+    void raiseLinkedHitVelocity (int32_t linkSerial, float level) noexcept;
+    bool isMaskedByLinkedHit (int64_t hostOnsetSample, float level) noexcept;
+    void updateLinkedHitFlags (int32_t linkSerial, int setFlags, int clearFlags) noexcept;
+    int32_t publishAcceptedOnset (int64_t hostOnsetSample, float level) noexcept;   // loop step 7: an accepted onset; returns its link serial, 0 when none
 
     // Display ring and meters
     void resetDisplayState() noexcept;                                         // prepare step 16 and engine reset
@@ -277,8 +307,11 @@ private:
     // Detector: per-rate table, suppressor, signals, onset search and candidates.
     // prepareToPlay and the engine reset both reset it through resetDetectorState.
     TransientDetector detector;
+    DetectorDebugRowWriter detectorDebugRows { debugLog };   // every detector decision goes to the debug log
 
-    // Hit firing and voices: the voice pool, round robins and hit state go here.
+    // Hit firing and voices: pending-hit FIFO and retry; voices, round robins and hit state.
+    kestorpad::PendingHitQueue pendingHits;
+    kestorpad::HitFiring hitFiring;
 
     // Display accumulation (persists across blocks)
     DisplayHitState displayHitState;           // written by hit firing and voice starts

@@ -51,6 +51,7 @@ void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     readParameters (block);
     readLinkSelection (block);
     updateInputFilters (block);
+    beginHitFiringBlock (block);
 
     // While nothing is loaded the request stays pending.
     if (block.anyLoaded)

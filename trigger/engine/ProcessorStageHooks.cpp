@@ -6,25 +6,10 @@
 // Audio-thread hooks must take no lock and allocate nothing.
 
 //==============================================================================
-// Detector
-
-// Filter states, look-ahead rings, envelopes, trackers, markers and candidates.
-void NewProjectAudioProcessor::resetDetectorState() noexcept { detector.reset(); }
-void NewProjectAudioProcessor::readDetectorBlockConstants (BlockContext&) noexcept {}
-void NewProjectAudioProcessor::pruneOnsetCandidates (const BlockContext&, SampleFrame&) noexcept {}
-void NewProjectAudioProcessor::runDetectorFrontEnd (const BlockContext&, SampleFrame&) noexcept {}
-void NewProjectAudioProcessor::runPendingHitStage (const BlockContext&, SampleFrame&) noexcept {}
-void NewProjectAudioProcessor::runDetectorDecisions (const BlockContext&, SampleFrame&) noexcept {}
+// Detector: DetectorStage.cpp
 
 //==============================================================================
-// Hit firing and voices
-
-void NewProjectAudioProcessor::preparePlaybackState (juce::uint32) noexcept {}
-void NewProjectAudioProcessor::resetPlaybackOnEngineReset() noexcept {}
-void NewProjectAudioProcessor::resetVoices() noexcept {}
-void NewProjectAudioProcessor::playRequestedCellPreview (const BlockContext&) noexcept {}
-void NewProjectAudioProcessor::advanceRoundRobinTimeout (const BlockContext&) noexcept {}
-void NewProjectAudioProcessor::renderVoices (const BlockContext&, SampleFrame&) noexcept {}
+// Hit firing, voices and pending hits: HitFiringStage.cpp, PendingHitStage.cpp
 
 //==============================================================================
 // Instance link registry: until instances register, every claim fails, so
@@ -34,6 +19,10 @@ int NewProjectAudioProcessor::claimInstanceLinkEntry() { return -1; }
 void NewProjectAudioProcessor::releaseInstanceLinkEntry() {}
 void NewProjectAudioProcessor::publishInstanceNameToRegistry (const juce::String&) {}
 void NewProjectAudioProcessor::resetLinkedHitHistory() noexcept {}
+void NewProjectAudioProcessor::raiseLinkedHitVelocity (int32_t, float) noexcept {}
+bool NewProjectAudioProcessor::isMaskedByLinkedHit (int64_t, float) noexcept { return false; }   // not masked
+void NewProjectAudioProcessor::updateLinkedHitFlags (int32_t, int, int) noexcept {}
+int32_t NewProjectAudioProcessor::publishAcceptedOnset (int64_t, float) noexcept { return 0; }   // publishes nothing
 
 //==============================================================================
 // Sample library and plug-in state
