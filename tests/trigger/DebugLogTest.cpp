@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "DetectionDebugLog.h"
+#include "RealtimeCounters.h"
 #include <thread>
 
 namespace
@@ -161,6 +162,29 @@ TEST_F (DebugLogFixture, UnopenableOrEmptyPathLeavesTheLogOff)
     }
 
     EXPECT_EQ (blocker.loadFileAsString(), "x");
+}
+
+TEST_F (DebugLogFixture, PushesNeitherAllocateNorLockWithOrWithoutAFile)
+{
+    if (! RealtimeCounters::isAvailable())
+        GTEST_SKIP() << "counting is off in sanitizer builds";
+
+    DetectionDebugLog on, off;
+    ASSERT_TRUE (on.open (logFile()));
+
+    RealtimeCounters::start();
+    for (int i = 0; i < 70000; ++i)  // fills the ring and drops
+    {
+        on.pushSignalRow (DebugSignalRow());
+        off.pushSignalRow (DebugSignalRow());
+        on.pushEvent (DebugEvent());
+    }
+    const auto counts = RealtimeCounters::stop();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_EQ (counts.locks, 0);
+    EXPECT_EQ (off.getDroppedRowCount(), 70000);
 }
 
 TEST (DebugLogPath, FixedPathComesFromTheBuild)

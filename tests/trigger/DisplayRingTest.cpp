@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "DetectionDisplayRing.h"
+#include "RealtimeCounters.h"
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -226,6 +227,33 @@ TEST (PeakMeter, RisesClampsAt12dBAndIgnoresNonFiniteValues)
         updatePeakMeter (meter, c.value);
         EXPECT_FLOAT_EQ (meter.load(), c.expected) << "start " << c.start << " value " << c.value;
     }
+}
+
+TEST (DisplayRing, AudioThreadSideNeitherAllocatesNorLocks)
+{
+    if (! RealtimeCounters::isAvailable())
+        GTEST_SKIP() << "counting is off in sanitizer builds";
+
+    auto ring = std::make_unique<DetectionDisplayRing>();
+    DisplayFrameAccumulator accumulator;
+    DisplayHitState hits;
+    std::atomic<float> meter { 0.0f };
+    DisplaySample sample;
+    sample.rawPeak = 0.5f;
+
+    RealtimeCounters::start();
+    for (int i = 0; i < 288 * 5000; ++i)  // overflows the ring
+    {
+        hits.displayVoiceStarted = (i % 1000) == 0;
+        accumulator.addSample (sample, hits, i, 0.1f, *ring);
+        updatePeakMeter (meter, (float) (i % 7));
+    }
+    const auto counts = RealtimeCounters::stop();
+
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_EQ (counts.locks, 0);
+    EXPECT_EQ (ring->getNumReady(), DetectionDisplayRing::capacity - 1);
 }
 
 namespace

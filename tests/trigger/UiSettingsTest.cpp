@@ -13,14 +13,22 @@ struct UiSettingsFixture : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File home;
+    juce::String previousHome;
 
     void SetUp() override
     {
+        previousHome = juce::String (std::getenv ("HOME"));
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         home = juce::File (TEST_SCRATCH_DIR).getChildFile ("uisettings").getChildFile (info->name());
         home.deleteRecursively();
         ASSERT_TRUE (home.createDirectory());
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        UiSettings::resetProcessStateForTesting();
+    }
+
+    void TearDown() override
+    {
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
         UiSettings::resetProcessStateForTesting();
     }
 
