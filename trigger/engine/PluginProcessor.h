@@ -21,6 +21,7 @@
 #include "SampleLayer.h"
 #include "SlotState.h"
 #include "TransientDetector.h"
+#include "UiSettings.h"
 #include "DetectorDebugRows.h"
 #include "Voice.h"
 
@@ -143,6 +144,60 @@ public:
     /** Voices, round robins and hit state, for the editor's display and for tests. */
     const kestorpad::HitFiring& getHitFiring() const noexcept { return hitFiring; }
 
+    //==============================================================================
+    // Sample library: slot operations (SlotOperations.cpp, SlotUndo.cpp,
+    // MatrixQueries.cpp, SampleLibraryFunctions.cpp). A slot argument is clamped
+    // to 0..3. Each operation takes matrixMutex itself: never call one with it held.
+    using MatrixGrid = kestorpad::MatrixGrid;
+    using CellPool = std::vector<MatrixCell>;
+    struct MatrixDimensions { int layers = 0; int roundRobins = 0; };
+
+    int getSlotMode (int slot);
+    void setSlotMode (int slot, int mode);
+    void setSlotPriority (int slot, int priority);
+    void setSlotVelocityRange (int slot, float start, float end) noexcept;
+    bool isSlotMuted (int slot) const noexcept;
+    MatrixCellInfo getCell (int slot, int layer, int roundRobin);
+    int countMissingCells (int slot);
+    bool undoSlot (int slot);
+    bool clearCell (int slot, int layer, int roundRobin);
+    bool clearSlot (int slot);
+    bool moveCell (int slot, int fromLayer, int fromRoundRobin, int toLayer, int toRoundRobin, bool copy);
+    void requestCellPreview (int slot, int layer, int roundRobin);
+    MatrixDimensions getMatrixDimensions();
+    int getWaveformOverview (float* values, int maximumPoints) const;
+
+    /** The end of every change, after matrixMutex is released: rebuildLayerSets,
+        publishActiveSlot, resetPlaybackState. */
+    void finishSlotChange();
+
+    // Grid functions: the caller holds matrixMutex, or works on grids of its own.
+    static void copyCells (MatrixGrid& target, const MatrixGrid& source);
+    static void moveCells (MatrixGrid& target, MatrixGrid& source) noexcept;
+    static bool hasMissingCells (const MatrixGrid& grid) noexcept;
+    static std::vector<MatrixCell> collectOccupiedCells (const MatrixGrid& grid);
+    static std::vector<juce::String> collectCellPaths (const MatrixGrid& grid);
+    static MatrixGrid buildManualGrid (const MatrixGrid& oldManual, const MatrixGrid& automatic);
+
+    // Distribution, file-name tags and message texts: no processor state, no lock.
+    static bool distributeSamples (CellPool pool, int priority, MatrixGrid& target, juce::String* error);
+    static bool setImportError (juce::String* error, const juce::String& message);
+    static bool placeTaggedCell (MatrixCell cell, bool roundRobinPass, const std::vector<int>& distinctTags,
+                                 MatrixGrid& work, juce::String* error);
+    static int parseTagNumber (const juce::String& text, const juce::StringArray& keys);
+    static bool validateBinTags (const juce::StringArray& acceptedFiles, int mode, juce::String* error);
+    template <typename Report>
+    static bool validateBinTags (const Report& report, int mode, juce::String* error) { return validateBinTags (report.acceptedFiles, mode, error); }
+    static juce::String formatDuration (double seconds);
+    static juce::String formatMegabytes (juce::int64 bytes);
+    static juce::String formatFileCount (int count);
+    static juce::String formatSkipReasons (int tooLong, int tooLarge, int unreadable, int unsupported, int skipped);
+    template <typename Report>
+    static juce::String formatSkipReasons (const Report& r)
+    {
+        return formatSkipReasons (r.tooLongCount, r.tooLargeCount, r.unreadableCount, r.unsupportedCount, r.skippedCount);
+    }
+
     std::mutex matrixMutex;
     std::array<SlotState, numSlots> slots;
     kestorpad::LayerSetPublisher layerSets;    // the audio thread's only way to sample data
@@ -150,7 +205,18 @@ public:
     std::atomic<bool> sampleAutoPhase { true };
     std::atomic<bool> restoringState { false };
     std::atomic<double> currentSampleRate { 44100.0 };
-    std::atomic<int> uiScalePreset { 0 };
+    std::atomic<int> uiScalePreset { 0 };       // this instance's copy; the settings file receives it
+
+    // UI settings file and favourite folders, shared by every instance in the process.
+    static juce::File getUiSettingsFile() { return UiSettings::getUiSettingsFile(); }
+    static int getUiScalePreset() noexcept { return UiSettings::getUiScalePreset(); }
+    static void loadFavouriteFoldersOnce (const juce::File& file) { UiSettings::loadFavouriteFoldersOnce (file); }
+    static juce::uint64 getFavouriteFoldersChangeCount() noexcept { return UiSettings::getFavouriteFoldersChangeCount(); }
+    void setUiScalePreset (int preset) { UiSettings::setUiScalePreset (uiScalePreset, preset); }
+    void saveUiSettings() { UiSettings::saveUiSettings (uiScalePreset.load()); }
+    juce::StringArray getFavouriteFolders() const { return UiSettings::getFavouriteFolders(); }
+    bool isFavouriteFolder (const juce::String& path) const { return UiSettings::isFavouriteFolder (path); }
+    bool toggleFavouriteFolder (const juce::String& path) { return UiSettings::toggleFavouriteFolder (path, uiScalePreset.load()); }
 
     juce::String getLastDirectory() const;
     void setLastDirectory (const juce::String& folder);
