@@ -101,11 +101,6 @@ public:
     int64_t getLastCandidateSample() const noexcept { return lastCandidateSample; }
     const OnsetCandidate& oldest() const noexcept { return entries[(size_t) readIndex]; }
 
-    /** Raw access for a consumer that walks the ring itself: the 128 records and
-        the read index it advances past what it takes. */
-    OnsetCandidate* data() noexcept { return entries.data(); }
-    int& readIndexForConsumer() noexcept { return readIndex; }
-
 private:
     static int next (int index) noexcept { return (index + 1) % capacity; }
 
