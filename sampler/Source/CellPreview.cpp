@@ -94,15 +94,8 @@ bool Processor::previewCell (int column, int row, int slot)
     const std::lock_guard<std::mutex> lock (previewMutex);
     if (! anyMixed)
     {
-        previewBuffer = juce::AudioBuffer<float>();
-        previewDisplayBuffer = juce::AudioBuffer<float>();
-        previewFadeOutBuffer = juce::AudioBuffer<float>();
-        previewPosition = -1;
-        previewDisplaySlot = -1;
-        fadeOutPosition = -1;
-        fadeOutLength = 0;
+        emptyPreviewLocked();
         displayActive = false;
-        displayFromPreview = false;
         previewDisplayCountdown = 0;
         return false;
     }

@@ -177,9 +177,7 @@ void TovaruautosamplerAudioProcessor::resetCaptureBuffers() noexcept
     endHoldCountdown = 0;
     onsetIndex = 0;
     smoothedSnr = 0.0f;
-    for (auto& name : captureLayout.slotNames)
-        name = juce::String();
-    captureLayoutNameGeneration = std::numeric_limits<juce::int64>::max();
+    releaseCaptureLayoutNames();
 
     if (! displayFromPreview.load())
         resetDisplayHistory();

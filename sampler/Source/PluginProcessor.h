@@ -305,6 +305,9 @@ private:
     static bool takeLoudnessLess (const Take& a, const Take& b) noexcept;
     void stopPreviewAndEmptyBuffers();
     bool isGridFullLocked() const noexcept;
+    void applyGridFullTestLocked() noexcept;
+    void emptyPreviewLocked() noexcept;
+    void releaseCaptureLayoutNames() noexcept;
 
     // Noise-floor learning (NoiseFloorLearning.cpp), device thread
     void beginNoiseLearningIfRequested();

@@ -82,6 +82,15 @@ const Processor::SlotNameSet& Processor::loadSlotNames() const noexcept
     return *publishedSlotNames.load();
 }
 
+// The names of a stored or discarded take are no longer needed; letting go of
+// them lets older name sets be freed sooner.
+void Processor::releaseCaptureLayoutNames() noexcept
+{
+    for (auto& name : captureLayout.slotNames)
+        name = juce::String();
+    captureLayoutNameGeneration = std::numeric_limits<juce::int64>::max();
+}
+
 void Processor::reportSlotNamesInUse() noexcept
 {
     slotNameGenerationInUse.store (std::min (blockSlotNameGeneration, captureLayoutNameGeneration));

@@ -279,8 +279,6 @@ void Processor::finishTake()
         storeTake (recorded, length, onset);
     }
 
-    for (auto& name : captureLayout.slotNames)
-        name = juce::String();
-    captureLayoutNameGeneration = std::numeric_limits<juce::int64>::max();
+    releaseCaptureLayoutNames();
     capturing = false;
 }

@@ -61,6 +61,15 @@ bool Processor::isGridFullLocked() const noexcept
     return countFilledCells() >= rows.load() * columns.load();
 }
 
+// A full grid stops listening.
+void Processor::applyGridFullTestLocked() noexcept
+{
+    const auto full = isGridFullLocked();
+    gridFull = full;
+    if (full)
+        armed = false;
+}
+
 //==============================================================================
 void Processor::setGridSize (int newColumns, int newRows)
 {
@@ -71,10 +80,7 @@ void Processor::setGridSize (int newColumns, int newRows)
     columns = newColumns;
     rows = newRows;
     rebuildCellMap();
-    const auto full = isGridFullLocked();
-    gridFull = full;
-    if (full)
-        armed = false;
+    applyGridFullTestLocked();
 }
 
 void Processor::setRetriggerMs (int ms)
@@ -138,6 +144,11 @@ std::vector<Processor::CellTake> Processor::snapshotFilledCells()
 void Processor::stopPreviewAndEmptyBuffers()
 {
     const std::lock_guard<std::mutex> lock (previewMutex);
+    emptyPreviewLocked();
+}
+
+void Processor::emptyPreviewLocked() noexcept
+{
     previewBuffer = juce::AudioBuffer<float>();
     previewDisplayBuffer = juce::AudioBuffer<float>();
     previewFadeOutBuffer = juce::AudioBuffer<float>();

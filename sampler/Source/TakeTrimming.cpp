@@ -150,10 +150,7 @@ void Processor::storeTake (const juce::AudioBuffer<float>& buffer, int length, i
         takes.push_back (std::move (take));
         hasUnexportedTakes = true;
         rebuildCellMap();
-        const auto full = isGridFullLocked();
-        gridFull = full;
-        if (full)
-            armed = false;
+        applyGridFullTestLocked();
     }
     else
     {

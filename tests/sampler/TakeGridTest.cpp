@@ -75,6 +75,22 @@ TEST_F (TakeGrid, FillingASmallGridStopsListening)
     EXPECT_EQ (p.droppedTakes.load(), 0);
 }
 
+TEST_F (TakeGrid, SixtyTakesFillTheFullGrid)
+{
+    std::vector<float> amplitudes;
+    for (int i = 0; i < 61; ++i)
+        amplitudes.push_back (0.05f + 0.01f * (float) ((i * 37) % 61));
+    rig.recordHits (amplitudes, { 1.0f }, 600, 24000);
+
+    EXPECT_EQ (rig.takeCount(), 60);
+    EXPECT_EQ (p.filledCells.load(), 60);
+    EXPECT_TRUE (p.gridFull.load());
+    EXPECT_FALSE (p.armed.load());
+    EXPECT_EQ (rig.take (59).sequence, 59);
+    EXPECT_EQ (gridOrder().front(), 0);    // 0.05, the quietest
+    EXPECT_EQ (rig.cellTake (11, 4), 28);  // 0.65, the loudest of the sixty
+}
+
 TEST_F (TakeGrid, CellInfoReportsTheTakeAtTheSlotsGain)
 {
     rig.recordHits ({ 0.5f }, { 1.0f }, 2000);
