@@ -275,3 +275,22 @@ TEST_F (TakeCapture, TakeWithoutAnAttackAfterItsOnsetIsDiscarded)
     EXPECT_EQ (rig.takeCount(), 0);
     EXPECT_FALSE (p.capturing.load());
 }
+
+TEST_F (TakeCapture, TakeKeepsTheSlotNamesInForceWhenItStarted)
+{
+    p.setSlotName (0, "Kick");
+    LeadSignal lead;
+    lead.add (1000, 0.0f);
+    lead.add (1000, 0.5f);
+    play (lead);
+    ASSERT_TRUE (p.capturing.load());
+
+    p.setSlotName (0, "Snare");   // renamed while the take records
+    rig.runSilence (30000);
+    rig.recordHits ({ 0.4f });
+
+    ASSERT_EQ (rig.takeCount(), 2);
+    EXPECT_EQ (rig.take (0).slotNames[0], "Kick");
+    EXPECT_EQ (rig.take (1).slotNames[0], "Snare");
+    EXPECT_EQ (rig.take (1).slotNames[1], "SLOT2");
+}
