@@ -109,3 +109,34 @@ TEST (DryPathTransport, DelayedDryWhetherPlayingStoppedOrWithoutPlayHead)
         expectDelayedCopy (input, renderThrough (*plugin, input, 512, 1114, mode == 2 ? nullptr : &head), 1114, 1.0f);
     }
 }
+
+TEST (DryPathHost, IrregularHostBlocksKeepTheDelayExact)
+{
+    auto plugin = loadKestorpad (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    setParameter (*plugin, "mix", 0.0f);
+    plugin->prepare (48000.0, 512);
+
+    const auto input = drumTrack (2, 20000, 48000.0, { 0, 7001, 15000 });
+    kpadhost::HostPlayHead head (48000.0, 120.0);
+    const auto output = renderThrough (*plugin, input, 512, 1114, &head, nullptr, { 512, 17, 300, 1, 511, 64 });
+    expectDelayedCopy (input, output, 1114, 1.0f);
+}
+
+TEST (DryPathHost, PreparingAgainAtAnotherRateDelaysByTheNewLatency)
+{
+    auto plugin = loadKestorpad (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    setParameter (*plugin, "mix", 0.0f);
+
+    for (const auto rate : { 44100.0, 96000.0, 48000.0 })
+    {
+        plugin->prepare (rate, 256);
+        const auto latency = expectedLatency (rate, false, 256);
+        ASSERT_EQ (plugin->getLatencySamples(), latency);
+
+        const auto input = drumTrack (2, 9000, rate, { 3, 5000 });
+        SCOPED_TRACE (rate);
+        expectDelayedCopy (input, renderThrough (*plugin, input, 256, latency), latency, 1.0f);
+    }
+}

@@ -72,13 +72,14 @@ juce::AudioBuffer<float> drumTrack (int numChannels, int numFrames, double sampl
 
 juce::AudioBuffer<float> renderThrough (kpadhost::HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
                                         int blockSize, int extraFrames, kpadhost::HostPlayHead* playHead,
-                                        const juce::AudioBuffer<float>* sidechain)
+                                        const juce::AudioBuffer<float>* sidechain, std::vector<int> blockPattern)
 {
     kpadhost::RenderRequest request;
     request.mainInput = &input;
     request.sidechainInput = sidechain;
     request.blockSize = blockSize;
     request.totalFrames = input.getNumSamples() + extraFrames;
+    request.blockPattern = std::move (blockPattern);
     return kpadhost::renderSideBySide ({ &plugin.processor() }, request, playHead).front();
 }
 

@@ -37,7 +37,8 @@ juce::AudioBuffer<float> drumTrack (int numChannels, int numFrames, double sampl
 juce::AudioBuffer<float> renderThrough (kpadhost::HostedPlugin&, const juce::AudioBuffer<float>& input,
                                         int blockSize, int extraFrames,
                                         kpadhost::HostPlayHead* playHead = nullptr,
-                                        const juce::AudioBuffer<float>* sidechain = nullptr);
+                                        const juce::AudioBuffer<float>* sidechain = nullptr,
+                                        std::vector<int> blockPattern = {});
 
 /** Checks output == input x gain delayed by `delay` frames on every channel, silence before;
     exact when `relativeTolerance` is 0. Reports the first mismatch. */

@@ -70,9 +70,15 @@ std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::
         plugin->setPlayHead (playHead);
     }
 
-    for (int start = 0; start < request.totalFrames; start += blockSize)
+    size_t patternIndex = 0;
+
+    for (int start = 0, n = 0; start < request.totalFrames; start += n)
     {
-        const auto n = juce::jmin (blockSize, request.totalFrames - start);
+        // Hosts may pass any block size up to the prepared one.
+        const auto wanted = request.blockPattern.empty()
+                                ? blockSize
+                                : juce::jlimit (1, blockSize, request.blockPattern[patternIndex++ % request.blockPattern.size()]);
+        n = juce::jmin (wanted, request.totalFrames - start);
 
         for (size_t i = 0; i < plugins.size(); ++i)
             processOneBlock (*plugins[i], scratch[i], outputs[i], request, start, n);

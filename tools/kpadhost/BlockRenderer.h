@@ -14,6 +14,7 @@ struct RenderRequest
     const juce::AudioBuffer<float>* sidechainInput = nullptr;
     int totalFrames = 0;
     int blockSize = 512;
+    std::vector<int> blockPattern;   // when set, block sizes cycle through it (each 1..blockSize)
 };
 
 /** Runs prepared plug-ins side by side in one process: within each block every instance
