@@ -1,4 +1,5 @@
 #include "FilePreview.h"
+#include "HazardPointer.h"
 #include <algorithm>
 
 FilePreview::~FilePreview()
@@ -49,18 +50,7 @@ void FilePreview::freeUnreferenced()
 
 const FilePreview::Buffer* FilePreview::acquire() noexcept
 {
-    const Buffer* buffer = current.load (std::memory_order_seq_cst);
-
-    for (;;)
-    {
-        hazard.store (buffer, std::memory_order_seq_cst);
-        const Buffer* again = current.load (std::memory_order_seq_cst);
-
-        if (again == buffer)
-            return buffer;
-
-        buffer = again;   // a publish slipped in between: announce the newer buffer instead
-    }
+    return acquireWithHazard (current, hazard);
 }
 
 void FilePreview::beginBlock() noexcept

@@ -5,39 +5,32 @@
 // (editor) both write. textMutex guards only these copies: no other lock is
 // taken while it is held, and the audio thread never touches them.
 
-juce::String NewProjectAudioProcessor::getLastDirectory() const
+namespace
 {
-    const std::lock_guard<std::mutex> lock (textMutex);
-    return lastDirectory;
+template <typename Value>
+Value copyUnder (std::mutex& mutex, const Value& value)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return value;
 }
 
-void NewProjectAudioProcessor::setLastDirectory (const juce::String& folder)
+template <typename Value>
+void storeUnder (std::mutex& mutex, Value& target, const Value& value)
 {
-    const std::lock_guard<std::mutex> lock (textMutex);
-    lastDirectory = folder;
+    const std::lock_guard<std::mutex> lock (mutex);
+    target = value;
 }
+} // namespace
 
-juce::StringArray NewProjectAudioProcessor::getSelectedSampleFiles() const
-{
-    const std::lock_guard<std::mutex> lock (textMutex);
-    return selectedSampleFiles;
-}
+juce::String NewProjectAudioProcessor::getLastDirectory() const { return copyUnder (textMutex, lastDirectory); }
+void NewProjectAudioProcessor::setLastDirectory (const juce::String& folder) { storeUnder (textMutex, lastDirectory, folder); }
 
-void NewProjectAudioProcessor::setSelectedSampleFiles (const juce::StringArray& files)
-{
-    const std::lock_guard<std::mutex> lock (textMutex);
-    selectedSampleFiles = files;
-}
+juce::StringArray NewProjectAudioProcessor::getSelectedSampleFiles() const { return copyUnder (textMutex, selectedSampleFiles); }
+void NewProjectAudioProcessor::setSelectedSampleFiles (const juce::StringArray& files) { storeUnder (textMutex, selectedSampleFiles, files); }
 
 juce::String NewProjectAudioProcessor::getInstanceLinkName() const
 {
-    juce::String name;
-
-    {
-        const std::lock_guard<std::mutex> lock (textMutex);
-        name = instanceLinkName.trim();
-    }
-
+    const auto name = copyUnder (textMutex, instanceLinkName).trim();
     return name.isNotEmpty() ? name : instanceIdToLabel (instanceId.load());
 }
 
