@@ -237,6 +237,8 @@ juce::String usageText()
            "                [--state-in f] [--state-out f] [--instances N] [--format float|int24] [--tail N]\n"
            "Parameters are named by the plug-in's parameter id (for example mix), by the numeric VST3 id,\n"
            "or host-bypass for the host's bypass. K: limits a setting to the K-th instance.\n"
+           "A mono bus takes a file's first channel; a stereo bus repeats a mono file's channel.\n"
+           "The render runs the input plus the reported latency (or --tail N frames) through the plug-in.\n"
            "With --instances N > 1 the outputs are <out>-1.wav .. <out>-N.wav. Output is JSON on stdout.\n";
 }
 } // namespace kpadhost
