@@ -168,7 +168,7 @@ TEST_F (ProcessorFixture, InstanceIdentityAndNames)
     EXPECT_EQ (processor.getInstanceLinkName(), instanceIdToLabel (processor.instanceId.load()));
 }
 
-TEST_F (ProcessorFixture, SharedTextMembersTakeConcurrentWriters)
+TEST_F (ProcessorFixture, TsanSharedTextMembersTakeConcurrentWriters)
 {
     std::thread host ([this]
     {
