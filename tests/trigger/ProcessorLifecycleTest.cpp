@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "InstanceIdentity.h"
 #include "PluginEditor.h"
+#include "UiSettings.h"
 #include <thread>
 
 // The processor object as the host sees it: fixed answers, buses, the editor
@@ -221,4 +222,27 @@ TEST_F (ProcessorFixture, ReleaseResourcesKeepsThePreparation)
     const auto output = render (processor, input, 256);
     EXPECT_EQ (output[0][1023], input[0][0]);
     EXPECT_EQ (output[1][1999], input[1][1999 - 1023]);
+}
+
+TEST_F (ProcessorFixture, ConstructionTakesTheUiScalePresetFromTheSettingsFile)
+{
+    const auto file = UiSettings::getUiSettingsFile();
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    for (const auto& [stored, expected] : { std::pair<const char*, int> { "7", 2 }, { "-3", 0 }, { "1", 1 } })
+    {
+        {
+            juce::PropertiesFile settings (file, options);
+            settings.setValue ("uiScalePreset", stored);
+            ASSERT_TRUE (settings.save());
+        }
+
+        NewProjectAudioProcessor configured;
+        EXPECT_EQ (configured.uiScalePreset.load(), expected) << stored;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (configured.createEditor());
+        EXPECT_EQ (editor->getWidth(), juce::roundToInt (700 * NewProjectAudioProcessorEditor::scaleForPreset (expected)));
+    }
+
+    file.deleteFile();
 }
