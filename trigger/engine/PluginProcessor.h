@@ -55,6 +55,9 @@ public:
     using LayerSet = kestorpad::LayerSet;
     using Voice = kestorpad::Voice;
     using OnsetCandidate = ::OnsetCandidate;
+    using DisplayFrame = ::DisplayFrame;
+    using DebugSignalRow = ::DebugSignalRow;
+    using DebugEvent = ::DebugEvent;
 
     static constexpr int numSlots = kestorpad::slotCount;
     static constexpr int numVoices = 32;
