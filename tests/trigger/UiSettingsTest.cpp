@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "UiSettings.h"
+#include "PluginProcessor.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
@@ -242,6 +243,28 @@ TEST_F (UiSettingsFixture, DamagedOrHostileFilesReadAsEmptyAndAreReplacedOnSave)
     ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
     UiSettings::resetProcessStateForTesting();
     EXPECT_EQ (UiSettings::loadForNewInstance(), 0);
+}
+
+TEST_F (UiSettingsFixture, ProcessorTakesItsPresetAndFavouritesFromTheFileAndSavesItsOwnPreset)
+{
+    const auto kicks = makeFolder ("Kicks").getFullPathName();
+    const auto snares = makeFolder ("Snares").getFullPathName();
+    writeSettings ("2", kicks);
+
+    NewProjectAudioProcessor first;
+    EXPECT_EQ (first.uiScalePreset.load(), 2);
+    EXPECT_EQ (NewProjectAudioProcessor::getUiScalePreset(), 2);
+    EXPECT_EQ (first.getFavouriteFolders(), juce::StringArray (kicks));
+
+    writeSettings ("1", {});
+    NewProjectAudioProcessor second;  // reads the preset again, not the favourites
+    EXPECT_EQ (NewProjectAudioProcessor::getUiScalePreset(), 1);
+    EXPECT_EQ (second.getFavouriteFolders(), juce::StringArray (kicks));
+
+    EXPECT_TRUE (first.toggleFavouriteFolder (snares));
+    EXPECT_TRUE (second.isFavouriteFolder (snares));
+    EXPECT_EQ (storedValue (UiSettings::scaleKey), "2");  // the toggling instance's own copy
+    EXPECT_EQ (storedValue (UiSettings::favouritesKey), kicks + "\n" + snares);
 }
 
 TEST (UiSettingsNames, FolderDisplayNameIsTheTextAfterTheLastSeparator)
