@@ -16,6 +16,22 @@ DetectorRates ratesFor (double rate)
 }
 } // namespace
 
+TEST (DetectorRates, WindowsFollowTheRateAndTheLookAhead)
+{
+    TransientDetector detector;
+    detector.updateTimeConstants (44100.0, 1023);
+    EXPECT_EQ (detector.getRates().longestFrontTracker, 353);
+    EXPECT_EQ (detector.getRates().searchSpan, 882);
+    EXPECT_EQ (detector.getRates().window8Ms, 353);
+
+    // A short look-ahead caps the tracker; a rate of 0 leaves the table as it was.
+    detector.updateTimeConstants (48000.0, 200);
+    EXPECT_EQ (detector.getRates().longestFrontTracker, 200);
+    detector.updateTimeConstants (0.0, 1114);
+    EXPECT_EQ (detector.getRates().sampleRate, 48000.0);
+    EXPECT_EQ (detector.getRates().lookAheadSamples, 200);
+}
+
 //==============================================================================
 // Adaptive sustain suppressor
 
