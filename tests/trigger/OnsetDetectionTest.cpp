@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P (Patterns, OnsetHitPatterns, ::testing::Values (
     HitPatternCase { "soft48k", 48000.0, 0.2f, 4800, 25000, 3, 128, 48 },
     HitPatternCase { "medium44k", 44100.0, 0.4f, 3000, 7000, 6, 64, 24 },
     HitPatternCase { "medium96k", 96000.0, 0.5f, 9000, 12000, 5, 1024, 48 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Hits 50 ms apart over a 110 ms shell tone: the tail keeps a steady novelty, so
 // the energy point of the backward search can lie in the previous tail. Every
@@ -173,7 +173,9 @@ TEST (OnsetDetection, RetriggerTimeMergesCloseHits)
         EXPECT_EQ (h.accepted.front().onsetSample, onsets.front());
 
         if (c.expectedAccepted == 1)
+        {
             EXPECT_GE (h.count (DetectorDecisionPoint::rejected), 1);
+        }
     }
 }
 
