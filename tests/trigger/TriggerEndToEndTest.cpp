@@ -55,7 +55,7 @@ struct TriggerEndToEnd : ProcessorTest::ProcessorFixture
 
     int latency() const { return processor.getLatencySamples(); }
 
-    void prepare (int blockSize = 512) { processor.prepareToPlay (rate, blockSize); }
+    void prepare (int blockSize = 512, double sampleRate = rate) { processor.prepareToPlay (sampleRate, blockSize); }
 
     /** Runs the mono track (on both input channels) through the processor. */
     void run (const std::vector<float>& track, int blockSize = 512, TestPlayHead* head = nullptr)
@@ -372,4 +372,40 @@ TEST_F (TriggerEndToEnd, PublishedSetsReachTheAudioThreadAndAResetSilencesVoices
     processor.resetPlaybackState();
     run (std::vector<float> (64, 0.0f));
     EXPECT_EQ (processor.getHitFiring().voices.countActive(), 0);
+}
+
+TEST_F (TriggerEndToEnd, FullPendingQueueRetriesTheRefusedHitWithItsOwnFireTime)
+{
+    // Live Mode with the largest block at a low rate gives the longest look-ahead
+    // (8192 samples, 0.51 s at 16 kHz): long enough for 17 hits to wait at once.
+    constexpr double lowRate = 16000.0;
+    load (0, makeMarkedGrid ({ 5 }, 1));
+    set ("liveMode", 1.0f);
+    prepare (8192, lowRate);
+    ASSERT_EQ (latency(), 8192);
+
+    const int spacing = 480;   // 30 ms
+    std::vector<drumsignal::DrumHit> hits;
+    for (int i = 0; i < 17; ++i)
+    {
+        drumsignal::DrumHit hit;
+        hit.onsetSample = 1600 + i * spacing;
+        hit.amplitude = 0.6f;
+        hit.noiseDecayMs = 6.0f;
+        hit.toneMix = 0.3f;
+        hit.toneDecayMs = 20.0f;
+        hits.push_back (hit);
+    }
+    run (drumsignal::renderTrack ((int) lowRate * 2, lowRate, hits), 512);
+
+    const auto voices = playedVoices();
+    ASSERT_EQ (voices.size(), 17u);
+    for (size_t i = 1; i < voices.size(); ++i)
+        EXPECT_NEAR (voices[i].start - voices[i - 1].start, spacing, 64) << i;   // onset refinement jitter
+
+    // The 17th onset came while the first 16 were still waiting, so the full
+    // queue refused it; the retry queued it later with its own fire time.
+    const auto lastOnset = processor.getHitFiring().getLastFireTimingSample();
+    EXPECT_LT (lastOnset, voices.front().start);
+    EXPECT_EQ (voices.back().start, lastOnset + latency());
 }
