@@ -129,6 +129,25 @@ TEST (OnsetDetection, SilenceAndHitsFarBelowTheThresholdAreNeverAccepted)
     EXPECT_TRUE (silent.decisions.empty());
 }
 
+// The front start a given-up tracker leaves behind is forgotten once it is older
+// than the look-ahead (or the input turns quiet), so it cannot date a later hit.
+TEST (OnsetDetection, StaleFrontStartExpiresAfterTheLookAhead)
+{
+    Harness h;
+    const auto track = drumsignal::renderTrack (12000, 48000.0, drumsignal::hitsAt ({ 3000 }, 0.1f));
+    h.run (std::vector<float> (track.begin(), track.begin() + 3400), 1);
+    ASSERT_EQ (h.count (DetectorDecisionPoint::candidateGivenUp), 1);
+    const auto frontStart = h.detector->getPendingFrontStart();
+    ASSERT_GE (frontStart, 3000);
+
+    // Still kept at exactly one look-ahead of age, gone one sample later.
+    h.run (std::vector<float> (track.begin() + 3400, track.begin() + frontStart + h.latency + 1), 1);
+    EXPECT_EQ (h.detector->getPendingFrontStart(), frontStart);
+    h.run (std::vector<float> (1, 0.0f), 1);
+    EXPECT_EQ (h.detector->getPendingFrontStart(), -1);
+    EXPECT_FALSE (h.detector->getFrontTracker().frontTrackerActive);
+}
+
 // A hit whose trigger signal stays under the threshold starts the front tracker,
 // which gives up (quiet or expired) with the threshold gate failed and nothing accepted.
 TEST (OnsetDetection, HitJustBelowThresholdIsGivenUpWithThresholdGateFailed)
