@@ -39,6 +39,15 @@ public:
     /** Audio thread, block end: drops the block's hold on every slot. */
     void releaseAll() noexcept;
 
+    /** Any non-audio thread: calls reader with the slot's current set (or null)
+        while no publish can replace and free it. */
+    template <typename Reader>
+    auto read (int slot, Reader&& reader) const
+    {
+        const std::lock_guard<std::mutex> lock (retireMutex);
+        return reader (peekCurrent (slot));
+    }
+
     /** The current set without a hold; only for the publishing thread and tests. */
     const LayerSet* peekCurrent (int slot) const noexcept;
 

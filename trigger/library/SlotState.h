@@ -30,5 +30,11 @@ struct SlotState
     int mode = 0;       // 1: the manual grid is active, 0: the automatic grid
     int priority = 0;   // 1 fills round robins first, 0 velocity layers first
     std::vector<SlotSnapshot> undoHistory;   // oldest first, at most 32
+
+    static constexpr int maxUndoEntries = 32;
+
+    /** Appends the slot as it is now to the history, dropping the oldest beyond
+        maxUndoEntries. The caller holds the processor's matrix mutex. */
+    void pushUndoSnapshot();
 };
 } // namespace kestorpad
