@@ -198,7 +198,7 @@ public:
     bool restoreStateFromXml (const juce::XmlElement& element);                  // ProcessorState.cpp
 
     //==============================================================================
-    // Shared members, in the order of the data model
+    // Members shared with the editor and the device thread
 
     std::atomic<bool> armed { false };
     std::atomic<bool> gridFull { false };
