@@ -16,7 +16,7 @@ DetectorClock NewProjectAudioProcessor::makePendingClock (const SampleFrame& fra
     return clock;
 }
 
-bool NewProjectAudioProcessor::queuePendingHit (const BlockContext& block, const SampleFrame& frame, int32_t linkSerial) noexcept
+kestorpad::PendingHitQueue::Clock NewProjectAudioProcessor::makeQueueClock (const BlockContext& block, const SampleFrame& frame) const noexcept
 {
     kestorpad::PendingHitQueue::Clock clock;
     clock.now = frame.timingSample;
@@ -26,9 +26,13 @@ bool NewProjectAudioProcessor::queuePendingHit (const BlockContext& block, const
     clock.historyValidSamples = historyValidSamples;
     clock.blockCounter = blockCounter.load (std::memory_order_relaxed);
     clock.linkCheckActive = block.linkCheckActive;
+    return clock;
+}
 
+bool NewProjectAudioProcessor::queuePendingHit (const BlockContext& block, const SampleFrame& frame, int32_t linkSerial) noexcept
+{
     const auto detectorClock = makePendingClock (frame);
-    return pendingHits.queueFromCandidates (detector.getCandidates(), clock, linkSerial,
+    return pendingHits.queueFromCandidates (detector.getCandidates(), makeQueueClock (block, frame), linkSerial,
                                             [this, &detectorClock] (int back, float level)
                                             { return detector.peakAround (back, level, detectorClock); });
 }
@@ -47,17 +51,8 @@ void NewProjectAudioProcessor::retryPendingHitQueue (const BlockContext& block, 
     if (! pendingHits.isRetryPending())
         return;
 
-    kestorpad::PendingHitQueue::Clock clock;
-    clock.now = frame.timingSample;
-    clock.streamNow = frame.streamSample;
-    clock.hostNow = frame.hostSample;
-    clock.latencySamples = latencySamples;
-    clock.historyValidSamples = historyValidSamples;
-    clock.blockCounter = blockCounter.load (std::memory_order_relaxed);
-    clock.linkCheckActive = block.linkCheckActive;
-
     const auto detectorClock = makePendingClock (frame);
-    pendingHits.runRetry (detector.getCandidates(), clock, [this, &detectorClock] (int back, float level)
+    pendingHits.runRetry (detector.getCandidates(), makeQueueClock (block, frame), [this, &detectorClock] (int back, float level)
                           { return detector.peakAround (back, level, detectorClock); });
 }
 

@@ -323,6 +323,7 @@ private:
     void queueAcceptedHit (const BlockContext& block, const SampleFrame& frame, int32_t linkSerial) noexcept;
     void retryPendingHitQueue (const BlockContext& block, const SampleFrame& frame) noexcept;
     DetectorClock makePendingClock (const SampleFrame& frame) const noexcept;
+    kestorpad::PendingHitQueue::Clock makeQueueClock (const BlockContext& block, const SampleFrame& frame) const noexcept;
 
     // Instance link registry
     int claimInstanceLinkEntry();

@@ -1,4 +1,5 @@
 #include "LayerSetPublisher.h"
+#include "HazardPointer.h"
 #include <algorithm>
 
 namespace kestorpad
@@ -48,17 +49,7 @@ void LayerSetPublisher::freeUnreferenced()
 
 const LayerSet* LayerSetPublisher::acquire (int slot) noexcept
 {
-    auto& source = current[(size_t) slot];
-    auto& hazard = hazards[(size_t) slot];
-    const LayerSet* set = source.load (std::memory_order_seq_cst);
-    for (;;)
-    {
-        hazard.store (set, std::memory_order_seq_cst);
-        const LayerSet* again = source.load (std::memory_order_seq_cst);
-        if (again == set)
-            return set;
-        set = again;   // a publish slipped in between: announce the newer set instead
-    }
+    return acquireWithHazard (current[(size_t) slot], hazards[(size_t) slot]);
 }
 
 void LayerSetPublisher::releaseAll() noexcept
