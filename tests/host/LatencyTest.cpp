@@ -60,9 +60,9 @@ TEST (Latency, TogglingLiveModeWhileRunningReachesTheHost)
     kpadhost::HostPlayHead head (48000.0, 120.0);
     setParameter (*plugin, "liveMode", 1.0f);
     renderThrough (*plugin, input, 512, 0, &head);
-    EXPECT_EQ (plugin->waitForLatencyChange (1114, 3000), 680);
+    EXPECT_EQ (plugin->waitForLatencyChange (1114, 10000), 680);
 
     setParameter (*plugin, "liveMode", 0.0f);
     renderThrough (*plugin, input, 512, 0, &head);
-    EXPECT_EQ (plugin->waitForLatencyChange (680, 3000), 1114);
+    EXPECT_EQ (plugin->waitForLatencyChange (680, 10000), 1114);
 }

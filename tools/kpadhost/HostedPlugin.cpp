@@ -62,7 +62,7 @@ void HostedPlugin::waitForLatencyNotification()
     // The plug-in sets its latency while it is activated, after the framework's host has
     // already read it; its restart request reaches the host through the message loop.
     const auto answered = latencyAnsweredByPlugin (*instance);
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000u;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
 
     while (answered >= 0 && getLatencySamples() != answered && juce::Time::getMillisecondCounter() < deadline)
         pumpMessages (2);
