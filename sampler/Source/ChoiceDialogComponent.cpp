@@ -7,6 +7,14 @@ const juce::Colour cream (246, 241, 226);
 const juce::Colour tint (242, 232, 209);
 
 int scaled (float units, float scale) { return juce::roundToInt (units * scale); }
+
+// The panel inset by 18 s left and right and 13 s top and bottom.
+juce::Rectangle<int> contentOf (juce::Rectangle<int> panel, float s)
+{
+    const auto x = scaled (18.0f, s), y = scaled (13.0f, s);
+    return { panel.getX() + x, panel.getY() + y,
+             juce::jmax (0, panel.getWidth() - 2 * x), juce::jmax (0, panel.getHeight() - 2 * y) };
+}
 } // namespace
 
 using Dialog = TovaruautosamplerAudioProcessorEditor::ChoiceDialogComponent;
@@ -53,13 +61,6 @@ juce::Rectangle<int> Dialog::getPanelBounds() const
     const auto s = getScale();
     const auto w = scaled (286.0f, s), h = scaled (132.0f, s);
     return { (getWidth() - w) / 2, (getHeight() - h) / 2, w, h };
-}
-
-static juce::Rectangle<int> contentOf (juce::Rectangle<int> panel, float s)
-{
-    const auto x = scaled (18.0f, s), y = scaled (13.0f, s);
-    return { panel.getX() + x, panel.getY() + y,
-             juce::jmax (0, panel.getWidth() - 2 * x), juce::jmax (0, panel.getHeight() - 2 * y) };
 }
 
 void Dialog::paint (juce::Graphics& g)
