@@ -90,3 +90,22 @@ TEST (State, DamagedStateNeitherCrashesNorStopsProcessing)
     expectDelayedCopy (input, renderThrough (*plugin, input, 512, plugin->getLatencySamples()),
                        plugin->getLatencySamples(), 1.0f);
 }
+
+TEST (State, HostBypassComesBackThroughTheWrappersOwnData)
+{
+    const auto stateFile = freshScratchFolder ("state-host-bypass").getChildFile ("kestorpad.state");
+    juce::String error;
+
+    {
+        auto source = loadKestorpad();
+        ASSERT_NE (source, nullptr);
+        setParameter (*source, "host-bypass", 1.0f);
+        ASSERT_TRUE (kpadhost::saveStateToFile (source->processor(), stateFile, error)) << error;
+    }
+
+    auto restored = loadKestorpad();
+    ASSERT_NE (restored, nullptr);
+    ASSERT_EQ (restored->processor().getBypassParameter()->getValue(), 0.0f);
+    ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
+    EXPECT_EQ (restored->processor().getBypassParameter()->getValue(), 1.0f);
+}
