@@ -27,6 +27,11 @@ settings="$HOME/.config/Zolvadeck/Zolvadeck.settings"
 export JACK_DEFAULT_SERVER="zolvadeck-smoke-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
+# In a sanitizer build, leak checking stays off for the program: JUCE loads
+# libjack and ALSA's plug-ins with dlopen and unloads them, so what they keep
+# at exit cannot be traced to anyone (our own code is leak-checked by the unit
+# tests). Address and undefined-behaviour errors still abort the run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 pids=()
 display=""
