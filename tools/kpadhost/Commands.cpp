@@ -38,10 +38,12 @@ juce::String setUpInstances (const HostOptions& options, double rate, PluginList
         if (plugin == nullptr)
             return error;
 
-        if (! plugin->applyLayout (makeLayout (options.monoMain, options.sidechainMode)))
-            return "the plug-in refused the bus layout (main "
-                   + juce::String (options.monoMain ? "mono" : "stereo") + ", sidechain "
-                   + describeChannelSet (makeLayout (options.monoMain, options.sidechainMode).getChannelSet (true, 1)) + ")";
+        const auto layout = makeLayout (options.monoMain, options.sidechainMode);
+
+        if (! plugin->applyLayout (layout))
+            return "the plug-in refused the bus layout " + describeLayout ({ layout.getChannelSet (true, 0),
+                                                                             layout.getChannelSet (true, 1),
+                                                                             layout.getChannelSet (false, 0) });
 
         if (options.stateIn != juce::File() && ! restoreStateFromFile (plugin->processor(), options.stateIn, error))
             return error;
