@@ -200,6 +200,12 @@ TEST_F (TakeCapture, LeadRingingWhenArmedMustFallBelowReArmLevelFirst)
     EXPECT_FALSE (p.capturing.load());
     EXPECT_FALSE (p.hitReArmed.load());
 
+    LeadSignal notLowEnough;   // exactly the re-arm level does not re-arm
+    notLowEnough.add (50, 0.012f);
+    notLowEnough.add (1000, 0.3f);
+    play (notLowEnough);
+    EXPECT_FALSE (p.capturing.load());
+
     LeadSignal rest;
     rest.add (50, 0.011f);
     rest.add (1000, 0.3f);
