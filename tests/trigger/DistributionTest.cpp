@@ -29,6 +29,19 @@ juce::String pathAt (const MatrixGrid& grid, int layer, int roundRobin)
     return at (grid, layer, roundRobin).path;
 }
 
+struct Place
+{
+    int layer, roundRobin;
+    const char* path;
+};
+
+void expectPlaces (const MatrixGrid& grid, std::initializer_list<Place> places)
+{
+    for (const auto& place : places)
+        EXPECT_EQ (pathAt (grid, place.layer, place.roundRobin), place.path)
+            << "layer " << place.layer << ", round robin " << place.roundRobin;
+}
+
 /** A grid that a failed distribution must leave alone. */
 MatrixGrid sentinelGrid()
 {
@@ -77,10 +90,10 @@ TEST (Distribution, TagsPlaceEachSampleAndUntaggedRoundRobinsFillTheGaps)
     MatrixGrid grid;
     ASSERT_TRUE (SampleDistribution::distributeSamples (pool, 1, grid, nullptr));
 
-    EXPECT_EQ (pathAt (grid, 0, 0), "/kit/Kick_V1_RR1.wav");
-    EXPECT_EQ (pathAt (grid, 0, 1), "/kit/Kick_V1_RR2.wav");
-    EXPECT_EQ (pathAt (grid, 0, 2), "/kit/Kick_V1.wav");
-    EXPECT_EQ (pathAt (grid, 1, 0), "/kit/Kick_V5_RR1.wav");
+    expectPlaces (grid, { { 0, 0, "/kit/Kick_V1_RR1.wav" },
+                          { 0, 1, "/kit/Kick_V1_RR2.wav" },
+                          { 0, 2, "/kit/Kick_V1.wav" },
+                          { 1, 0, "/kit/Kick_V5_RR1.wav" } });
     EXPECT_EQ (countOccupied (grid), 4);
     for (const auto& cell : grid)
         if (cell.occupied)
@@ -97,10 +110,10 @@ TEST (Distribution, VelocityTagsInUseBecomeTheLowestLayersInTagOrder)
     auto pool = poolOf ({ "/kit/s_v9.wav", "/kit/s_v2.wav", "/kit/s_v5.wav", "/kit/s_v0.wav" });
     MatrixGrid grid;
     ASSERT_TRUE (SampleDistribution::distributeSamples (pool, 0, grid, nullptr));
-    EXPECT_EQ (pathAt (grid, 0, 0), "/kit/s_v0.wav");
-    EXPECT_EQ (pathAt (grid, 1, 0), "/kit/s_v2.wav");
-    EXPECT_EQ (pathAt (grid, 2, 0), "/kit/s_v5.wav");
-    EXPECT_EQ (pathAt (grid, 3, 0), "/kit/s_v9.wav");
+    expectPlaces (grid, { { 0, 0, "/kit/s_v0.wav" },
+                          { 1, 0, "/kit/s_v2.wav" },
+                          { 2, 0, "/kit/s_v5.wav" },
+                          { 3, 0, "/kit/s_v9.wav" } });
 }
 
 TEST (Distribution, SameTagsFillRoundRobinsQuietestFirstThenByPath)
@@ -111,9 +124,9 @@ TEST (Distribution, SameTagsFillRoundRobinsQuietestFirstThenByPath)
     pool.push_back (makeSampleCell ("/kit/a_v1.wav", -10.000001f));   // within the tolerance: path decides
     MatrixGrid grid;
     ASSERT_TRUE (SampleDistribution::distributeSamples (pool, 0, grid, nullptr));
-    EXPECT_EQ (pathAt (grid, 0, 0), "/kit/c_v1.wav");
-    EXPECT_EQ (pathAt (grid, 0, 1), "/kit/a_v1.wav");
-    EXPECT_EQ (pathAt (grid, 0, 2), "/kit/b_v1.wav");
+    expectPlaces (grid, { { 0, 0, "/kit/c_v1.wav" },
+                          { 0, 1, "/kit/a_v1.wav" },
+                          { 0, 2, "/kit/b_v1.wav" } });
 }
 
 TEST (Distribution, TagRefusalsLeaveTheGridAndMatchThePreCheck)
@@ -163,9 +176,9 @@ TEST (Distribution, OneUntaggedSampleSendsTheWholePoolToTheLevelLayout)
     pool.push_back (makeSampleCell ("/kit/plain.wav", -30.0f));
     MatrixGrid grid;
     ASSERT_TRUE (SampleDistribution::distributeSamples (pool, 0, grid, nullptr));
-    EXPECT_EQ (pathAt (grid, 0, 0), "/kit/plain.wav");
-    EXPECT_EQ (pathAt (grid, 1, 0), "/kit/b_V2_RR3.wav");
-    EXPECT_EQ (pathAt (grid, 2, 0), "/kit/a_V2_RR3.wav");
+    expectPlaces (grid, { { 0, 0, "/kit/plain.wav" },
+                          { 1, 0, "/kit/b_V2_RR3.wav" },
+                          { 2, 0, "/kit/a_V2_RR3.wav" } });
     EXPECT_EQ (at (grid, 0, 0).source, 2);
     EXPECT_TRUE (SampleDistribution::validateBinTags (pathsOf (pool), 0, nullptr));
 }
@@ -206,10 +219,10 @@ TEST (Distribution, LevelOrderFallsBackToRmsThenPath)
     pool.push_back (makeSampleCell ("/kit/z.wav", -40.0f, 0.9f));
     MatrixGrid grid;
     ASSERT_TRUE (SampleDistribution::distributeSamples (pool, 0, grid, nullptr));
-    EXPECT_EQ (pathAt (grid, 0, 0), "/kit/z.wav");
-    EXPECT_EQ (pathAt (grid, 1, 0), "/kit/a.wav");
-    EXPECT_EQ (pathAt (grid, 2, 0), "/kit/b.wav");
-    EXPECT_EQ (pathAt (grid, 3, 0), "/kit/c.wav");
+    expectPlaces (grid, { { 0, 0, "/kit/z.wav" },
+                          { 1, 0, "/kit/a.wav" },
+                          { 2, 0, "/kit/b.wav" },
+                          { 3, 0, "/kit/c.wav" } });
 }
 
 TEST (Distribution, PreCheckCountsAndWalksTheListInOrder)
