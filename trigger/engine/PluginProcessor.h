@@ -24,6 +24,7 @@
 #include "UiSettings.h"
 #include "DetectorDebugRows.h"
 #include "Voice.h"
+#include "SampleIntake.h"
 
 /** Kestorpad's audio processor: one object per plug-in instance, owning the
     parameters, the look-ahead and detector state, the voices, the display ring
@@ -38,9 +39,10 @@
 
     The implementation is split by concern: ProcessorLifecycle.cpp,
     ParameterLayout.cpp, ProcessorPreparation.cpp, ProcessorBlock.cpp,
-    ProcessorInputStage.cpp, ProcessorReset.cpp, ProcessorSharedText.cpp, and
-    ProcessorStageHooks.cpp for the stages the detector, hit firing, instance
-    link and sample library plug in. */
+    ProcessorInputStage.cpp, ProcessorReset.cpp, ProcessorDisplay.cpp,
+    ProcessorSharedText.cpp; the detector, hit firing, pending hits and sample
+    library in their own files; ProcessorStageHooks.cpp holds the stages not
+    built yet. */
 class NewProjectAudioProcessor : public juce::AudioProcessor,
                                  private juce::Timer
 {
@@ -225,6 +227,49 @@ public:
     void setLastDirectory (const juce::String& folder);
     juce::StringArray getSelectedSampleFiles() const;
     void setSelectedSampleFiles (const juce::StringArray& files);
+
+    //==============================================================================
+    // Sample library: sample intake (SampleFileScan.cpp, SampleDecoder.cpp,
+    // SampleAnalysis.cpp, SampleIntakeMembers.cpp, AddSampleFiles.cpp,
+    // RelinkSample.cpp, BrowserPreview.cpp). Message thread, or the host thread
+    // for state restore and preparation. Operations that touch slots take
+    // matrixMutex themselves: never call one with it held.
+    using ImportReport = kestorpad::ImportReport;
+    using RelinkTarget = kestorpad::RelinkTarget;
+    using DecodeContext = kestorpad::DecodeContext;
+
+    /** Header-only check of every path; reads currentSampleRate, no lock. */
+    ImportReport scanSampleFiles (const juce::StringArray& files) const;
+
+    /** The scan plus the active slot's layout pre-check; sets tagError when the files cannot be laid out. */
+    ImportReport checkSampleFiles (const juce::StringArray& files);
+
+    static void recordSkippedFile (ImportReport& report, const juce::String& text, int ImportReport::* reasonCounter);
+
+    /** Validates, decodes and places files into the active slot (or replaces the
+        relink target's missing cell) as one undoable change. True when the slot changed. */
+    bool addSampleFiles (const juce::StringArray& files, ImportReport* report = nullptr, bool replace = false,
+                         bool interactive = true, const RelinkTarget* relinkTarget = nullptr);
+
+    /** Loads a replacement file for a missing or unloaded cell of the active grid. */
+    bool relinkMissingCell (int slot, int layer, int roundRobin, const juce::String& file, ImportReport* report);
+
+    /** Decodes one file at the host rate and hands it to the audio thread's browser preview. */
+    bool loadBrowserPreview (const juce::String& path, juce::String* error = nullptr);
+
+    /** Decodes and analyses one file at currentSampleRate into the context's list. */
+    bool decodeSampleFile (DecodeContext& context, const juce::String& path) const;
+
+    static MatrixCell makeCellFromSample (SampleLayer&& sample, int source);
+    static void relinkMatchingCells (MatrixGrid& grid, const RelinkTarget& target, const MatrixCell& cell);
+
+    // Analysis of decoded audio: no processor state.
+    static juce::AudioBuffer<float> resampleLinear (const juce::AudioBuffer<float>& audio, double sourceRate, double targetRate);
+    static int findOnsetSample (const juce::AudioBuffer<float>& audio, float peak, double rate) noexcept;
+    static float peakAcrossChannels (const juce::AudioBuffer<float>& audio, int frame) noexcept;
+    static float measureWindowRms (const juce::AudioBuffer<float>& audio, int start, int length) noexcept;
+    static float measureMaxWindowRms (const juce::AudioBuffer<float>& audio, int window, int span) noexcept;
+    static bool detectPolarityFlip (const juce::AudioBuffer<float>& audio, int onset, double rate) noexcept;
 
     //==============================================================================
     // Instance identity and link selection

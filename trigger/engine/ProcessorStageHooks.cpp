@@ -27,6 +27,5 @@ int32_t NewProjectAudioProcessor::publishAcceptedOnset (int64_t, float) noexcept
 //==============================================================================
 // Sample library and plug-in state
 
-void NewProjectAudioProcessor::reloadActiveSlotSamples() {}
 void NewProjectAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
 void NewProjectAudioProcessor::setStateInformation (const void*, int) {}

@@ -1,0 +1,300 @@
+#include "PluginProcessor.h"
+#include "RegularFile.h"
+#include "SampleFileScan.h"
+#include "SlotGrids.h"
+#include <algorithm>
+#include <set>
+
+// The one road by which sample files enter a slot: validate, decode every
+// distinct file outside the lock, lay the new grid out outside the lock, then
+// commit grid and undo entry under matrixMutex in one short step. A refusal at
+// any stage leaves the slot and its history untouched.
+
+using Processor = NewProjectAudioProcessor;
+using namespace kestorpad::SlotGrids;
+
+namespace
+{
+constexpr int levelSource = 2;
+constexpr int manualSource = 3;
+
+namespace Messages
+{
+const char* const relinkFirst = "Relink or remove missing samples before adding new files.";
+const char* const nothingDecoded = "No samples loaded.";
+const char* const binFull = "BIN full. Maximum 60 samples.";
+const char* const notEnoughCells = "Not enough empty matrix cells.";
+} // namespace Messages
+
+/** The accepted paths that still name a loadable file, each once ignoring case. */
+juce::StringArray distinctLoadablePaths (const juce::StringArray& accepted)
+{
+    juce::StringArray kept;
+    std::set<juce::String> seen;
+
+    for (const auto& path : accepted)
+        if (kestorpad::RegularFile::isRegularFile (path) && kestorpad::SampleFileScan::hasSupportedExtension (path)
+            && seen.insert (path.toLowerCase()).second)
+            kept.add (path);
+
+    return kept;
+}
+
+/** Marks a refusal in the report, when there is one; always false. */
+bool refuse (Processor::ImportReport* report, const juce::String& message, bool tagError)
+{
+    if (report != nullptr)
+    {
+        report->message = message;
+        report->tagError = report->tagError || tagError;
+    }
+    return false;
+}
+
+/** Tells the host its saved state is out of date; a restore changes nothing it does not know. */
+void notifyHostOfChange (Processor& processor)
+{
+    if (! processor.restoringState.load())
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+/** The browser opens next time where the file came from, when that folder exists. */
+void rememberFolderOf (Processor& processor, const juce::String& path)
+{
+    const auto folder = kestorpad::RegularFile::parentFolder (path);
+    if (kestorpad::RegularFile::isFolder (folder))
+        processor.setLastDirectory (folder);
+}
+
+/** Cell indices layer by layer, and within a layer round robin by round robin: 0, 12, 24, 36, 48, 1, 13 ... */
+std::vector<int> layerMajorOrder()
+{
+    std::vector<int> order;
+    for (int layer = 0; layer < kestorpad::matrixLayerCount; ++layer)
+        for (int rr = 0; rr < kestorpad::matrixRoundRobinCount; ++rr)
+            order.push_back (layer + kestorpad::matrixLayerCount * rr);
+    return order;
+}
+
+int findCellWithPath (const Processor::MatrixGrid& grid, const juce::String& path)
+{
+    for (int i = 0; i < kestorpad::matrixCellCount; ++i)
+        if (grid[(size_t) i].occupied && grid[(size_t) i].path.equalsIgnoreCase (path))
+            return i;
+    return -1;
+}
+
+/** Manual grid: a file already in a cell is refreshed in place, keeping its enabled flag;
+    the others fill free cells layer by layer. False when they do not fit. */
+bool placeIntoManualGrid (std::vector<Processor::SampleLayer>& decoded, Processor::MatrixGrid& grid)
+{
+    std::vector<Processor::SampleLayer*> waiting;
+
+    for (auto& sample : decoded)
+    {
+        const auto index = findCellWithPath (grid, sample.path);
+
+        if (index < 0)
+        {
+            waiting.push_back (&sample);
+            continue;
+        }
+
+        auto& cell = grid[(size_t) index];
+        const auto enabled = cell.enabled;
+        cell = Processor::makeCellFromSample (std::move (sample), manualSource);
+        cell.enabled = enabled;
+    }
+
+    const auto freeCells = std::count_if (grid.begin(), grid.end(), [] (const auto& cell) { return ! cell.occupied; });
+
+    if ((std::ptrdiff_t) waiting.size() > freeCells)
+        return false;
+
+    auto next = waiting.begin();
+
+    for (auto index : layerMajorOrder())
+        if (next != waiting.end() && ! grid[(size_t) index].occupied)
+            grid[(size_t) index] = Processor::makeCellFromSample (std::move (**next++), manualSource);
+
+    return true;
+}
+
+/** Automatic grid: the loaded cells of other files stay in the pool, the files
+    being added come in fresh, and the distribution lays all of them out again. */
+Processor::CellPool makeDistributionPool (const Processor::MatrixGrid& oldGrid, std::vector<Processor::SampleLayer>& decoded)
+{
+    std::set<juce::String> newPaths;
+    for (const auto& sample : decoded)
+        newPaths.insert (sample.path.toLowerCase());
+
+    Processor::CellPool pool;
+    pool.reserve ((size_t) kestorpad::matrixCellCount + decoded.size());
+
+    for (const auto& cell : oldGrid)
+        if (cell.occupied && ! isMissingOrUnloaded (cell) && newPaths.count (cell.path.toLowerCase()) == 0)
+            pool.push_back (cell);
+
+    for (auto& sample : decoded)
+        pool.push_back (Processor::makeCellFromSample (std::move (sample), levelSource));
+
+    return pool;
+}
+} // namespace
+
+Processor::MatrixCell Processor::makeCellFromSample (SampleLayer&& sample, int source)
+{
+    MatrixCell cell;
+    cell.path = sample.path;
+    cell.occupied = true;
+    cell.missing = false;
+    cell.enabled = true;
+    cell.source = source;
+    cell.peak = sample.peak;
+    cell.rms = sample.rms;
+    cell.sampleRate = sample.sampleRate;
+    cell.numChannels = sample.numChannels;
+    cell.numSamples = sample.numSamples;
+    cell.lengthSeconds = sample.lengthSeconds;
+    cell.startOffset = sample.startOffset;
+    cell.invertPolarity = sample.invertPolarity;
+    cell.sample = std::make_shared<SampleLayer> (std::move (sample));
+    return cell;
+}
+
+bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* report, bool replace, bool interactive,
+                                const RelinkTarget* relinkTarget)
+{
+    if (files.isEmpty())
+        return false;
+
+    if (relinkTarget == nullptr && ! replace && interactive)
+    {
+        bool blocked = false;
+        {
+            const std::lock_guard<std::mutex> lock (matrixMutex);
+            blocked = hasMissingCells (activeGrid (slots[(size_t) clampSlot (activeSlot.load())]));
+        }
+
+        if (blocked)
+        {
+            if (report != nullptr)
+                report->requestedCount = files.size();
+            return refuse (report, Messages::relinkFirst, false);
+        }
+    }
+
+    const auto scan = scanSampleFiles (files);
+    if (report != nullptr)
+        *report = scan;
+
+    if (scan.acceptedFiles.isEmpty() || scan.binTooLarge)
+        return false;
+
+    // Decode outside every lock; a file that fails gets one more try.
+    juce::AudioFormatManager formats;
+    kestorpad::SampleFileScan::registerFormats (formats);
+    std::vector<SampleLayer> decoded;
+    DecodeContext context { formats, sampleAutoTrim.load(), sampleAutoPhase.load(), decoded };
+    juce::StringArray failed;
+
+    for (const auto& path : distinctLoadablePaths (scan.acceptedFiles))
+        if (! decodeSampleFile (context, path))
+            failed.add (path);
+
+    for (const auto& path : failed)
+        decodeSampleFile (context, path);
+
+    if (decoded.empty())
+    {
+        if (report != nullptr)
+            report->acceptedFiles.clear();
+        return refuse (report, Messages::nothingDecoded, false);
+    }
+
+    std::stable_sort (decoded.begin(), decoded.end(),
+                      [] (const SampleLayer& a, const SampleLayer& b) { return a.path.compare (b.path) < 0; });
+
+    const auto slot = clampSlot (relinkTarget != nullptr ? relinkTarget->slot : activeSlot.load());
+    int mode = 0, priority = 0;
+    {
+        const std::lock_guard<std::mutex> lock (matrixMutex);
+        mode = slots[(size_t) slot].mode;
+        priority = slots[(size_t) slot].priority;
+    }
+
+    if (relinkTarget != nullptr)
+    {
+        auto cell = makeCellFromSample (std::move (decoded.front()), relinkTarget->source);
+        cell.enabled = relinkTarget->enabled;
+        {
+            const std::lock_guard<std::mutex> lock (matrixMutex);
+            auto& state = slots[(size_t) slot];
+            state.pushUndoSnapshot();
+            relinkMatchingCells (state.autoCells, *relinkTarget, cell);
+            relinkMatchingCells (state.manualCells, *relinkTarget, cell);
+            cellAt (activeGrid (state), juce::jlimit (0, kestorpad::matrixLayerCount - 1, relinkTarget->layer),
+                    juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, relinkTarget->roundRobin)) = cell;
+        }
+        finishSlotChange();
+        notifyHostOfChange (*this);
+        rememberFolderOf (*this, files[0]);
+        return true;
+    }
+
+    if ((int) decoded.size() > kestorpad::matrixCellCount)
+        return refuse (report, Messages::binFull, true);
+
+    MatrixGrid grid;
+
+    if (mode == 1)
+    {
+        if (! replace)
+        {
+            const std::lock_guard<std::mutex> lock (matrixMutex);
+            copyCells (grid, slots[(size_t) slot].manualCells);
+        }
+
+        if (! placeIntoManualGrid (decoded, grid))
+            return refuse (report, Messages::notEnoughCells, true);
+    }
+    else
+    {
+        MatrixGrid oldGrid;
+        if (! replace)
+        {
+            const std::lock_guard<std::mutex> lock (matrixMutex);
+            copyCells (oldGrid, slots[(size_t) slot].autoCells);
+        }
+
+        juce::String error;
+        if (! distributeSamples (makeDistributionPool (oldGrid, decoded), priority, grid, &error))
+            return refuse (report, error, true);
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (matrixMutex);
+        auto& state = slots[(size_t) slot];
+        state.pushUndoSnapshot();
+        // The grid was built for the mode read above; store both together.
+        state.mode = mode;
+        moveCells (mode == 1 ? state.manualCells : state.autoCells, grid);
+    }
+    finishSlotChange();
+    notifyHostOfChange (*this);
+
+    const auto selected = getSelectedSampleFiles();
+    if (! selected.isEmpty())
+        rememberFolderOf (*this, selected[0]);
+
+    return true;
+}
+
+void Processor::reloadActiveSlotSamples()
+{
+    // Re-decodes the active slot's files at the new rate; a refusal (a missing
+    // cell) leaves the slot as it was and is shown nowhere.
+    const auto files = getSelectedSampleFiles();
+    if (! files.isEmpty())
+        addSampleFiles (files, nullptr, false, true, nullptr);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+namespace kestorpad
+{
+/** File-system questions about stored path text. Only absolute POSIX paths are
+    ever turned into juce::File objects: a relative or Windows path from an old
+    project would make JUCE assert and resolve it against the working folder,
+    so such text simply names nothing here. */
+namespace RegularFile
+{
+/** Starts with '/' and holds no '\': the only text that may name a file here. */
+bool isUsablePath (const juce::String& path) noexcept;
+
+/** A regular file (stat + S_ISREG). A FIFO or device named "x.wav" is not one:
+    opening it could block the host forever. */
+bool isRegularFile (const juce::String& path);
+
+/** An existing folder. */
+bool isFolder (const juce::String& path);
+
+/** The folder a usable path lies in ("/" for a file at the root); empty for other text. */
+juce::String parentFolder (const juce::String& path);
+} // namespace RegularFile
+} // namespace kestorpad
