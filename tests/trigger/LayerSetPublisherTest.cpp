@@ -61,7 +61,7 @@ TEST (LayerSetPublisher, NullSetMeansNothingLoaded)
 
 // Readers and a publisher racing: every set the reader sees is intact for the
 // whole block. Meant for the sanitizer trees as much as for the plain build.
-TEST (LayerSetPublisher, ConcurrentPublishNeverFreesASetInUse)
+TEST (TsanLayerSetPublisher, ConcurrentPublishNeverFreesASetInUse)
 {
     LayerSetPublisher publisher;
     publisher.publish (0, makeSet (0));

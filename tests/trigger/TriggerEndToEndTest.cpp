@@ -2,6 +2,7 @@
 #include "DrumSignal.h"
 #include "LayerSetTestSupport.h"
 #include <cmath>
+#include <thread>
 
 // Whole-processor playback: synthetic drum tracks in, layer sets injected through
 // the publishing path, output decoded. Every sample of a set starts with a marker
@@ -408,4 +409,42 @@ TEST_F (TriggerEndToEnd, FullPendingQueueRetriesTheRefusedHitWithItsOwnFireTime)
     const auto lastOnset = processor.getHitFiring().getLastFireTimingSample();
     EXPECT_LT (lastOnset, voices.front().start);
     EXPECT_EQ (voices.back().start, lastOnset + latency());
+}
+
+// The message thread's requests and publishes racing the audio thread; meant for the ThreadSanitizer tree.
+using TsanTriggerPlayback = TriggerEndToEnd;
+
+TEST_F (TsanTriggerPlayback, ResetsPreviewsAndNewSetsFromAnotherThread)
+{
+    processor.slots[0].autoCells = makeMarkedGrid (allLayers, 2);
+    processor.rebuildLayerSets();
+    const auto input = track (hitsEvery (2400, 2400, std::vector<float> (15, 0.5f)), 1);
+
+    std::atomic<bool> stop { false };
+    std::thread messageThread ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            processor.previewCellRequest.request (0, i % 12, i % 2);
+            if (i % 8 == 0)
+            {
+                {
+                    const std::lock_guard<std::mutex> lock (processor.matrixMutex);
+                    cellAt (processor.slots[0].autoCells, i % 12, 1) = makeCell (makeMarkedSample (i % 12, 1));
+                }
+                processor.rebuildLayerSets();
+                processor.publishActiveSlot();
+            }
+            processor.resetPlaybackState();
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    run (input, 256);
+    stop = true;
+    messageThread.join();
+    processor.layerSets.collectRetired();
+
+    EXPECT_EQ (processor.layerSets.retiredCount(), 0);
+    EXPECT_GT (processor.getHitFiring().voices.getNextSerial(), 1);
 }
