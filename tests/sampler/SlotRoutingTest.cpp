@@ -41,7 +41,9 @@ TEST (SlotRouting, SlotNamesAreTrimmedDefaultedAndMadeUnique)
     {
         p.setSlotName (c.slot, c.given);
         if (c.stored != nullptr)
+        {
             EXPECT_EQ (p.slots[(size_t) c.slot].name, juce::String (c.stored)) << c.given;
+        }
     }
 
     // The layout (what a take copies) sees the names in force.
