@@ -13,7 +13,7 @@ float inputGainFromDb (float db) noexcept
 }
 } // namespace
 
-int NewProjectAudioProcessor::computeLatencySamples (bool liveMode, int blockSize) const noexcept
+int NewProjectAudioProcessor::computeLatencySamples (bool liveMode, int maximumBlock) const noexcept
 {
     const auto rate = currentSampleRate.load();
 
@@ -22,7 +22,7 @@ int NewProjectAudioProcessor::computeLatencySamples (bool liveMode, int blockSiz
 
     if (liveMode)
     {
-        const auto block = juce::jlimit (1, historyCapacity, blockSize);
+        const auto block = juce::jlimit (1, historyCapacity, maximumBlock);
         const auto extra = std::max (1, (int) std::nearbyint (rate * liveModeExtraSeconds));
         return juce::jlimit (1, historyCapacity, block + extra);
     }
