@@ -170,9 +170,9 @@ void replaceNonFiniteSamples (juce::AudioBuffer<float>& audio) noexcept
     {
         auto* x = audio.getWritePointer (c);
 
+        // v - v is 0 for every finite value and NaN otherwise; written so it vectorises.
         for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
+            x[i] = (x[i] - x[i]) == 0.0f ? x[i] : 0.0f;
     }
 }
 
@@ -185,17 +185,37 @@ PeakAndRms measurePeakAndRms (const juce::AudioBuffer<float>& audio) noexcept
     if (channels <= 0 || length <= 0)
         return result;
 
-    float sumSquares = 0.0f;
+    // Eight single-precision partial sums and maxima: the loop vectorises, where
+    // one running sum would wait on every addition.
+    constexpr int lanes = 8;
+    float sums[lanes] = {}, peaks[lanes] = {};
 
     for (int c = 0; c < channels; ++c)
     {
         const auto* x = audio.getReadPointer (c);
+        int i = 0;
 
-        for (int i = 0; i < length; ++i)
+        for (; i + lanes <= length; i += lanes)
+            for (int k = 0; k < lanes; ++k)
+            {
+                const auto v = x[i + k];
+                sums[k] += v * v;
+                const auto magnitude = std::abs (v);
+                peaks[k] = peaks[k] < magnitude ? magnitude : peaks[k];
+            }
+
+        for (; i < length; ++i)
         {
-            result.peak = juce::jmax (result.peak, std::abs (x[i]));
-            sumSquares += x[i] * x[i];
+            sums[0] += x[i] * x[i];
+            peaks[0] = juce::jmax (peaks[0], std::abs (x[i]));
         }
+    }
+
+    float sumSquares = 0.0f;
+    for (int k = 0; k < lanes; ++k)
+    {
+        sumSquares += sums[k];
+        result.peak = juce::jmax (result.peak, peaks[k]);
     }
 
     result.rms = std::sqrt (sumSquares / ((float) channels * (float) length));
