@@ -144,3 +144,29 @@ TEST_F (SampleDecoding, BadFilesAreRefusedOrSilencedWithoutHanging)
     EXPECT_FALSE (decode (folder.getChildFile ("missing.wav"), 48000.0));
     EXPECT_TRUE (decoded.empty());
 }
+
+TEST_F (SampleDecoding, NonMp3DataNamedMp3NeverHangsOrOverflows)
+{
+    // JUCE's MP3 reader searches for frame headers anywhere: whatever it makes of
+    // noise or a WAV file, the result stays within the limits and finite.
+    juce::MemoryBlock noise (200000);
+    juce::Random random (5);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    const auto noiseFile = folder.getChildFile ("noise.mp3");
+    noiseFile.replaceWithData (noise.getData(), noise.getSize());
+    const auto wavFile = folder.getChildFile ("really-a-wav.mp3");
+    ASSERT_TRUE (intaketest::writeAudioFile (folder.getChildFile ("w.wav"), 48000.0, 2, 48000, 16, intaketest::hitAfter (0, 0.5f, 48000.0)));
+    ASSERT_TRUE (folder.getChildFile ("w.wav").copyFileTo (wavFile));
+
+    for (const auto& file : { noiseFile, wavFile })
+    {
+        const auto report = SampleFileScan::scanSampleFiles ({ file.getFullPathName() }, 48000.0);
+        EXPECT_EQ (report.acceptedFiles.size() + report.skippedCount, 1);
+        decoded.clear();
+        if (decode (file, 48000.0))
+        {
+            EXPECT_LE (decoded[0].numSamples, 48000 * 30);
+            EXPECT_TRUE (std::isfinite (decoded[0].peak));
+        }
+    }
+}
