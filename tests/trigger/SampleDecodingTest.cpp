@@ -130,6 +130,17 @@ TEST_F (SampleDecoding, BadFilesAreRefusedOrSilencedWithoutHanging)
     EXPECT_EQ (decoded[0].peak, 0.0f);
     EXPECT_EQ (decoded[0].levelDb, -120.0f);
 
+    // The channel cap: 64 channels decode, 65 are refused before a frame is read.
+    const auto most = folder.getChildFile ("ch64.wav");
+    intaketest::writeClaimingWav (most, 48000, 64, 16, 10, false, 64 * 2 * 10);
+    const auto over = folder.getChildFile ("ch65.wav");
+    intaketest::writeClaimingWav (over, 48000, 65, 16, 10, false, 65 * 2 * 10);
+    decoded.clear();
+    ASSERT_TRUE (decode (most, 48000.0));
+    EXPECT_EQ (decoded[0].numChannels, 64);
+    EXPECT_FALSE (decode (over, 48000.0));
+    EXPECT_EQ (SampleFileScan::scanSampleFiles ({ over.getFullPathName() }, 0.0).unreadableCount, 1);
+
     // Refused: no reader, thousands of channels, and audio that outgrows 50 MiB when converted.
     const auto wide = folder.getChildFile ("wide.wav");
     intaketest::writeClaimingWav (wide, 48000, 3000, 16, 4);
