@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /** One accepted, refined onset waiting to be queued as a pending hit.
