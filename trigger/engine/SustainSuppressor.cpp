@@ -51,14 +51,14 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     const auto fast = st.suppressorFastEnv;
     const auto hold = st.suppressorHoldEnv;
     const auto lnBody = logFloor (body);
-    const auto lnPeak = logFloor (std::max (body, hold));
+    const auto lnPeak = hold > body ? logFloor (hold) : lnBody;
     const auto lnFast = logFloor (fast);
 
     const auto ratio = std::max (0.0f, lnFast - lnBody);
     const auto rise = std::max (0.0f, ratio - st.suppressorLastLogRatio);
     st.suppressorLastLogRatio = ratio;
 
-    const auto absoluteFloor = s.absoluteFloorDb > -100.0f ? decibelsToGain (s.absoluteFloorDb) : 0.0f;
+    const auto absoluteFloor = s.absoluteFloorDb > -100.0f ? absoluteFloorGain.get (s.absoluteFloorDb) : 0.0f;
     const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
     const auto active = e >= activityThreshold || fast >= activityThreshold;
 
@@ -150,9 +150,21 @@ void AdaptiveSustainSuppressor::stepTail (bool active, float lnPeak, float lnBod
 float AdaptiveSustainSuppressor::smoothGain (const SuppressorSettings& s, const DetectorRates& r) noexcept
 {
     auto& st = state;
-    const auto g = std::exp (st.suppressorSuppressionDb * -0.115129255f);
+    // Outside a tail the suppression is 0 dB, whose gain is exactly 1.
+    const auto g = st.suppressorSuppressionDb == 0.0f ? 1.0f : std::exp (st.suppressorSuppressionDb * -0.115129255f);
     const auto smoothed = followEnvelope (st.suppressorGain, g, r.suppressorGainAttack, r.suppressorGainRelease);
-    const auto floorGain = -s.depthDb > -100.0f ? decibelsToGain (-s.depthDb) : 0.0f;
+    const auto floorGain = -s.depthDb > -100.0f ? depthFloorGain.get (-s.depthDb) : 0.0f;
     st.suppressorGain = smoothed < floorGain ? floorGain : std::min (1.0f, smoothed);
     return st.suppressorGain;
+}
+
+float AdaptiveSustainSuppressor::CachedGain::get (float decibels) noexcept
+{
+    if (! valid || decibels != db)
+    {
+        db = decibels;
+        gain = decibelsToGain (decibels);
+        valid = true;
+    }
+    return gain;
 }

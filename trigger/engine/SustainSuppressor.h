@@ -22,5 +22,16 @@ private:
     void stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& settings, double rate) noexcept;
     float smoothGain (const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
 
+    /** A decibel level and its gain, kept so the per-block floors are not raised to a power every sample. */
+    struct CachedGain
+    {
+        bool valid = false;
+        float db = 0.0f;
+        float gain = 1.0f;
+
+        float get (float decibels) noexcept;
+    };
+
     AdaptiveSustainSuppressorState state;
+    CachedGain absoluteFloorGain, depthFloorGain;
 };
