@@ -26,6 +26,7 @@ HitFiring::BlockParameters HitFiring::makeBlockParameters (float leveling, float
 void HitFiring::beginBlock (const BlockParameters& p) noexcept
 {
     params = p;
+    voices.beginBlock();
     if (roundRobinResetRequested.exchange (false, std::memory_order_acq_rel))
         roundRobin.reset();
 }

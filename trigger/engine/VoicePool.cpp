@@ -7,6 +7,7 @@ namespace kestorpad
 void VoicePool::reset() noexcept
 {
     voices.fill (Voice {});
+    beginBlock();
 }
 
 int VoicePool::countActive() const noexcept
@@ -43,7 +44,9 @@ bool VoicePool::start (int slot, const LayerSet* set, int layer, int sampleIndex
     if (frames <= 0 || samples[(size_t) i].audio.getNumChannels() <= 0)
         return false;
 
-    auto& voice = voices[(size_t) pickVoice()];
+    const auto index = (size_t) pickVoice();
+    auto& voice = voices[index];
+    resolved[index] = {};
     voice.active = true;
     voice.slot = juce::jlimit (0, 3, slot);
     voice.position = juce::jlimit (0, frames - 1, samples[(size_t) i].startOffset);
@@ -58,10 +61,32 @@ bool VoicePool::start (int slot, const LayerSet* set, int layer, int sampleIndex
     return true;
 }
 
+bool VoicePool::resolve (const Voice& voice, const LayerSet* set, ResolvedSample& resolved) noexcept
+{
+    resolved = {};
+    const int layer = juce::jlimit (0, 11, voice.layer);
+    if (set == nullptr || layer >= (int) set->layers.size() || set->layers[(size_t) layer].samples.empty())
+        return false;
+
+    const auto& samples = set->layers[(size_t) layer].samples;
+    const auto& sample = samples[(size_t) juce::jlimit (0, (int) samples.size() - 1, voice.sampleIndex)];
+    const auto& audio = sample.audio;
+    if (audio.getNumChannels() <= 0)
+        return false;
+
+    resolved.set = set;
+    resolved.left = audio.getReadPointer (0);
+    resolved.right = audio.getReadPointer (audio.getNumChannels() >= 2 ? 1 : 0);
+    resolved.numSamples = audio.getNumSamples();
+    resolved.invertPolarity = sample.invertPolarity;
+    return true;
+}
+
 void VoicePool::render (const BlockSets& sets, bool phaseInvert, float& wetLeft, float& wetRight) noexcept
 {
-    for (auto& voice : voices)
+    for (size_t v = 0; v < voices.size(); ++v)
     {
+        auto& voice = voices[v];
         if (! voice.active)
             continue;
         if (voice.startDelay > 0)
@@ -76,27 +101,23 @@ void VoicePool::render (const BlockSets& sets, bool phaseInvert, float& wetLeft,
         }
 
         const auto* set = sets[(size_t) juce::jlimit (0, 3, voice.slot)];
-        const int layer = juce::jlimit (0, 11, voice.layer);
-        if (set == nullptr || layer >= (int) set->layers.size() || set->layers[(size_t) layer].samples.empty())
+        auto& source = resolved[v];
+        if ((source.set != set || set == nullptr) && ! resolve (voice, set, source))
         {
             voice.active = false;
             continue;
         }
 
-        const auto& samples = set->layers[(size_t) layer].samples;
-        const auto& sample = samples[(size_t) juce::jlimit (0, (int) samples.size() - 1, voice.sampleIndex)];
-        const auto& audio = sample.audio;
         // A set swapped in since the start may hold a shorter sample: stop rather than overread.
-        if (audio.getNumChannels() <= 0 || voice.position >= audio.getNumSamples())
+        if (voice.position >= source.numSamples)
         {
             voice.active = false;
             continue;
         }
 
-        const int channelB = audio.getNumChannels() >= 2 ? 1 : 0;
-        const float factor = (phaseInvert == sample.invertPolarity ? 1.0f : -1.0f) * voice.gain;
-        wetLeft += audio.getSample (0, voice.position) * factor;
-        wetRight += audio.getSample (channelB, voice.position) * factor;
+        const float factor = (phaseInvert == source.invertPolarity ? 1.0f : -1.0f) * voice.gain;
+        wetLeft += source.left[voice.position] * factor;
+        wetRight += source.right[voice.position] * factor;
         ++voice.position;
     }
 }

@@ -27,6 +27,10 @@ public:
         first (overwritten at once, no fade). False when the material is missing. */
     bool start (int slot, const LayerSet* set, int layer, int sampleIndex, float gain, Started& started) noexcept;
 
+    /** Forgets where each voice reads. Called at every block start: a set freed
+        since the last block may be replaced by another at the same address. */
+    void beginBlock() noexcept { resolved.fill (ResolvedSample {}); }
+
     /** Adds one frame of every sounding voice to wet. A mono sample feeds both
         channels; the sign is + when phaseInvert matches the sample's own polarity
         flag. Voices whose material is gone or used up stop. */
@@ -37,9 +41,21 @@ public:
     int64_t getNextSerial() const noexcept { return serialCounter; }
 
 private:
+    /** Where a sounding voice reads, looked up once per block rather than every frame. */
+    struct ResolvedSample
+    {
+        const LayerSet* set = nullptr;   // the set it was found in; nullptr until looked up
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int numSamples = 0;
+        bool invertPolarity = false;
+    };
+
     int pickVoice() const noexcept;
+    static bool resolve (const Voice& voice, const LayerSet* set, ResolvedSample& resolved) noexcept;
 
     std::array<Voice, size> voices {};
+    std::array<ResolvedSample, size> resolved {};
     int64_t serialCounter = 1;   // never reset
 };
 } // namespace kestorpad
