@@ -113,7 +113,31 @@ enum DetectorFilterPair
     detectorFilterPairCount
 };
 
-using DetectorFilterPairs = std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, detectorFilterPairCount>;
+/** A biquad with the interface and arithmetic of juce::dsp::IIR::Filter<float>
+    (same operations in the same order, so the same output), small enough to be
+    inlined: the detector runs sixteen of them per frame. Its coefficients must
+    be a biquad's five, as every detector filter is. */
+struct DetectorBiquad
+{
+    juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
+
+    void reset() noexcept { state[0] = state[1] = 0.0f; }
+
+    float processSample (float sample) noexcept
+    {
+        jassert (coefficients != nullptr && coefficients->getFilterOrder() == 2);
+        const auto* c = coefficients->getRawCoefficients();
+        const auto output = (c[0] * sample) + state[0];
+        state[0] = (c[1] * sample) - (c[3] * output) + state[1];
+        state[1] = (c[2] * sample) - (c[4] * output);
+        return output;
+    }
+
+private:
+    float state[2] {};
+};
+
+using DetectorFilterPairs = std::array<std::array<DetectorBiquad, 2>, detectorFilterPairCount>;
 
 inline float processDetectorFilter (DetectorFilterPairs& filters, DetectorFilterPair pair, int channel, float sample) noexcept
 {

@@ -409,7 +409,7 @@ private:
         inputHighPass, inputLowPass, rumbleHighPass, sidechainHighPass, sidechainLowPass,
         lowBandLowPass, midBandHighPass, midBandLowPass, highBandHighPass, numFilterPairs
     };
-    std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, numFilterPairs> detectorFilters;
+    DetectorFilterPairs detectorFilters;
     float appliedInputHpfHz = 58.0f;
     float appliedInputLpfHz = 20000.0f;
     float inputGainSmoothed = 1.0f;
