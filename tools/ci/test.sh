@@ -7,11 +7,6 @@ cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
 
 jobs="$(nproc)"
-# Let ccache reuse objects across checkouts in other folders.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# Sanitizer trees: light optimisation and no debug info keep their build time down.
-sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
-                 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DTOVARU_BUILD_BENCHMARKS=OFF)
 configure () {
   local dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" \
@@ -28,12 +23,12 @@ run_tests build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-asan "${sanitizer_flags[@]}" -DTOVARU_SANITIZER=address
+configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF
 cmake --build build-asan --parallel "$jobs"
 run_tests build-asan -E 'Tsan'
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
-configure build-tsan "${sanitizer_flags[@]}" -DTOVARU_SANITIZER=thread
+configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests
 run_tests build-tsan -R 'Tsan'
