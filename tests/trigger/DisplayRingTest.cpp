@@ -341,7 +341,13 @@ TEST (TsanDisplayRing, ConcurrentProducerAndStallingConsumerSeeOnlyIntactFramesI
     {
         drainOnce();
         if (tick % 100 == 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));  // a stalled editor tick
+        {
+            // A stalled editor tick, long enough for the producer to overrun the ring
+            // however the threads are scheduled.
+            const auto pushedBeforeStall = pushed.load();
+            while (pushed.load() - pushedBeforeStall < 2 * 4096)
+                std::this_thread::yield();
+        }
     }
 
     stop = true;
