@@ -167,16 +167,21 @@ void TovaruautosamplerAudioProcessor::applyPendingCaptureReset() noexcept
         resetCaptureBuffers();
 }
 
-void TovaruautosamplerAudioProcessor::resetCaptureBuffers() noexcept
+void TovaruautosamplerAudioProcessor::setCaptureRunning (bool running) noexcept
 {
-    captureActive = false;
-    capturing = false;
+    captureActive = running;
+    capturing = running;
     hitReArmed = false;
     captureLength = 0;
-    preRollWriteIndex = 0;
     endHoldCountdown = 0;
     onsetIndex = 0;
     smoothedSnr = 0.0f;
+}
+
+void TovaruautosamplerAudioProcessor::resetCaptureBuffers() noexcept
+{
+    setCaptureRunning (false);
+    preRollWriteIndex = 0;
     releaseCaptureLayoutNames();
 
     if (! displayFromPreview.load())

@@ -290,6 +290,8 @@ private:
     void writePreRollFrame (const float* frame, int frameChannels) noexcept;
     void applyPendingCaptureReset() noexcept;
     void resetCaptureBuffers() noexcept;
+    /** Starts or stops a capture with its counters, re-arm flag and SNR cleared. */
+    void setCaptureRunning (bool running) noexcept;
     void raiseSlotPeaks (const juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
     float readSlotChannel (const juce::AudioBuffer<float>& buffer, int numInputChannels,
                            int slot, int k, int sample, bool& hasData) const noexcept;

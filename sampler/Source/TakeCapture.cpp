@@ -166,13 +166,7 @@ void Processor::startTake()
     captureLayoutNameGeneration = names.generation;
     captureChannels = std::max (1, captureLayout.totalChannels);
 
-    captureActive = true;
-    capturing = true;
-    hitReArmed = false;
-    captureLength = 0;
-    endHoldCountdown = 0;
-    onsetIndex = 0;
-    smoothedSnr = 0.0f;
+    setCaptureRunning (true);
 
     resetDisplayHistory();
 
