@@ -157,7 +157,8 @@ TEST_F (ProcessorFixture, InstanceIdentityAndNames)
     EXPECT_NE (processor.instanceId.load(), 0u);
     EXPECT_NE (processor.instanceId.load(), other.instanceId.load());
     EXPECT_EQ (processor.getInstanceLinkName(), instanceIdToLabel (processor.instanceId.load()));
-    EXPECT_EQ (processor.instanceLinkSlot, -1);   // no registry entry yet: not linkable
+    EXPECT_GE (processor.instanceLinkSlot, 0);     // both hold a registry entry
+    EXPECT_NE (processor.instanceLinkSlot, other.instanceLinkSlot);
 
     processor.setInstanceLinkName ("  Kick In  ");
     EXPECT_EQ (processor.getInstanceLinkName(), juce::String ("Kick In"));

@@ -163,6 +163,17 @@ TEST (RealtimeSafety, FiringStealingAndPreviewsNeitherAllocateNorLock)
     AccountingProcessor processor;
     processor.prepareToPlay (48000.0, 256);
 
+    // A linked partner on the same timeline: both publish every accepted hit,
+    // and this instance checks each due hit against the partner's in Hard mode.
+    AccountingProcessor partner;
+    partner.prepareToPlay (48000.0, 256);
+    TestPlayHead head;
+    head.playing = true;
+    processor.setPlayHead (&head);
+    partner.setPlayHead (&head);
+    processor.setLinkedInstanceIds ({ partner.instanceId.load() });
+    setParameter (processor, ParameterIds::instanceLinkMode, 0.0f);
+
     const auto publishLongSamples = [&processor] (int slot)
     {
         kestorpad::MatrixGrid grid;
@@ -201,14 +212,28 @@ TEST (RealtimeSafety, FiringStealingAndPreviewsNeitherAllocateNorLock)
             publishLongSamples (1);   // the old set is retired, never freed inside a block
         if (block == 150)
             processor.resetPlaybackState();
+        if (block == 60)
+            processor.filePreview.publish (std::make_unique<juce::AudioBuffer<float>> (2, 3000));
+        if (block == 100)
+            head.position -= 4096;   // a jump back clears the own link history
+
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, track.data() + block * 256, 256);
+
+        countedProcessBlock (partner, buffer, midi, total);
 
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, track.data() + block * 256, 256);
 
         countedProcessBlock (processor, buffer, midi, total);
+        head.position += 256;
     }
 
     expectNothingCounted (total);
+    EXPECT_GT (InstanceLinkRegistry::getInstance().getHitCount (partner.getInstanceLinkSlot()), 0);
+    EXPECT_GT (InstanceLinkRegistry::getInstance().getHitCount (processor.getInstanceLinkSlot()), 0);
+    processor.setPlayHead (nullptr);
+    partner.setPlayHead (nullptr);
     EXPECT_GT (processor.getHitFiring().voices.getNextSerial(), 33 + 1);   // more starts than voices
     EXPECT_GE (processor.getHitFiring().getLastFireTimingSample(), 0);     // hits fired, not only previews
 }

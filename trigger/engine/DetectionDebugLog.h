@@ -150,6 +150,9 @@ public:
     uint32_t getRowsWaiting() const noexcept;
     int32_t getDroppedRowCount() const noexcept { return debugRowsDropped.load (std::memory_order_relaxed); }
 
+    /** Preparation and the engine reset start counting afresh. Audio-thread safe. */
+    void resetDroppedRowCount() noexcept { debugRowsDropped.store (0, std::memory_order_relaxed); }
+
 private:
     class FileClaim;
 

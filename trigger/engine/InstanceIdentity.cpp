@@ -23,6 +23,21 @@ juce::String instanceIdToLabel (juce::uint64 id)
     return "INST-" + hex.getLastCharacters (5);
 }
 
+juce::uint64 instanceIdFromHex (const juce::String& text)
+{
+    juce::uint64 value = 0;
+
+    for (auto character : text.trim())
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue (character);
+
+        if (digit >= 0)
+            value = (value << 4) | (juce::uint64) digit;
+    }
+
+    return value;
+}
+
 juce::uint64 generateUniqueId (const std::function<bool (juce::uint64)>& isIdInUse)
 {
     for (juce::uint64 attempt = 1; attempt <= 64; ++attempt)

@@ -67,6 +67,8 @@ void NewProjectAudioProcessor::runPendingHitStage (const BlockContext& block, Sa
         void updateLinkedHitFlags (int32_t serial, int set, int clear) noexcept { owner.updateLinkedHitFlags (serial, set, clear); }
     } link { *this };
 
+    advanceLinkPublishCooldown();
+
     const auto result = kestorpad::runPendingStage (pendingHits, hitFiring, link, block.layerSets, block.anyLoaded,
                                                     readSlotControls(), detector.getOutputs().rawInputPeak,
                                                     frame.streamSample, frame.timingSample,

@@ -11,6 +11,7 @@
 #include "CellPreviewRequest.h"
 #include "FilePreview.h"
 #include "HitFiring.h"
+#include "InstanceLinkRegistry.h"
 #include "LayerSet.h"
 #include "LayerSetPublisher.h"
 #include "MatrixCell.h"
@@ -284,6 +285,27 @@ public:
     /** Trims, keeps at most 24 characters, falls back to the default label. */
     void setInstanceLinkName (const juce::String& name);
 
+    // Link selection and identity (ProcessorInstanceLink.cpp). Message or host thread.
+    using LinkableInstance = ::LinkableInstance;
+
+    /** The other registered instances, for the LINK list. */
+    std::vector<LinkableInstance> getLinkableInstances() const;
+
+    /** The selected partner ids in order, zeros skipped. */
+    std::vector<juce::uint64> getLinkedInstanceIds() const;
+
+    /** Keeps non-zero, distinct ids other than the own id, at most 16, in order. */
+    void setLinkedInstanceIds (const std::vector<juce::uint64>& ids);
+    void clearLinkedInstanceIds();
+
+    /** State restore's id adoption. A saved id of 0 changes nothing. A saved id
+        that another instance holds is replaced by a fresh one (regenerated).
+        The id in force is stored here and in the own registry entry. */
+    struct AdoptedInstanceId { juce::uint64 id = 0; bool regenerated = false; };
+    AdoptedInstanceId adoptRestoredInstanceId (juce::uint64 savedId);
+
+    int getInstanceLinkSlot() const noexcept { return instanceLinkSlot; }
+
     //==============================================================================
     // Debug log
     DetectionDebugLog debugLog;
@@ -379,6 +401,9 @@ private:
     bool isMaskedByLinkedHit (int64_t hostOnsetSample, float level) noexcept;
     void updateLinkedHitFlags (int32_t linkSerial, int setFlags, int clearFlags) noexcept;
     int32_t publishAcceptedOnset (int64_t hostOnsetSample, float level) noexcept;   // loop step 7: an accepted onset; returns its link serial, 0 when none
+    int32_t publishLinkedHit (int64_t hostOnsetSample, float velocity) noexcept;
+    void beginInstanceLinkBlock (const BlockContext& block) noexcept;             // prologue: window, floor, stamp, partners
+    void advanceLinkPublishCooldown() noexcept;                                // loop step 6
 
     // Display ring and meters
     void resetDisplayState() noexcept;                                         // prepare step 16 and engine reset
@@ -431,6 +456,23 @@ private:
     // Display accumulation (persists across blocks)
     DisplayHitState displayHitState;           // written by hit firing and voice starts
     DisplayFrameAccumulator displayAccumulator;
+
+    // Instance link, audio side (ProcessorInstanceLink.cpp)
+    struct InstanceLinkBlock
+    {
+        bool checkActive = false;
+        int32_t stampMs = 0;
+        int64_t windowSamples = 1;
+        int64_t nearSamples = 1;
+        float minPartnerVelocity = 0.0f;
+        int32_t cooldownSamples = 1;
+        std::array<uint64_t, maxLinkedInstances> partnerIds {};
+        int partnerCount = 0;
+    };
+    InstanceLinkRegistry& linkRegistry { InstanceLinkRegistry::getInstance() };
+    InstanceLinkBlock linkBlock;
+    int32_t linkPublishCooldown = 0;
+    juce::uint64 linkHistoryStartSequence = 0;
 
     // Text members written by host and message threads
     mutable std::mutex textMutex;

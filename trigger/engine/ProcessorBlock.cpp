@@ -236,6 +236,7 @@ void NewProjectAudioProcessor::readLinkSelection (BlockContext& block) noexcept
         block.linkedIds[(size_t) k] = linkedInstanceIds[(size_t) k].load();
 
     block.linkCheckActive = block.linkedIdCount >= 1 && block.instanceLinkMode == 0 && instanceLinkSlot >= 0;
+    beginInstanceLinkBlock (block);
 }
 
 void NewProjectAudioProcessor::updateInputFilters (const BlockContext& block) noexcept

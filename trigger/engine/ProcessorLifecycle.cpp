@@ -46,8 +46,7 @@ void NewProjectAudioProcessor::initialiseInstanceIdentity()
 
     linkedInstanceCount.store (0);
 
-    // Until instances register, no other id is in use; 0 never is a valid id.
-    const auto id = generateUniqueId ([] (juce::uint64 candidate) { return candidate == 0; });
+    const auto id = linkRegistry.generateUniqueId();
     instanceId.store (id);
 
     {

@@ -59,6 +59,8 @@ void NewProjectAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     preparePlaybackState (makeRoundRobinSeed());
     previewCellRequest.pending.store (false);
+    linkPublishCooldown = 0;
+    debugLog.resetDroppedRowCount();
     prepareTransport();
     reloadActiveSlotSamples();
 

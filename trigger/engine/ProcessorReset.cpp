@@ -11,6 +11,7 @@ void NewProjectAudioProcessor::resetEngine() noexcept
     resetPlaybackOnEngineReset();
     resetDisplayState();
     resetLinkedHitHistory();
+    debugLog.resetDroppedRowCount();
     previewCellRequest.pending.store (false);
 }
 
