@@ -92,7 +92,6 @@ TEST (CommandLine, RenderWritesTheDelayedDryAndReportsWhatItDid)
 
 TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
 {
-    GTEST_SKIP() << "the plug-in does not save or restore its state yet";
     const auto folder = freshScratchFolder ("cli-state");
     const auto in = writeDrumFile (folder, "in.wav", 2);
     const auto state = folder.getChildFile ("saved.state");
@@ -109,8 +108,22 @@ TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
     ASSERT_EQ (second.exitCode, 0) << second.output;
     EXPECT_EQ ((int) second.json["latency_samples"], 512 + 168);
 
+    // The int24 file holds the delayed input to within one 24-bit step, whatever its level.
     const auto input = readBack (in), output = readBack (folder.getChildFile ("b.wav"));
-    expectDelayedCopy (input.audio, output.audio, 512 + 168, 1.0f, 1.0e-4f);
+    ASSERT_EQ (output.audio.getNumChannels(), input.audio.getNumChannels());
+    constexpr int latency = 512 + 168;
+    constexpr float int24Step = 1.0f / 8388608.0f;
+    float largestError = 0.0f;
+
+    for (int ch = 0; ch < output.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < output.audio.getNumSamples(); ++i)
+        {
+            const auto source = i - latency;
+            const auto expected = source >= 0 && source < input.audio.getNumSamples() ? input.audio.getSample (ch, source) : 0.0f;
+            largestError = std::max (largestError, std::abs (output.audio.getSample (ch, i) - expected));
+        }
+
+    EXPECT_LE (largestError, int24Step);
 }
 
 TEST (CommandLine, SeveralInstancesWriteOneFileEach)

@@ -1,6 +1,8 @@
 // The host saves the plug-in's state into its project and gives it back on load.
+#include "AudioFiles.h"
 #include "HostTestSupport.h"
 #include "PluginStateFile.h"
+#include <cmath>
 
 using namespace hosttest;
 
@@ -15,7 +17,6 @@ const std::vector<std::pair<const char*, float>> changedParameters {
 
 TEST (State, SavedStateRestoresEveryParameterInAnotherInstance)
 {
-    GTEST_SKIP() << "the plug-in does not save or restore its state yet";
     const auto folder = freshScratchFolder ("state-roundtrip");
     const auto stateFile = folder.getChildFile ("kestorpad.state");
     juce::String error;
@@ -109,4 +110,154 @@ TEST (State, HostBypassComesBackThroughTheWrappersOwnData)
     ASSERT_EQ (restored->processor().getBypassParameter()->getValue(), 0.0f);
     ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
     EXPECT_EQ (restored->processor().getBypassParameter()->getValue(), 1.0f);
+}
+
+namespace
+{
+/** The plug-in's own chunk inside the host's state (the wrapper appends its private data after it). */
+std::unique_ptr<juce::XmlElement> pluginChunkXml (kpadhost::HostedPlugin& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.processor().getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+    if (component == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock chunk;
+    chunk.fromBase64Encoding (component->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+/** Gives the plug-in these chunk bytes the way a host restores a project. */
+void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::MemoryBlock& chunk)
+{
+    juce::MemoryBlock hostState;
+    plugin.processor().getStateInformation (hostState);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (wrapper, nullptr);
+    auto* component = wrapper->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (chunk.toBase64Encoding());
+
+    juce::MemoryBlock withChunk;
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, withChunk);
+    plugin.processor().setStateInformation (withChunk.getData(), (int) withChunk.getSize());
+}
+
+juce::MemoryBlock binaryChunk (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    return chunk;
+}
+
+juce::XmlElement* automaticGridOfSlot0 (juce::XmlElement& root)
+{
+    return root.getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
+}
+} // namespace
+
+TEST (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlace)
+{
+    const auto folder = freshScratchFolder ("state-kit");
+    juce::StringArray files;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto file = folder.getChildFile ("tom" + juce::String (i + 1) + ".wav");
+        juce::String error;
+        ASSERT_TRUE (kpadhost::writeWavFile (file, drumTrack (1, 4800 + 1200 * i, 48000.0, { 0 }), 48000.0,
+                                             kpadhost::SampleFormat::float32, error)) << error;
+        files.add (file.getFullPathName());
+    }
+    files.add (folder.getChildFile ("gone.wav").getFullPathName());
+
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, 512);   // files load at the host rate: 48 kHz files keep their length
+    auto xml = pluginChunkXml (*plugin);
+    ASSERT_NE (xml, nullptr);
+
+    auto* grid = automaticGridOfSlot0 (*xml);
+    for (int i = 0; i < files.size(); ++i)
+    {
+        auto* cell = grid->createNewChildElement ("cell");
+        cell->setAttribute ("col", i);
+        cell->setAttribute ("row", 0);
+        cell->setAttribute ("source", 2);
+        cell->setAttribute ("path", files[i]);
+        cell->setAttribute ("lengthSamples", 777);   // the saved figure; a file that loads brings its own
+    }
+
+    restorePluginChunk (*plugin, binaryChunk (*xml));
+    const auto saved = pluginChunkXml (*plugin);
+    ASSERT_NE (saved, nullptr);
+    auto* cells = automaticGridOfSlot0 (*saved);
+    ASSERT_EQ (cells->getNumChildElements(), 4);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto* cell = cells->getChildElement (i);
+        const bool present = i < 3;
+        EXPECT_EQ (cell->getIntAttribute ("col"), i);
+        EXPECT_EQ (cell->getStringAttribute ("path"), files[i]);
+        EXPECT_EQ (cell->getStringAttribute ("missing"), present ? "0" : "1") << files[i];
+        EXPECT_EQ (cell->getIntAttribute ("lengthSamples"), present ? 4800 + 1200 * i : 777) << files[i];
+    }
+
+    EXPECT_EQ (saved->getStringAttribute ("lastDirectory"), folder.getFullPathName());
+}
+
+TEST (State, HostileChunksThroughTheHostNeitherChangeTheStateNorBreakTheAudio)
+{
+    auto plugin = loadKestorpad();
+    ASSERT_NE (plugin, nullptr);
+    setParameter (*plugin, "mix", 0.0f);
+    const auto before = pluginChunkXml (*plugin);
+    ASSERT_NE (before, nullptr);
+
+    const auto raw = [] (const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        return out.getMemoryBlock();
+    };
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> refused {
+        { "deep nesting", raw (deep) },
+        { "entity expansion", raw (R"(<!DOCTYPE p [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]><PARAMETERS lastDirectory="&b;&b;&b;"/>)") },
+        { "length beyond the text, text cut", raw ("<PARAMETERS lastDirectory=\"/x\"") },
+        { "invalid UTF-8", raw ("<PARAMETERS lastDirectory=\"\xff\xfe\"/>") },
+    };
+
+    for (const auto& [name, chunk] : refused)
+    {
+        restorePluginChunk (*plugin, chunk);
+        const auto after = pluginChunkXml (*plugin);
+        ASSERT_NE (after, nullptr) << name;
+        EXPECT_TRUE (after->isEquivalentTo (before.get(), false)) << name;
+    }
+
+    // Accepted, but every parameter value is not a number: all come back at their defaults.
+    auto nonFinite = std::make_unique<juce::XmlElement> (*before);
+    for (auto* param : nonFinite->getChildWithTagNameIterator ("PARAM"))
+        param->setAttribute ("value", "nan");
+    restorePluginChunk (*plugin, binaryChunk (*nonFinite));
+
+    for (auto* parameter : plugin->processor().getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);
+
+    setParameter (*plugin, "mix", 0.0f);
+    plugin->prepare (48000.0, 512);
+    const auto input = drumTrack (2, 6000, 48000.0, { 5 });
+    expectDelayedCopy (input, renderThrough (*plugin, input, 512, plugin->getLatencySamples()),
+                       plugin->getLatencySamples(), 1.0f);
 }

@@ -20,6 +20,7 @@
 #include "PendingHitStage.h"
 #include "ProcessingContext.h"
 #include "SampleLayer.h"
+#include "SavedCell.h"
 #include "SlotState.h"
 #include "TransientDetector.h"
 #include "UiSettings.h"
@@ -273,6 +274,27 @@ public:
     static bool detectPolarityFlip (const juce::AudioBuffer<float>& audio, int onset, double rate) noexcept;
 
     //==============================================================================
+    // Plug-in state (PluginStateSave.cpp, PluginStateRestore.cpp,
+    // MatrixStateRestore.cpp). Host or message thread; each takes matrixMutex
+    // itself: never call one with it held.
+    using SavedCell = kestorpad::SavedCell;
+
+    /** Appends a "state" element with the grid's occupied cells to a "slot"
+        element. Called by getStateInformation with matrixMutex held. */
+    void appendCellStates (juce::ValueTree& slotElement, const juce::String& name, const MatrixGrid& grid);
+
+    /** Resets all four slots and rebuilds them from a "matrixState" element;
+        true when at least one cell came back. Called by setStateInformation. */
+    bool restoreMatrixState (const juce::ValueTree& matrixState);
+
+    /** Restores one grid from a "state" element; the number of cells placed. */
+    int restoreSlotCells (int slot, bool manual, const juce::ValueTree& state);
+
+    /** Swaps in the given slot records; the old ones come back in replacements,
+        so their samples are freed after the lock. The caller holds matrixMutex. */
+    void moveAssignSlots (std::array<SlotState, numSlots>& replacements) noexcept;
+
+    //==============================================================================
     // Instance identity and link selection
     std::atomic<juce::uint64> instanceId { 0 };
     int instanceLinkSlot = -1;                  // claimed registry entry, -1 when none
@@ -412,6 +434,12 @@ private:
 
     // Sample library
     void reloadActiveSlotSamples();                                            // prepare step 15
+
+    // Plug-in state restore steps (PluginStateRestore.cpp)
+    void restoreSlotRangesFromParameters();
+    void restoreInstanceIdentity (const juce::ValueTree& tree);
+    void restoreFileListFallback (const juce::String& fileList, const juce::String& singleFile);
+    int restoreFilesLeft = 0;                  // file loads one matrix restore may still start
 
     //==============================================================================
     // Look-ahead and block bookkeeping

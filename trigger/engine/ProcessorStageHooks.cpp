@@ -14,5 +14,3 @@
 //==============================================================================
 // Sample library and plug-in state
 
-void NewProjectAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void NewProjectAudioProcessor::setStateInformation (const void*, int) {}
