@@ -27,14 +27,15 @@ void fillBus (juce::AudioBuffer<float>& hostBuffer, int firstChannel, int numCha
 }
 
 void processOneBlock (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& scratch,
-                      juce::AudioBuffer<float>& output, const RenderRequest& request, int start, int n)
+                      juce::AudioBuffer<float>& output, const RenderRequest& request,
+                      const juce::AudioBuffer<float>* mainInput, int start, int n)
 {
     juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), n);
     block.clear();
 
     const auto mainChannels = plugin.getChannelCountOfBus (true, 0);
     fillBus (block, plugin.getChannelIndexInProcessBlockBuffer (true, 0, 0), mainChannels,
-             request.mainInput, start, n);
+             mainInput, start, n);
 
     if (plugin.getBusCount (true) > 1)
     {
@@ -81,7 +82,10 @@ std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::
         n = juce::jmin (wanted, request.totalFrames - start);
 
         for (size_t i = 0; i < plugins.size(); ++i)
-            processOneBlock (*plugins[i], scratch[i], outputs[i], request, start, n);
+        {
+            const auto* own = i < request.instanceInputs.size() ? request.instanceInputs[i] : nullptr;
+            processOneBlock (*plugins[i], scratch[i], outputs[i], request, own != nullptr ? own : request.mainInput, start, n);
+        }
 
         if (playHead != nullptr)
             playHead->advance (n);

@@ -15,6 +15,7 @@ struct RenderRequest
     int totalFrames = 0;
     int blockSize = 512;
     std::vector<int> blockPattern;   // when set, block sizes cycle through it (each 1..blockSize)
+    std::vector<const juce::AudioBuffer<float>*> instanceInputs;   // per instance; a missing or null one reads mainInput
 };
 
 /** Runs prepared plug-ins side by side in one process: within each block every instance

@@ -173,9 +173,23 @@ int runRender (const HostOptions& options)
 {
     juce::String error;
     AudioFileData input, sidechain;
+    std::vector<AudioFileData> ownInputs ((size_t) options.instances);
 
-    if (! readAudioFile (options.input, input, error))
+    if (options.input != juce::File() && ! readAudioFile (options.input, input, error))
         return fail (error);
+
+    for (const auto& [instance, file] : options.instanceInputs)
+        if (! readAudioFile (file, ownInputs[(size_t) instance - 1], error))
+            return fail (error);
+
+    // Without a common input the first instance's own input sets the rate.
+    if (options.input == juce::File())
+        input.sampleRate = ownInputs[(size_t) options.instanceInputs.begin()->first - 1].sampleRate;
+
+    const auto inputOf = [&] (int instance) -> const AudioFileData&
+    {
+        return options.instanceInputs.count (instance) != 0 ? ownInputs[(size_t) instance - 1] : input;
+    };
 
     if (options.sidechain != juce::File() && ! readAudioFile (options.sidechain, sidechain, error))
         return fail (error);
@@ -207,7 +221,15 @@ int runRender (const HostOptions& options)
     request.mainInput = &input.audio;
     request.sidechainInput = options.sidechain != juce::File() ? &sidechain.audio : nullptr;
     request.blockSize = options.blockSize;
-    request.totalFrames = input.audio.getNumSamples() + (options.tailFrames >= 0 ? options.tailFrames : maxLatency);
+    int longestInput = 0;
+
+    for (int k = 1; k <= options.instances; ++k)
+    {
+        request.instanceInputs.push_back (&inputOf (k).audio);
+        longestInput = juce::jmax (longestInput, inputOf (k).audio.getNumSamples());
+    }
+
+    request.totalFrames = longestInput + (options.tailFrames >= 0 ? options.tailFrames : maxLatency);
 
     const auto outputs = renderSideBySide (processors, request,
                                            options.transport == TransportMode::none ? nullptr : &playHead);
@@ -222,12 +244,14 @@ int runRender (const HostOptions& options)
         if (! writeWavFile (file, outputs[i], rate, options.outputFormat, error))
             return fail (error);
 
+        const auto k = (int) i + 1;
         instanceReports.add (JsonObject()
-                                 .with ("instance", (int) i + 1)
+                                 .with ("instance", k)
+                                 .with ("input", inputFileForInstance (options, k).getFullPathName())
                                  .with ("output", file.getFullPathName())
                                  .with ("latency_samples", plugins[i]->getLatencySamples())
                                  .with ("level", describeLevel (peakOf (outputs[i])))
-                                 .with ("observed_delay_samples", observedDelay (input.audio, outputs[i])));
+                                 .with ("observed_delay_samples", observedDelay (inputOf (k).audio, outputs[i])));
     }
 
     if (options.stateOut != juce::File() && ! saveStateToFile (plugins.front()->processor(), options.stateOut, error))
@@ -242,7 +266,7 @@ int runRender (const HostOptions& options)
                    .with ("sidechain_layout", describeChannelSet (makeLayout (options.monoMain, options.sidechainMode).getChannelSet (true, 1)))
                    .with ("transport", describeTransport (options))
                    .with ("latency_samples", plugins.front()->getLatencySamples())
-                   .with ("input", describeAudioFile (options.input, input))
+                   .with ("input", options.input != juce::File() ? describeAudioFile (options.input, input) : juce::var())
                    .with ("sidechain", options.sidechain != juce::File() ? describeAudioFile (options.sidechain, sidechain) : juce::var())
                    .with ("parameters_set", parametersSet)
                    .with ("instances", instanceReports)

@@ -103,7 +103,23 @@ bool parseOption (const juce::String& option, ArgumentReader& reader, HostOption
     if (! needValue())
         return false;
 
-    if (option == "--in")            { options.input = fileFromArgument (text); return true; }
+    if (option == "--in")
+    {
+        // "K:file" gives instance K its own input; anything else is the common input.
+        const auto colon = text.indexOfChar (':');
+
+        if (colon > 0 && text.substring (0, colon).containsOnly ("0123456789"))
+        {
+            if (! parseInteger (text.substring (0, colon), 1, 64, whole) || colon == text.length() - 1)
+                return fail ("instance 1..64 and a file expected, got '" + text + "'");
+
+            options.instanceInputs[(int) whole] = fileFromArgument (text.substring (colon + 1));
+            return true;
+        }
+
+        options.input = fileFromArgument (text);
+        return true;
+    }
     if (option == "--out")           { options.output = fileFromArgument (text); return true; }
     if (option == "--sidechain")     { options.sidechain = fileFromArgument (text); return true; }
     if (option == "--state-in")      { options.stateIn = fileFromArgument (text); return true; }
@@ -216,13 +232,39 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (! options.sidechainModeGiven && options.sidechain != juce::File())
         options.sidechainMode = SidechainMode::stereo;
 
-    if (options.command == "render" && (options.input == juce::File() || options.output == juce::File()))
+    if (options.command == "render" && options.output == juce::File())
     {
         error = "render needs --in and --out";
         return false;
     }
 
+    for (int k = 1; options.command == "render" && k <= options.instances; ++k)
+    {
+        if (inputFileForInstance (options, k) == juce::File())
+        {
+            error = options.instanceInputs.empty() ? "render needs --in and --out"
+                                                    : "instance " + juce::String (k) + " has no input: give --in file or --in " + juce::String (k) + ":file";
+            return false;
+        }
+    }
+
+    for (const auto& [instance, file] : options.instanceInputs)
+    {
+        if (instance > options.instances)
+        {
+            error = "--in " + juce::String (instance) + ":" + file.getFileName() + " names instance " + juce::String (instance)
+                    + ", but only " + juce::String (options.instances) + " are loaded";
+            return false;
+        }
+    }
+
     return true;
+}
+
+juce::File inputFileForInstance (const HostOptions& options, int instance)
+{
+    const auto own = options.instanceInputs.find (instance);
+    return own != options.instanceInputs.end() ? own->second : options.input;
 }
 
 juce::String usageText()
@@ -239,6 +281,7 @@ juce::String usageText()
            "or host-bypass for the host's bypass. K: limits a setting to the K-th instance.\n"
            "A mono bus takes a file's first channel; a stereo bus repeats a mono file's channel.\n"
            "The render runs the input plus the reported latency (or --tail N frames) through the plug-in.\n"
-           "With --instances N > 1 the outputs are <out>-1.wav .. <out>-N.wav. Output is JSON on stdout.\n";
+           "With --instances N > 1 the outputs are <out>-1.wav .. <out>-N.wav; --in K:file gives instance K\n"
+           "its own input (the others read --in file). The instances share one play head. Output is JSON on stdout.\n";
 }
 } // namespace kpadhost

@@ -2,6 +2,7 @@
 #include "AudioFiles.h"
 #include "BusLayouts.h"
 #include "ParameterAccess.h"
+#include <map>
 #include <vector>
 
 namespace kpadhost
@@ -13,6 +14,7 @@ struct HostOptions
 {
     juce::String command;                          // "info" or "render"
     juce::File bundle, input, output, sidechain, stateIn, stateOut;
+    std::map<int, juce::File> instanceInputs;      // --in K:file, instance K's own main input
     int blockSize = 512;
     double sampleRate = 0.0;                       // 0: the input file's rate (render), 48000 (info)
     std::vector<ParameterRequest> parameters;
@@ -29,6 +31,9 @@ struct HostOptions
 };
 
 /** Parses the arguments after the program name. Returns false with a message on bad input. */
+/** The main input file instance k (1-based) reads: its own, else the common one. */
+juce::File inputFileForInstance (const HostOptions& options, int instance);
+
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error);
 
 juce::String usageText();
