@@ -20,12 +20,12 @@ juce::File fileFromArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-/** What the demo state sets: the kit replaces the drums (Mix 100 %), and the threshold and
-    filters let the kicks through but not the snares and hats (see the demo's report). */
+/** What the demo state sets: the kit replaces the drums (Mix 100 %), the default threshold
+    lets kicks and snares through but not the hats, and a velocity curve of +35 sends the
+    loop's loudest hits (the kicks) to the hardest layer and the snares to the middle one. */
 std::vector<demogen::PlainParameter> demoParameters()
 {
-    return { { "mix", 1.0f }, { "detail", 0.5f }, { "sensitivity", 0.4f }, { "retrigger", 40.0f },
-             { "inputLPF", 1000.0f }, { "inputHPF", 24.0f }, { "rrMode", 0.0f } };
+    return { { "mix", 1.0f }, { "detail", 0.5f }, { "velocityCurve", 0.35f }, { "rrMode", 0.0f } };
 }
 
 int writeLoop (const Options& options)
