@@ -189,3 +189,56 @@ TEST_F (LinkedInstances, ThreeInstancesOnlySelectedPartnersMask)
     EXPECT_EQ (kick.firedHits(), 1);
     EXPECT_EQ (tom.firedHits(), 1);
 }
+
+// With the link check active a hit queued in a block cannot fire before the
+// next one. In a block longer than the look-ahead, two hits whose fire times
+// both fall inside it are therefore both due on the next block's first sample:
+// the first fires there, the second on the sample after.
+TEST_F (LinkedInstances, TwoHitsDueInOneSampleFireOnConsecutiveSamples)
+{
+    constexpr int longBlock = 4096;
+    Instance partner, own;
+    auto marker = makeSample (1, 32, 0.1f, 1.0f, "/samples/marker.wav");
+    marker->audio.setSample (0, 0, 1.0f);   // the voice's first frame is its only one
+    kestorpad::MatrixGrid grid;
+    cellAt (grid, 0, 0) = makeCell (marker);
+    own.processor->layerSets.publish (0, kestorpad::LayerSetBuilder::build (grid));
+    own.processor->prepareToPlay (rate, longBlock);
+    const auto latency = own.processor->getLatencySamples();
+    ASSERT_LT (latency + 1800, longBlock);
+
+    const auto queuedBlockStart = 2 * longBlock;
+    std::vector<float> input = drumTrack ({ { queuedBlockStart + 100, 0.6f }, { queuedBlockStart + 1500, 0.6f } }, 5 * longBlock);
+    own.processor->setLinkedInstanceIds ({ partner.id() });   // the partner stays silent: it masks nothing
+
+    const auto voiceStarts = [&] (bool hard)
+    {
+        setMode (own, hard);
+        own.processor->prepareToPlay (rate, longBlock);
+        own.processor->setPlayHead (&head);
+        head.playing = true;
+        head.position = 0;
+        juce::AudioBuffer<float> buffer (2, longBlock);
+        juce::MidiBuffer midi;
+        std::vector<int> starts;
+        for (int start = 0; start < (int) input.size(); start += longBlock)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input.data() + start, longBlock);
+            own.processor->processBlock (buffer, midi);
+            for (int i = 0; i < longBlock; ++i)
+                if (buffer.getSample (0, i) != 0.0f)
+                    starts.push_back (start + i);
+            head.position += longBlock;
+        }
+        own.processor->setPlayHead (nullptr);
+        return starts;
+    };
+
+    const auto unlinked = voiceStarts (false);
+    ASSERT_EQ (unlinked.size(), 2u);
+    EXPECT_LT (unlinked[1], queuedBlockStart + longBlock) << "both fire inside the block that queued them";
+
+    const auto linked = voiceStarts (true);
+    EXPECT_EQ (linked, (std::vector<int> { queuedBlockStart + longBlock, queuedBlockStart + longBlock + 1 }));
+}
