@@ -133,7 +133,7 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     ASSERT_TRUE (kpadhost::restoreStateFromFile (plugin->processor(), stateFile, error)) << error;
     kpadhost::HostedPlugin::pumpMessages (50);
 
-    for (const auto& [id, value] : stateParameters)
+    for (const auto& [id, value] : stateParameters)   // each of these has a 0..1 range: plain = normalised
         EXPECT_NEAR (kpadhost::findParameter (plugin->processor(), id)->getValue(), value, 1.0e-3f) << id;
 
     if (! param.restoreWhilePrepared)
