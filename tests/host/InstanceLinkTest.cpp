@@ -1,6 +1,7 @@
 // Linked instances as a host sees them: several instances of the built bundle in
-// one process, each with its own input on one shared, playing timeline. Linking
-// (every instance publishes its hits, Hard mode checks them) never touches the
+// one process, each with its own input on one shared, playing timeline. The
+// instance that selected a partner (through its saved state) in Hard mode drops
+// the hits the partner masks and fires the others; linking never touches the
 // dry path, and a 33rd instance, which gets no registry entry, still works.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
@@ -35,6 +36,55 @@ std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const s
     head.setPlaying (true);
     head.setPosition (48000);
     return kpadhost::renderSideBySide (processors, request, &head);
+}
+
+/** The plug-in's own chunk inside the host's state (the wrapper appends its private data after it). */
+std::unique_ptr<juce::XmlElement> pluginChunkXml (kpadhost::HostedPlugin& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.processor().getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+    if (component == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock chunk;
+    chunk.fromBase64Encoding (component->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+/** Restores an edited chunk the way a host restores a project. */
+void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock chunk, hostState, withChunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    plugin.processor().getStateInformation (hostState);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (wrapper, nullptr);
+    auto* component = wrapper->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (chunk.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, withChunk);
+    plugin.processor().setStateInformation (withChunk.getData(), (int) withChunk.getSize());
+}
+
+/** Voice starts in a wet-only output: a sounding frame after at least 64 silent ones. */
+int countVoiceStarts (const juce::AudioBuffer<float>& output)
+{
+    int starts = 0, silentRun = 64;
+    for (int i = 0; i < output.getNumSamples(); ++i)
+    {
+        if (output.getSample (0, i) == 0.0f)
+            ++silentRun;
+        else
+        {
+            starts += silentRun >= 64 ? 1 : 0;
+            silentRun = 0;
+        }
+    }
+    return starts;
 }
 
 void linkHard (kpadhost::HostedPlugin& plugin)
@@ -151,4 +201,62 @@ TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
     EXPECT_EQ (run ({ "render", bundle, "--in", "2:", "--out", out, "--instances", "2" }, output), 2);
     EXPECT_EQ (run ({ "render", bundle, "--in", "2:" + folder.getChildFile ("snare.wav").getFullPathName(),
                       "--out", out, "--instances", "2" }, output), 2) << "instance 1 has no input";
+}
+
+TEST (InstanceLink, HardModeInstanceDropsExactlyThePartnersBleed)
+{
+    const auto folder = freshScratchFolder ("link-kit");
+    const auto sampleFile = folder.getChildFile ("snare.wav");
+    juce::String error;
+    ASSERT_TRUE (kpadhost::writeWavFile (sampleFile, drumTrack (1, 4800, rate, { 0 }), rate,
+                                         kpadhost::SampleFormat::float32, error)) << error;
+
+    PluginList plugins;
+    for (int i = 0; i < 2; ++i)
+    {
+        plugins.push_back (loadKestorpad (rate, block));
+        ASSERT_NE (plugins.back(), nullptr);
+        plugins.back()->prepare (rate, block);
+    }
+    auto& kick = *plugins[0];
+    auto& snare = *plugins[1];
+
+    // Both states name a sample (a loaded instance raises its published level while
+    // its hit waits), and the snare's selects the kick's id, as a saved project would.
+    auto kickState = pluginChunkXml (kick);
+    auto snareState = pluginChunkXml (snare);
+    ASSERT_NE (kickState, nullptr);
+    ASSERT_NE (snareState, nullptr);
+    kickState->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
+    restorePluginChunk (kick, *kickState);
+    const auto kickId = kickState->getStringAttribute ("instanceLinkId");
+    ASSERT_TRUE (kickId.isNotEmpty());
+    snareState->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
+    snareState->setAttribute ("selectedInstanceLinkIds", kickId);
+    restorePluginChunk (snare, *snareState);
+    ASSERT_EQ (pluginChunkXml (snare)->getStringAttribute ("selectedInstanceLinkIds"), kickId);
+
+    setParameter (snare, "mix", 1.0f);
+    setParameter (snare, "detail", 1.0f);   // the lowest threshold: the bleed is detected too
+
+    // Kicks at 0.125, 0.625 and 1.125 s; the snare hears quiet bleed of the first and
+    // last, plays loudly with the second and twice alone.
+    std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 60000, rate, { 6000, 30000, 54000 }),
+                                                   juce::AudioBuffer<float> (2, 60000) };
+    inputs[1].clear();
+    const auto snareHits = drumTrack (2, 60000, rate, { 6000, 18000, 30000, 42000, 54000 });
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 60000; ++i)
+        {
+            const auto bleed = (i >= 6000 && i < 18000) || i >= 54000;
+            inputs[1].setSample (c, i, snareHits.getSample (c, i) * (bleed ? 0.2f : 0.8f));
+        }
+
+    struct Case { const char* name; float mode; int expectedVoices; };
+    for (const auto& c : { Case { "Off", 1.0f, 5 }, Case { "Hard", 0.0f, 3 } })
+    {
+        setParameter (snare, "instanceLinkMode", c.mode);
+        const auto outputs = renderLinked (plugins, inputs);
+        EXPECT_EQ (countVoiceStarts (outputs[1]), c.expectedVoices) << c.name;
+    }
 }
