@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "VoicePool.h"
 #include "LayerSetTestSupport.h"
+#include <vector>
 
 using namespace kestorpad;
 using namespace kestorpad::testing;
@@ -134,4 +135,70 @@ TEST (VoicePool, StartsAtTheSampleOffsetAndFailsOnMissingMaterial)
     pool.reset();
     EXPECT_EQ (pool.countActive(), 0);
     EXPECT_FLOAT_EQ (pool.getVoices()[0].gain, 1.0f);
+}
+
+// Span rendering must give every frame exactly the per-frame sum: voices started
+// mid-span, stolen, used up mid-span and at a span's edge, mono and stereo.
+TEST (VoicePool, SpanRenderingMatchesFrameByFrameRendering)
+{
+    juce::Random random (5);
+    MatrixGrid grid;
+    for (int layer = 0; layer < 12; ++layer)
+    {
+        auto sample = makeSample (1 + layer % 2, 3 + 11 * layer, 0.1f, 1.0f);
+        for (int c = 0; c < sample->audio.getNumChannels(); ++c)
+            for (int i = 0; i < sample->audio.getNumSamples(); ++i)
+                sample->audio.setSample (c, i, random.nextFloat() - 0.5f);
+        sample->invertPolarity = layer % 3 == 0;
+        cellAt (grid, layer, 0) = makeCell (sample);
+    }
+    const auto set = LayerSetBuilder::build (grid);
+    const VoicePool::BlockSets sets { set.get(), nullptr, set.get(), nullptr };
+
+    constexpr int length = 400;
+    std::vector<std::vector<int>> startsAt (length);   // layers started at each frame
+    for (int k = 0; k < 90; ++k)   // the first 60 crowd into 100 frames, so voices get stolen
+        startsAt[(size_t) random.nextInt (k < 60 ? 100 : length)].push_back (random.nextInt (12));
+
+    for (const int spanLength : { 1, 7, 64, length })
+    {
+        VoicePool perFrame, perSpan;
+        VoicePool::Started started;
+        std::vector<float> expectedLeft, expectedRight;
+        std::vector<float> left (length, 0.0f), right (length, 0.0f);
+
+        for (int frame = 0; frame < length; ++frame)
+        {
+            for (const auto layer : startsAt[(size_t) frame])
+                perFrame.start (2 * (layer % 2), set.get(), layer, 0, 0.1f * (float) (layer + 1), started);
+            float l = 0.0f, r = 0.0f;
+            perFrame.render (sets, true, l, r);
+            expectedLeft.push_back (l);
+            expectedRight.push_back (r);
+        }
+
+        for (int first = 0; first < length; first += spanLength)
+        {
+            const auto frames = std::min (spanLength, length - first);
+            perSpan.beginSpan (sets, true, left.data() + first, right.data() + first);
+            for (int frame = first; frame < first + frames; ++frame)
+            {
+                perSpan.setFrame (frame - first);
+                for (const auto layer : startsAt[(size_t) frame])
+                    perSpan.start (2 * (layer % 2), set.get(), layer, 0, 0.1f * (float) (layer + 1), started);
+            }
+            perSpan.finishSpan (frames);
+        }
+
+        for (int frame = 0; frame < length; ++frame)
+        {
+            ASSERT_EQ (left[(size_t) frame], expectedLeft[(size_t) frame]) << spanLength << " " << frame;
+            ASSERT_EQ (right[(size_t) frame], expectedRight[(size_t) frame]) << spanLength << " " << frame;
+        }
+        for (size_t v = 0; v < VoicePool::size; ++v)
+        {
+            EXPECT_EQ (perSpan.getVoices()[v].active, perFrame.getVoices()[v].active) << spanLength << " " << v;
+            EXPECT_EQ (perSpan.getVoices()[v].position, perFrame.getVoices()[v].position) << spanLength << " " << v;
+        }
+    }
 }

@@ -77,9 +77,10 @@ public:
     bool playCellPreview (const VoicePool::BlockSets& sets, int slot, int layer, int sampleIndex,
                           const SlotControl& control, VoicePool::Started& started) noexcept;
 
-    void renderVoices (const VoicePool::BlockSets& sets, float& wetLeft, float& wetRight) noexcept
+    /** Voices render into wet buffers span by span: see VoicePool::beginSpan. */
+    void beginVoiceSpan (const VoicePool::BlockSets& sets, float* wetLeft, float* wetRight) noexcept
     {
-        voices.render (sets, params.phaseInvert, wetLeft, wetRight);
+        voices.beginSpan (sets, params.phaseInvert, wetLeft, wetRight);
     }
 
     VoicePool voices;

@@ -75,9 +75,18 @@ void NewProjectAudioProcessor::advanceRoundRobinTimeout (const BlockContext&) no
     hitFiring.tickRoundRobinClock();
 }
 
-void NewProjectAudioProcessor::renderVoices (const BlockContext& block, SampleFrame& frame) noexcept
+void NewProjectAudioProcessor::beginWetChunk (const BlockContext& block, int firstIndex) noexcept
 {
-    hitFiring.renderVoices (block.layerSets, frame.wet[0], frame.wet[1]);
+    mixChunk.clearWet (std::min (MixChunk::capacity, block.numSamples - firstIndex));
+
+    if (block.anyLoaded)
+        hitFiring.beginVoiceSpan (block.layerSets, mixChunk.wet[0].data(), mixChunk.wet[1].data());
+}
+
+void NewProjectAudioProcessor::renderVoices (const BlockContext& block, int lastIndex) noexcept
+{
+    if (block.anyLoaded)
+        hitFiring.voices.finishSpan (MixChunk::offsetOf (lastIndex) + 1);
 }
 
 void NewProjectAudioProcessor::showVoiceStart (int slot, const kestorpad::VoicePool::Started& started, juce::int64 timingSample) noexcept

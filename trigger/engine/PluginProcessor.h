@@ -14,6 +14,7 @@
 #include "InstanceLinkRegistry.h"
 #include "LayerSet.h"
 #include "LayerSetPublisher.h"
+#include "MixChunk.h"
 #include "MatrixCell.h"
 #include "ParameterIds.h"
 #include "PendingHitQueue.h"
@@ -364,7 +365,7 @@ private:
     void readParameters (BlockContext& block) noexcept;
     void readLinkSelection (BlockContext& block) noexcept;
     void updateInputFilters (const BlockContext& block) noexcept;
-    void mixOutput (const BlockContext& block, SampleFrame& frame, float* const* output, float& blockOutputPeak) noexcept;
+    void mixOutput (const BlockContext& block, int lastIndex, float* const* output, float& blockOutputPeak) noexcept;   // the chunk ending at lastIndex
     void advanceHistoryPosition() noexcept;
 
     //==============================================================================
@@ -399,7 +400,8 @@ private:
     void resetVoices() noexcept;                                               // prologue: voice-reset request
     void playRequestedCellPreview (const BlockContext& block) noexcept;        // prologue: cell preview request
     void advanceRoundRobinTimeout (const BlockContext& block) noexcept;        // loop step 4
-    void renderVoices (const BlockContext& block, SampleFrame& frame) noexcept;   // loop step 8, only while anyLoaded
+    void beginWetChunk (const BlockContext& block, int firstIndex) noexcept;      // clears the chunk; voices render into it lazily
+    void renderVoices (const BlockContext& block, int lastIndex) noexcept;        // loop step 8 at a chunk's end, only while anyLoaded
     void beginHitFiringBlock (const BlockContext& block) noexcept;             // prologue: parameters, round-robin reset request
     kestorpad::SlotControls readSlotControls() const noexcept;
     void showVoiceStart (int slot, const kestorpad::VoicePool::Started& started, juce::int64 timingSample) noexcept;
@@ -449,6 +451,7 @@ private:
     int preparedMaxBlockSize = 1;
     bool liveModeActive = false;
     juce::AudioBuffer<float> historyBuffer;    // dry-delay ring, historyChannels x historyCapacity
+    MixChunk mixChunk;                         // wet and dry of the frames waiting for the output mix
     int historyWritePosition = 0;
     int historyValidSamples = 0;
     int historyFillSamples = 0;                // second fill counter of the onset search

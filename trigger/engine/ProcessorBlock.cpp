@@ -72,9 +72,12 @@ void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     for (int i = 0; i < block.numSamples; ++i)
     {
+        if (MixChunk::offsetOf (i) == 0)
+            beginWetChunk (block, i);
+
         SampleFrame frame;
         frame.index = i;
-        filePreview.takeRequests();
+        hitFiring.voices.setFrame (MixChunk::offsetOf (i));
         frame.streamSample = streamSampleCounter;
         frame.timingSample = timingSampleCounter;
         frame.hostSample = block.hostPositionValid ? block.hostBlockStart + i : -1;
@@ -92,16 +95,20 @@ void NewProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         runPendingHitStage (block, frame);
         runDetectorDecisions (block, frame);
 
-        if (block.anyLoaded)
-            renderVoices (block, frame);
-
-        filePreview.mixInto (frame.wet[0], frame.wet[1]);
-        mixOutput (block, frame, output.data(), blockOutputPeak);
+        mixChunk.keepDry (i, frame.dry);
 
         if (block.editorsOpen)
             accumulateDisplay (block, frame);
 
         advanceHistoryPosition();
+
+        // Voices, file preview and output mix touch none of the stages above, so
+        // they run once per chunk, after its last frame.
+        if (MixChunk::endsAt (i, block.numSamples))
+        {
+            renderVoices (block, i);
+            mixOutput (block, i, output.data(), blockOutputPeak);
+        }
     }
 
     filePreview.endBlock();
@@ -266,25 +273,35 @@ void NewProjectAudioProcessor::updateInputFilters (const BlockContext& block) no
         updateTimeConstants();
 }
 
-void NewProjectAudioProcessor::mixOutput (const BlockContext& block, SampleFrame& frame,
+void NewProjectAudioProcessor::mixOutput (const BlockContext& block, int lastIndex,
                                           float* const* output, float& blockOutputPeak) noexcept
 {
-    std::array<float, 2> out;
+    const auto first = lastIndex - MixChunk::offsetOf (lastIndex);
 
-    for (size_t k = 0; k < 2; ++k)
+    for (int i = first; i <= lastIndex; ++i)
     {
-        // A mix of 0 passes the delayed dry signal untouched, without the output gain.
-        out[k] = block.mix > 0.0f ? (frame.wet[k] * block.mix + frame.dry[k] * (1.0f - block.mix)) * block.outputGain
-                                  : frame.dry[k];
+        const auto offset = (size_t) (i - first);
+        std::array<float, 2> wet { { mixChunk.wet[0][offset], mixChunk.wet[1][offset] } };
+        filePreview.takeRequests();
+        filePreview.mixInto (wet[0], wet[1]);
+
+        std::array<float, 2> out;
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // A mix of 0 passes the delayed dry signal untouched, without the output gain.
+            const auto dry = mixChunk.dry[k][offset];
+            out[k] = block.mix > 0.0f ? (wet[k] * block.mix + dry * (1.0f - block.mix)) * block.outputGain : dry;
+        }
+
+        blockOutputPeak = std::max ({ blockOutputPeak, std::abs (out[0]), std::abs (out[1]) });
+
+        if (output[0] != nullptr)
+            output[0][i] = out[0];
+
+        if (block.numOutputChannels > 1 && output[1] != nullptr)
+            output[1][i] = out[1];
     }
-
-    blockOutputPeak = std::max ({ blockOutputPeak, std::abs (out[0]), std::abs (out[1]) });
-
-    if (output[0] != nullptr)
-        output[0][frame.index] = out[0];
-
-    if (block.numOutputChannels > 1 && output[1] != nullptr)
-        output[1][frame.index] = out[1];
 }
 
 void NewProjectAudioProcessor::advanceHistoryPosition() noexcept

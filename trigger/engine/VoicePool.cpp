@@ -4,8 +4,18 @@
 
 namespace kestorpad
 {
+namespace
+{
+void addScaled (float* destination, const float* source, float factor, int frames) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+        destination[i] += source[i] * factor;
+}
+} // namespace
+
 void VoicePool::reset() noexcept
 {
+    renderSpanUpTo (spanFrame);
     voices.fill (Voice {});
     beginBlock();
 }
@@ -43,6 +53,9 @@ bool VoicePool::start (int slot, const LayerSet* set, int layer, int sampleIndex
     const auto frames = samples[(size_t) i].audio.getNumSamples();
     if (frames <= 0 || samples[(size_t) i].audio.getNumChannels() <= 0)
         return false;
+
+    // Frames before this one belong to the voices as they were.
+    renderSpanUpTo (spanFrame);
 
     const auto index = (size_t) pickVoice();
     auto& voice = voices[index];
@@ -84,41 +97,71 @@ bool VoicePool::resolve (const Voice& voice, const LayerSet* set, ResolvedSample
 
 void VoicePool::render (const BlockSets& sets, bool phaseInvert, float& wetLeft, float& wetRight) noexcept
 {
+    beginSpan (sets, phaseInvert, &wetLeft, &wetRight);
+    finishSpan (1);
+}
+
+void VoicePool::beginSpan (const BlockSets& sets, bool phaseInvert, float* wetLeft, float* wetRight) noexcept
+{
+    span = { sets, phaseInvert, wetLeft, wetRight, 0 };
+    spanFrame = 0;
+}
+
+void VoicePool::finishSpan (int numFrames) noexcept
+{
+    renderSpanUpTo (numFrames);
+    span = {};
+    spanFrame = 0;
+}
+
+void VoicePool::renderSpanUpTo (int frame) noexcept
+{
+    if (span.wetLeft == nullptr || frame <= span.renderedFrames)
+        return;
+
+    // Voice-major: each frame still receives voice 0 first, then 1, and so on.
     for (size_t v = 0; v < voices.size(); ++v)
+        if (voices[v].active)
+            renderVoice (v, span.renderedFrames, frame);
+
+    span.renderedFrames = frame;
+}
+
+void VoicePool::renderVoice (size_t index, int from, int to) noexcept
+{
+    auto& voice = voices[index];
+
+    if (voice.startDelay > 0)
     {
-        auto& voice = voices[v];
-        if (! voice.active)
-            continue;
-        if (voice.startDelay > 0)
-        {
-            --voice.startDelay;
-            continue;
-        }
-        if (voice.position >= voice.length)
-        {
-            voice.active = false;
-            continue;
-        }
-
-        const auto* set = sets[(size_t) juce::jlimit (0, 3, voice.slot)];
-        auto& source = resolved[v];
-        if ((source.set != set || set == nullptr) && ! resolve (voice, set, source))
-        {
-            voice.active = false;
-            continue;
-        }
-
-        // A set swapped in since the start may hold a shorter sample: stop rather than overread.
-        if (voice.position >= source.numSamples)
-        {
-            voice.active = false;
-            continue;
-        }
-
-        const float factor = (phaseInvert == source.invertPolarity ? 1.0f : -1.0f) * voice.gain;
-        wetLeft += source.left[voice.position] * factor;
-        wetRight += source.right[voice.position] * factor;
-        ++voice.position;
+        const auto wait = std::min (voice.startDelay, to - from);
+        voice.startDelay -= wait;
+        from += wait;
     }
+
+    if (from >= to)
+        return;
+
+    const auto* set = span.sets[(size_t) juce::jlimit (0, 3, voice.slot)];
+    auto& source = resolved[index];
+
+    // A set swapped in since the start may hold a shorter sample: stop rather than overread.
+    if (voice.position >= voice.length
+        || ((source.set != set || set == nullptr) && ! resolve (voice, set, source))
+        || voice.position >= source.numSamples)
+    {
+        voice.active = false;
+        return;
+    }
+
+    const auto end = std::min (voice.length, source.numSamples);
+    const auto frames = std::min (to - from, end - voice.position);
+    const float factor = (span.phaseInvert == source.invertPolarity ? 1.0f : -1.0f) * voice.gain;
+    addScaled (span.wetLeft + from, source.left + voice.position, factor, frames);
+    addScaled (span.wetRight + from, source.right + voice.position, factor, frames);
+    voice.position += frames;
+
+    // Per-frame rendering would find it used up at the next frame of this span.
+    if (from + frames < to)
+        voice.active = false;
 }
 } // namespace kestorpad

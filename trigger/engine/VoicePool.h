@@ -36,6 +36,16 @@ public:
         flag. Voices whose material is gone or used up stop. */
     void render (const BlockSets& sets, bool phaseInvert, float& wetLeft, float& wetRight) noexcept;
 
+    /** Span rendering: the voices of frames 0..numFrames-1 of a span are added to
+        wetLeft/wetRight (which the caller clears) voice by voice rather than frame by
+        frame, which gives every frame the same sum in the same order (voice 0 first).
+        Between beginSpan and finishSpan the caller names its current frame with
+        setFrame; a start or reset first renders every frame before it, so a voice
+        started at frame f sounds from f on, exactly as with per-frame rendering. */
+    void beginSpan (const BlockSets& sets, bool phaseInvert, float* wetLeft, float* wetRight) noexcept;
+    void setFrame (int frame) noexcept { spanFrame = frame; }
+    void finishSpan (int numFrames) noexcept;
+
     const std::array<Voice, size>& getVoices() const noexcept { return voices; }
     int countActive() const noexcept;
     int64_t getNextSerial() const noexcept { return serialCounter; }
@@ -51,11 +61,25 @@ private:
         bool invertPolarity = false;
     };
 
+    /** The span being rendered: its block material and wet buffers, and how far it is done. */
+    struct Span
+    {
+        BlockSets sets {};
+        bool phaseInvert = false;
+        float* wetLeft = nullptr;   // nullptr outside a span
+        float* wetRight = nullptr;
+        int renderedFrames = 0;
+    };
+
     int pickVoice() const noexcept;
     static bool resolve (const Voice& voice, const LayerSet* set, ResolvedSample& resolved) noexcept;
+    void renderSpanUpTo (int frame) noexcept;
+    void renderVoice (size_t index, int from, int to) noexcept;
 
     std::array<Voice, size> voices {};
     std::array<ResolvedSample, size> resolved {};
+    Span span;
+    int spanFrame = 0;
     int64_t serialCounter = 1;   // never reset
 };
 } // namespace kestorpad
