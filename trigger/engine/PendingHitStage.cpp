@@ -70,7 +70,7 @@ void NewProjectAudioProcessor::runPendingHitStage (const BlockContext& block, Sa
     advanceLinkPublishCooldown();
 
     const auto result = kestorpad::runPendingStage (pendingHits, hitFiring, link, block.layerSets, block.anyLoaded,
-                                                    readSlotControls(), detector.getOutputs().rawInputPeak,
+                                                    [this] { return readSlotControls(); }, detector.getOutputs().rawInputPeak,
                                                     frame.streamSample, frame.timingSample,
                                                     blockCounter.load (std::memory_order_relaxed));
     frame.display.pendingHitLevel = result.displayPendingHitLevel;

@@ -16,13 +16,21 @@ struct PendingStageResult
 /** Link flags a due hit gets in the registry. */
 enum PendingLinkFlags : int { linkFlagFired = 2, linkFlagMasked = 4 };
 
+/** The slot controls themselves, or a function that reads them: the stage reads
+    them only when a hit fires, not every sample. */
+inline const SlotControls& takeSlotControls (const SlotControls& controls) noexcept { return controls; }
+
+template <typename ReadControls>
+SlotControls takeSlotControls (const ReadControls& read) noexcept { return read(); }
+
 /** Per sample, after the front end: raises the waiting levels and fires or drops
     at most one due hit. Link supplies raiseLinkedHitVelocity (serial, level),
     isMaskedByLinkedHit (hostOnset, level) -> bool and
-    updateLinkedHitFlags (serial, setFlags, clearFlags). */
-template <typename Link>
+    updateLinkedHitFlags (serial, setFlags, clearFlags). Controls is a SlotControls
+    or a function returning one. */
+template <typename Link, typename Controls>
 PendingStageResult runPendingStage (PendingHitQueue& queue, HitFiring& firing, Link& link,
-                                    const VoicePool::BlockSets& sets, bool anyLoaded, const SlotControls& controls,
+                                    const VoicePool::BlockSets& sets, bool anyLoaded, const Controls& controls,
                                     float rawInputPeak, int64_t streamSample, int64_t timingSample,
                                     uint32_t blockCounter) noexcept
 {
@@ -55,7 +63,7 @@ PendingStageResult runPendingStage (PendingHitQueue& queue, HitFiring& firing, L
     }
 
     link.updateLinkedHitFlags (hit.linkSerial, linkFlagFired, linkFlagMasked);
-    result.fired = firing.fire (hit, sets, controls, timingSample);
+    result.fired = firing.fire (hit, sets, takeSlotControls (controls), timingSample);
     queue.pop();
     result.action = PendingStageResult::Action::fireAttempted;
     return result;
