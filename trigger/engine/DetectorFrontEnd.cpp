@@ -7,6 +7,34 @@ namespace
 // A non-finite sample would poison every filter and envelope until the next
 // reset, so the detector path reads it as silence. The dry path is untouched.
 float finiteOrZero (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
+
+/** The filter chain's signals per channel; broadband holds the chain's input until it is filtered. */
+struct ChannelBands
+{
+    float broadband[2] {}, low[2] {}, mid[2] {}, high[2] {};
+};
+
+/** The detector's filter chain for a fixed channel count. Every filter runs for
+    all channels before the next one: the channels' chains are independent, so the
+    processor can overlap them instead of waiting on one. */
+template <int numChannels>
+void filterBands (DetectorFilterPairs& filters, ChannelBands& bands) noexcept
+{
+    const auto filterChannels = [&filters] (DetectorFilterPair pair, const float* in, float* result)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            result[c] = processDetectorFilter (filters, pair, c, in[c]);
+    };
+
+    auto* w = bands.broadband;
+    filterChannels (inputHighPassPair, w, w);
+    filterChannels (inputLowPassPair, w, w);
+    filterChannels (rumbleHighPassPair, w, w);
+    filterChannels (lowBandLowPassPair, w, bands.low);
+    filterChannels (midBandHighPassPair, w, bands.mid);
+    filterChannels (midBandLowPassPair, bands.mid, bands.mid);
+    filterChannels (highBandHighPassPair, w, bands.high);
+}
 } // namespace
 
 void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const float* input, int numInputs,
@@ -42,24 +70,29 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     out.rawInputPeak = out.broadbandPeak = out.rawPeak = 0.0f;
     out.bandPeaks[0] = out.bandPeaks[1] = out.bandPeaks[2] = 0.0f;
 
+    ChannelBands bands;
+
+    for (int c = 0; c < numInputs; ++c)
+        bands.broadband[c] = x[c] * out.appliedGain;
+
+    if (numInputs == 2)
+        filterBands<2> (filters, bands);
+    else
+        filterBands<1> (filters, bands);
+
+    const auto& w = bands.broadband;
+    const auto& low = bands.low;
+    const auto& mid = bands.mid;
+    const auto& high = bands.high;
+
     for (int c = 0; c < numInputs; ++c)
     {
         out.rawInputPeak = std::max (out.rawInputPeak, std::abs (x[c]));
-
-        const auto y = x[c] * out.appliedGain;
-        const auto z = processDetectorFilter (filters, inputLowPassPair, c,
-                                        processDetectorFilter (filters, inputHighPassPair, c, y));
-        const auto w = processDetectorFilter (filters, rumbleHighPassPair, c, z);
-        const auto low = processDetectorFilter (filters, lowBandLowPassPair, c, w);
-        const auto mid = processDetectorFilter (filters, midBandLowPassPair, c,
-                                          processDetectorFilter (filters, midBandHighPassPair, c, w));
-        const auto high = processDetectorFilter (filters, highBandHighPassPair, c, w);
-
-        out.broadbandPeak = std::max (out.broadbandPeak, std::abs (w));
-        out.bandPeaks[0] = std::max (out.bandPeaks[0], std::abs (low));
-        out.bandPeaks[1] = std::max (out.bandPeaks[1], std::abs (mid));
-        out.bandPeaks[2] = std::max (out.bandPeaks[2], std::abs (high));
-        out.rawPeak = std::max (out.rawPeak, std::abs (w * out.detectionScale));
+        out.broadbandPeak = std::max (out.broadbandPeak, std::abs (w[c]));
+        out.bandPeaks[0] = std::max (out.bandPeaks[0], std::abs (low[c]));
+        out.bandPeaks[1] = std::max (out.bandPeaks[1], std::abs (mid[c]));
+        out.bandPeaks[2] = std::max (out.bandPeaks[2], std::abs (high[c]));
+        out.rawPeak = std::max (out.rawPeak, std::abs (w[c] * out.detectionScale));
     }
 
     rawInputPeakHistory.at (clock.writePosition) = out.rawInputPeak;

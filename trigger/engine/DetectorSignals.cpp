@@ -2,32 +2,56 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__SSE__) || defined (_M_X64)
+ #include <immintrin.h>
+#endif
+
 using detectorsteps::clampTo;
 using detectorsteps::followEnvelope;
 
 namespace
 {
 constexpr int low = 0, mid = 1, high = 2;
+constexpr int lanes = BandTrackerLanes::lanes;
+
+/** sqrt of each lane. The vector instruction rounds every lane exactly as the
+    scalar one does (both are correctly rounded), so the results are the same. */
+void squareRoots (float (&values)[lanes]) noexcept
+{
+#if defined (__SSE__) || defined (_M_X64)
+    _mm_storeu_ps (values, _mm_sqrt_ps (_mm_loadu_ps (values)));
+#else
+    for (auto& value : values)
+        value = std::sqrt (value);
+#endif
+}
 } // namespace
 
-float TransientDetector::bandNovelty (int band) const noexcept
+void TransientDetector::computeBandNovelty() noexcept
 {
-    const auto& b = bands[(size_t) band];
+    const auto& b = bands;
     const auto floor = std::max (0.1f * referenceFloor, 1.0e-6f);
-    const auto r = b.bandFastEnv / std::max (floor, b.bandSlowEnv) - 1.0f;
-    const auto c = r >= 0.0f ? std::min (6.0f, r) : 0.0f;
-    return clampTo (0.7f * b.bandFlux + 0.45f * c, 0.0f, 6.0f);
+    float novelty[lanes];
+
+    for (int k = 0; k < lanes; ++k)
+    {
+        const auto r = b.fastEnv[k] / std::max (floor, b.slowEnv[k]) - 1.0f;
+        const auto c = r >= 0.0f ? std::min (6.0f, r) : 0.0f;
+        novelty[k] = clampTo (0.7f * b.flux[k] + 0.45f * c, 0.0f, 6.0f);
+    }
+
+    std::copy (novelty, novelty + 3, outputs.bandNovelty);
 }
 
 void TransientDetector::initialiseFromFirstSample() noexcept
 {
+    bands = {};
+
     for (int k = 0; k < 3; ++k)
     {
         const auto peak = outputs.bandPeaks[k];
-        auto& b = bands[(size_t) k];
-        b = {};
-        b.bandFastEnv = b.bandSlowEnv = peak;
-        b.bandPowerEnv = peak * peak;
+        bands.fastEnv[k] = bands.slowEnv[k] = peak;
+        bands.powerEnv[k] = peak * peak;
     }
 
     displayEnvelope = detectorFollowerFast = detectorFollowerSlow = outputs.detectorSignal;
@@ -36,26 +60,34 @@ void TransientDetector::initialiseFromFirstSample() noexcept
     firstSamplePending = false;
 }
 
-void TransientDetector::updateBand (int band, float x) noexcept
+void TransientDetector::updateBands() noexcept
 {
     const auto& r = rates;
-    auto& b = bands[(size_t) band];
+    auto& b = bands;
+    const float x[lanes] = { outputs.bandPeaks[low], outputs.bandPeaks[mid], outputs.bandPeaks[high], 0.0f };
+    float q[lanes];
 
-    const auto oldFast = b.bandFastEnv;
-    b.bandFastEnv = followEnvelope (b.bandFastEnv, x, r.bandFastAttack, r.bandFastRelease);
-    b.bandSlowEnv = followEnvelope (b.bandSlowEnv, x, r.bandSlowAttack, r.bandSlowRelease);
-    b.bandRise = std::max (0.0f, b.bandFastEnv - b.bandSlowEnv);
-    b.bandFastStep = b.bandFastEnv - oldFast;
+    for (int k = 0; k < lanes; ++k)
+    {
+        const auto oldFast = b.fastEnv[k];
+        b.fastEnv[k] = followEnvelope (b.fastEnv[k], x[k], r.bandFastAttack, r.bandFastRelease);
+        b.slowEnv[k] = followEnvelope (b.slowEnv[k], x[k], r.bandSlowAttack, r.bandSlowRelease);
+        b.rise[k] = std::max (0.0f, b.fastEnv[k] - b.slowEnv[k]);
+        b.fastStep[k] = b.fastEnv[k] - oldFast;
 
-    const auto p0 = b.bandPowerEnv;
-    b.bandPowerEnv += (x * x - p0) * r.bandPower;
-    const auto dp = std::max (0.0f, b.bandPowerEnv - p0);
+        const auto p0 = b.powerEnv[k];
+        b.powerEnv[k] += (x[k] * x[k] - p0) * r.bandPower;
+        const auto dp = std::max (0.0f, b.powerEnv[k] - p0);
 
-    b.bandPowerRiseFast = followEnvelope (b.bandPowerRiseFast, dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
-    b.bandPowerRiseSlow = followEnvelope (b.bandPowerRiseSlow, dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
+        b.powerRiseFast[k] = followEnvelope (b.powerRiseFast[k], dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
+        b.powerRiseSlow[k] = followEnvelope (b.powerRiseSlow[k], dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
+        q[k] = std::max (0.0f, b.powerRiseFast[k] - 0.6f * b.powerRiseSlow[k]);
+    }
 
-    const auto q = std::max (0.0f, b.bandPowerRiseFast - 0.6f * b.bandPowerRiseSlow);
-    b.bandFlux = clampTo (std::sqrt (q) / std::max (1.0e-4f, 0.6f * b.bandSlowEnv), 0.0f, 6.0f);
+    squareRoots (q);
+
+    for (int k = 0; k < lanes; ++k)
+        b.flux[k] = clampTo (q[k] / std::max (1.0e-4f, 0.6f * b.slowEnv[k]), 0.0f, 6.0f);
 }
 
 void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
@@ -69,11 +101,8 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     if (firstSamplePending)
         initialiseFromFirstSample();
 
-    for (int k = 0; k < 3; ++k)
-        updateBand (k, out.bandPeaks[k]);
-
-    for (int k = 0; k < 3; ++k)
-        out.bandNovelty[k] = bandNovelty (k);
+    updateBands();
+    computeBandNovelty();
 
     const auto& bn = out.bandNovelty;
     out.normalizedTimingNovelty = std::max (0.0f, 0.14f * bn[low] + 0.34f * bn[mid] + 0.52f * bn[high]);
@@ -86,13 +115,10 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     out.frontRise = out.frontScore - previousFrontScore;
     previousFrontScore = out.frontScore;
 
-    float relRise[3];
+    float relRise[lanes];
 
-    for (int k = 0; k < 3; ++k)
-    {
-        const auto& b = bands[(size_t) k];
-        relRise[k] = std::max (0.18f * b.bandFlux, std::max (0.0f, b.bandFastStep) / std::max (1.0e-4f, b.bandSlowEnv));
-    }
+    for (int k = 0; k < lanes; ++k)
+        relRise[k] = std::max (0.18f * bands.flux[k], std::max (0.0f, bands.fastStep[k]) / std::max (1.0e-4f, bands.slowEnv[k]));
 
     out.upperOnsetScore = clampTo (8.0f * relRise[high] + 0.38f * bn[mid] + bn[high] + 3.4f * relRise[mid], 0.0f, 8.0f);
     out.lowerOnsetScore = clampTo (0.24f * bn[mid] + 0.95f * bn[low] + 6.8f * relRise[low] + 2.4f * relRise[mid], 0.0f, 8.0f);
@@ -100,7 +126,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     timingNoveltyHistory.at (clock.writePosition) = out.normalizedTimingNovelty;
 
     // Spectrally balanced peak: quieter bands are lifted towards the mix, louder ones lowered.
-    const auto slowLow = bands[low].bandSlowEnv, slowMid = bands[mid].bandSlowEnv, slowHigh = bands[high].bandSlowEnv;
+    const auto slowLow = bands.slowEnv[low], slowMid = bands.slowEnv[mid], slowHigh = bands.slowEnv[high];
     const auto z = std::max (1.0e-4f, 0.24f * slowLow + 0.46f * slowMid + 0.3f * slowHigh);
     const auto balance = [z] (float slow) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), 0.6f, 1.7f); };
     out.displayPeakLocal = std::max (1.85f * (0.24f * out.bandPeaks[low] * balance (slowLow)
@@ -111,7 +137,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     displayEnvelope = followEnvelope (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);
 
     const auto x = clampTo (std::max ({ 0.32f * out.upperOnsetScore, 0.32f * out.lowerOnsetScore, 0.55f * n }), 0.0f, 8.0f);
-    const auto a = clampTo (1.0f - std::exp (-0.42f * x), 0.0f, 1.0f);
+    const auto a = clampTo (1.0f - onsetResponse (-0.42f * x), 0.0f, 1.0f);
     out.triggerSignalTarget = clampTo ((a * 1.2f + 0.2f) * clampTo (1.05f * out.displayPeakLocal, 0.0f, 1.0f), 0.0f, 1.0f);
 
     triggerSignal = out.triggerSignalTarget >= triggerSignal

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,25 @@ inline float clampTo (float value, float low, float high) noexcept
 {
     return value < low ? low : (value > high ? high : value);
 }
+
+/** std::exp with the last argument and result kept: a signal that holds still
+    (a clamped score, a suppression at full depth) skips the call, and the result
+    is the very same value. */
+struct CachedExp
+{
+    float argument = 0.0f;
+    float result = 1.0f;   // exp (0)
+
+    float operator() (float x) noexcept
+    {
+        if (x != argument)
+        {
+            argument = x;
+            result = std::exp (x);
+        }
+        return result;
+    }
+};
 } // namespace detectorsteps
 
 /** Detector constants. Atomic because the block prologue reads them while a
@@ -172,6 +192,31 @@ struct BandTracker
     float bandPowerRiseFast = 0.0f;
     float bandPowerRiseSlow = 0.0f;
     float bandFlux = 0.0f;
+};
+
+/** The three band trackers stored field by field, one lane per band plus a
+    padding lane, so a single loop updates all bands and the compiler can run it
+    in vector lanes. Each lane does the same operations in the same order as a
+    single tracker would. Indexing gives one band's values as a BandTracker. */
+struct BandTrackerLanes
+{
+    static constexpr int lanes = 4;
+    using Lanes = float[lanes];
+
+    alignas (16) Lanes fastEnv {};
+    alignas (16) Lanes slowEnv {};
+    alignas (16) Lanes rise {};
+    alignas (16) Lanes fastStep {};
+    alignas (16) Lanes powerEnv {};
+    alignas (16) Lanes powerRiseFast {};
+    alignas (16) Lanes powerRiseSlow {};
+    alignas (16) Lanes flux {};
+
+    BandTracker operator[] (std::size_t band) const noexcept
+    {
+        return { fastEnv[band], slowEnv[band], rise[band], fastStep[band],
+                 powerEnv[band], powerRiseFast[band], powerRiseSlow[band], flux[band] };
+    }
 };
 
 struct FrontTracker

@@ -51,7 +51,6 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     const auto fast = st.suppressorFastEnv;
     const auto hold = st.suppressorHoldEnv;
     const auto lnBody = logFloor (body);
-    const auto lnPeak = hold > body ? logFloor (hold) : lnBody;
     const auto lnFast = logFloor (fast);
 
     const auto ratio = std::max (0.0f, lnFast - lnBody);
@@ -89,6 +88,8 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     }
     else if (st.suppressorPhase == AdaptiveSustainSuppressorState::tail)
     {
+        // Only the tail needs the peak's logarithm; a hold that is the fast envelope already has it.
+        const auto lnPeak = hold > body ? (hold == fast ? lnFast : logFloor (hold)) : lnBody;
         stepTail (active, lnPeak, lnBody, s, r.sampleRate);
     }
     else if (active)
@@ -151,7 +152,7 @@ float AdaptiveSustainSuppressor::smoothGain (const SuppressorSettings& s, const 
 {
     auto& st = state;
     // Outside a tail the suppression is 0 dB, whose gain is exactly 1.
-    const auto g = st.suppressorSuppressionDb == 0.0f ? 1.0f : std::exp (st.suppressorSuppressionDb * -0.115129255f);
+    const auto g = st.suppressorSuppressionDb == 0.0f ? 1.0f : suppressionGain (st.suppressorSuppressionDb * -0.115129255f);
     const auto smoothed = followEnvelope (st.suppressorGain, g, r.suppressorGainAttack, r.suppressorGainRelease);
     const auto floorGain = -s.depthDb > -100.0f ? depthFloorGain.get (-s.depthDb) : 0.0f;
     st.suppressorGain = smoothed < floorGain ? floorGain : std::min (1.0f, smoothed);

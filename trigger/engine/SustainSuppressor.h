@@ -34,4 +34,5 @@ private:
 
     AdaptiveSustainSuppressorState state;
     CachedGain absoluteFloorGain, depthFloorGain;
+    detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };

@@ -154,7 +154,7 @@ public:
     const DetectorRates& getRates() const noexcept { return rates; }
     const AdaptiveSustainSuppressorState& getSuppressorState() const noexcept { return suppressor.getState(); }
     const FrontTracker& getFrontTracker() const noexcept { return tracker; }
-    const BandTracker& getBand (int band) const noexcept { return bands[(size_t) band]; }
+    BandTracker getBand (int band) const noexcept { return bands[(size_t) band]; }
     float getTriggerSignal() const noexcept { return triggerSignal; }
     float getDisplayEnvelope() const noexcept { return displayEnvelope; }
     float getDetectorFollowerFast() const noexcept { return detectorFollowerFast; }
@@ -188,8 +188,8 @@ private:
 
     // Signals
     void initialiseFromFirstSample() noexcept;
-    void updateBand (int band, float peak) noexcept;
-    float bandNovelty (int band) const noexcept;
+    void updateBands() noexcept;
+    void computeBandNovelty() noexcept;
 
     // Decisions
     bool startFrontTracker (const DetectorClock& clock) noexcept;
@@ -218,7 +218,7 @@ private:
     float sidechainKeyEnv = 0.0f;
     int32_t sidechainKeyHoldSamples = 0;
 
-    std::array<BandTracker, 3> bands {};
+    BandTrackerLanes bands {};
     float displayEnvelope = 0.0f;
     float detectorFollowerFast = 0.0f;
     float detectorFollowerSlow = 0.0f;
@@ -227,6 +227,7 @@ private:
     float noveltySlowEnv = 0.0f;
     float previousFrontScore = 0.0f;
     float triggerSignal = 0.0f;
+    detectorsteps::CachedExp onsetResponse;   // the onset drive often rests at 0
     bool firstSamplePending = true;
 
     LookAheadRing rawInputPeakHistory, timingNoveltyHistory, frontScoreHistory, frontRiseHistory;
