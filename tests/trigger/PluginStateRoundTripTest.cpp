@@ -251,3 +251,33 @@ TEST_F (PluginStateRoundTrip, AFileInBothGridsIsLoadedOncePerGrid)
     }
     EXPECT_EQ (countOccupied (slot.manualCells), 2);
 }
+
+TEST_F (PluginStateRoundTrip, RestoredSamplesPlayOnTheNextHits)
+{
+    juce::MemoryBlock saved;
+    {
+        auto source = makeProcessor();
+        ASSERT_TRUE (source->addSampleFiles (writeKit (folder, "clap", 3), nullptr, true, true));
+        ProcessorTest::setParameter (*source, "mix", 1.0f);
+        saved = saveChunk (*source);
+    }
+
+    auto restored = makeProcessor();
+    restore (*restored, saved);
+    restored->prepareToPlay (48000.0, 512);
+    ASSERT_EQ (ProcessorTest::rawValue (*restored, "mix"), 1.0f);   // no dry share: what sounds is samples
+
+    const auto signal = ProcessorTest::makeSignal (2, 48000, 3);
+    std::vector<std::vector<float>> clicks (2, std::vector<float> (48000, 0.0f));
+    for (int onset = 2000; onset < 40000; onset += 9000)
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 200; ++i)
+                clicks[(size_t) c][(size_t) (onset + i)] = signal[(size_t) c][(size_t) i] * (1.0f - (float) i / 200.0f);
+
+    const auto output = ProcessorTest::render (*restored, clicks, 512);
+    float peak = 0.0f;
+    for (const auto& channel : output)
+        for (const auto sample : channel)
+            peak = std::max (peak, std::abs (sample));
+    EXPECT_GT (peak, 0.05f) << "no sample played after the restore";
+}
