@@ -27,9 +27,11 @@ void NewProjectAudioProcessor::releaseInstanceLinkEntry()
     linkRegistry.releaseEntry (instanceLinkSlot);
 }
 
-void NewProjectAudioProcessor::publishInstanceNameToRegistry (const juce::String& name)
+void NewProjectAudioProcessor::publishInstanceNameToRegistry (const juce::String&)
 {
-    linkRegistry.setEntryName (instanceLinkSlot, name);
+    // The name in force is read again here: when the host and the editor rename
+    // at the same time, whichever publishes last copies the final name.
+    linkRegistry.setEntryName (instanceLinkSlot, getInstanceLinkName());
 }
 
 //==============================================================================
