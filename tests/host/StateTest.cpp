@@ -1,6 +1,7 @@
 // The host saves the plug-in's state into its project and gives it back on load.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
+#include "PluginChunk.h"
 #include "PluginStateFile.h"
 #include <cmath>
 
@@ -114,46 +115,6 @@ TEST (State, HostBypassComesBackThroughTheWrappersOwnData)
 
 namespace
 {
-/** The plug-in's own chunk inside the host's state (the wrapper appends its private data after it). */
-std::unique_ptr<juce::XmlElement> pluginChunkXml (kpadhost::HostedPlugin& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.processor().getStateInformation (hostState);
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-
-    if (component == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (component->getAllSubText());
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
-/** Gives the plug-in these chunk bytes the way a host restores a project. */
-void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::MemoryBlock& chunk)
-{
-    juce::MemoryBlock hostState;
-    plugin.processor().getStateInformation (hostState);
-    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (wrapper, nullptr);
-    auto* component = wrapper->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    component->deleteAllTextElements();
-    component->addTextElement (chunk.toBase64Encoding());
-
-    juce::MemoryBlock withChunk;
-    juce::AudioProcessor::copyXmlToBinary (*wrapper, withChunk);
-    plugin.processor().setStateInformation (withChunk.getData(), (int) withChunk.getSize());
-}
-
-juce::MemoryBlock binaryChunk (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
-    return chunk;
-}
-
 juce::XmlElement* automaticGridOfSlot0 (juce::XmlElement& root)
 {
     return root.getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
@@ -192,7 +153,7 @@ TEST (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlac
         cell->setAttribute ("lengthSamples", 777);   // the saved figure; a file that loads brings its own
     }
 
-    restorePluginChunk (*plugin, binaryChunk (*xml));
+    restorePluginChunk (*plugin, *xml);
     const auto saved = pluginChunkXml (*plugin);
     ASSERT_NE (saved, nullptr);
     auto* cells = automaticGridOfSlot0 (*saved);
@@ -250,7 +211,7 @@ TEST (State, HostileChunksThroughTheHostNeitherChangeTheStateNorBreakTheAudio)
     auto nonFinite = std::make_unique<juce::XmlElement> (*before);
     for (auto* param : nonFinite->getChildWithTagNameIterator ("PARAM"))
         param->setAttribute ("value", "nan");
-    restorePluginChunk (*plugin, binaryChunk (*nonFinite));
+    restorePluginChunk (*plugin, *nonFinite);
 
     for (auto* parameter : plugin->processor().getParameters())
         EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (64);

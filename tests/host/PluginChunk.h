@@ -1,0 +1,17 @@
+#pragma once
+#include "HostedPlugin.h"
+#include <memory>
+
+// The plug-in's own state chunk inside the host's state: JUCE's VST3 wrapper
+// keeps it base64-encoded in "IComponent", followed by the wrapper's private data.
+namespace hosttest
+{
+/** The chunk the plug-in saves right now, as XML; nullptr when the host state holds none. */
+std::unique_ptr<juce::XmlElement> pluginChunkXml (kpadhost::HostedPlugin& plugin);
+
+/** Gives the plug-in these chunk bytes the way a host restores a project. */
+void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::MemoryBlock& chunk);
+
+/** The same for a chunk built from XML. */
+void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::XmlElement& xml);
+} // namespace hosttest
