@@ -291,3 +291,39 @@ TEST_F (HostileChunk, PathsThatNameNoRegularFileBecomePlaceholders)
     EXPECT_EQ (firstState (*xml)->getChildElement (0)->getStringAttribute ("fileName"), "kick.wav");
     EXPECT_TRUE (processesFiniteAudio (processor));
 }
+
+TEST_F (HostileChunk, SeededDamageToARealChunkNeverBreaksTheProcessor)
+{
+    juce::Random random (20261213);
+    const auto original = saveChunk (processor);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        juce::MemoryBlock damaged (original);
+        auto* bytes = static_cast<char*> (damaged.getData());
+
+        for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+        {
+            const auto at = (size_t) random.nextInt ((int) damaged.getSize());
+            switch (random.nextInt (4))
+            {
+                case 0:  bytes[at] = (char) (bytes[at] ^ (1 << random.nextInt (8))); break;
+                case 1:  bytes[at] = "<>\"&/=#;x0"[random.nextInt (10)]; break;
+                case 2:  damaged.setSize (juce::jmax ((size_t) 1, at), false); bytes = static_cast<char*> (damaged.getData()); break;
+                default:
+                {
+                    const std::string slice (bytes + at, juce::jmin ((size_t) 64, damaged.getSize() - at));
+                    damaged.insert (slice.data(), slice.size(), at);
+                    bytes = static_cast<char*> (damaged.getData());
+                    break;
+                }
+            }
+        }
+
+        restore (processor, damaged);
+        ASSERT_TRUE (processesFiniteAudio (processor, 2)) << "round " << round;
+    }
+
+    restore (processor, original);
+    EXPECT_TRUE (saveChunk (processor) == original);
+}
