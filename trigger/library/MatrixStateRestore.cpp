@@ -4,6 +4,7 @@
 #include "StateKeys.h"
 #include "StateValues.h"
 #include <algorithm>
+#include <memory>
 #include <set>
 
 // Rebuilds the four slots from a restored "matrixState": every slot is reset,
@@ -103,10 +104,11 @@ bool Processor::restoreMatrixState (const juce::ValueTree& matrix)
     working.fill (defaults);
 
     {
-        std::array<SlotState, numSlots> emptySlots;
+        // About 40 kB of cells: on the heap, since the host's thread may have a small stack.
+        auto emptySlots = std::make_unique<std::array<SlotState, numSlots>>();
         {
             const std::lock_guard<std::mutex> lock (matrixMutex);
-            moveAssignSlots (emptySlots);
+            moveAssignSlots (*emptySlots);
         }
     }   // the old slots and their samples go here, outside the lock
     rebuildLayerSets();
@@ -194,7 +196,7 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
         addSampleFiles (files, nullptr, false, false);
     }
 
-    MatrixGrid grid;
+    auto grid = std::make_unique<MatrixGrid>();
     int count = 0;
     {
         const std::lock_guard<std::mutex> lock (matrixMutex);
@@ -207,12 +209,12 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
                 loaded.push_back (cell);
 
         for (const auto& saved : parsed)
-            grid[(size_t) (saved.col + kestorpad::matrixLayerCount * saved.row)] = restoreCell (saved, loaded);
+            (*grid)[(size_t) (saved.col + kestorpad::matrixLayerCount * saved.row)] = restoreCell (saved, loaded);
 
-        count = (int) std::count_if (grid.begin(), grid.end(), [] (const auto& cell) { return cell.occupied; });
+        count = (int) std::count_if (grid->begin(), grid->end(), [] (const auto& cell) { return cell.occupied; });
 
         if (count > 0)
-            std::swap (target, grid);   // the replaced grid is freed after the lock
+            std::swap (target, *grid);   // the replaced grid is freed after the lock
     }
 
     return count;
