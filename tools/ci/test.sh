@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every target and runs every test:
-# a Release tree, an AddressSanitizer + UndefinedBehaviorSanitizer tree, and a
-# ThreadSanitizer tree for the stress tests (named Tsan*).
+# a Release tree, an AddressSanitizer + UndefinedBehaviorSanitizer tree built with Clang (which
+# also runs the state fuzzer for two minutes), and a ThreadSanitizer tree for the stress tests
+# (named Tsan*).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
@@ -23,7 +24,8 @@ run_tests build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF
+configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan --parallel "$jobs"
 run_tests build-asan -E 'Tsan'
 unset ASAN_OPTIONS UBSAN_OPTIONS

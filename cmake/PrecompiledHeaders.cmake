@@ -1,0 +1,15 @@
+# Parsing JUCE's (and GoogleTest's) headers is most of the compile time of each of our own
+# sources, so every target with many of them parses those headers once, into a precompiled
+# header. JUCE's module sources configure the headers themselves before including them, so
+# they keep compiling exactly as they are.
+get_target_property(TOVARU_JUCE_MODULES_DIR juce_core INTERFACE_JUCE_MODULE_PATH)
+file(GLOB TOVARU_JUCE_MODULE_SOURCES
+  ${TOVARU_JUCE_MODULES_DIR}/juce_*/*.cpp
+  ${TOVARU_JUCE_MODULES_DIR}/juce_*/*.c)
+
+# tovaru_precompile_headers(<target> <header>...): the headers, as written in an #include.
+function(tovaru_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
