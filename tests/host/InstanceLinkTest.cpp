@@ -5,6 +5,7 @@
 // dry path, and a 33rd instance, which gets no registry entry, still works.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
+#include "PluginChunk.h"
 
 using namespace hosttest;
 
@@ -36,38 +37,6 @@ std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const s
     head.setPlaying (true);
     head.setPosition (48000);
     return kpadhost::renderSideBySide (processors, request, &head);
-}
-
-/** The plug-in's own chunk inside the host's state (the wrapper appends its private data after it). */
-std::unique_ptr<juce::XmlElement> pluginChunkXml (kpadhost::HostedPlugin& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.processor().getStateInformation (hostState);
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-
-    if (component == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (component->getAllSubText());
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
-/** Restores an edited chunk the way a host restores a project. */
-void restorePluginChunk (kpadhost::HostedPlugin& plugin, const juce::XmlElement& xml)
-{
-    juce::MemoryBlock chunk, hostState, withChunk;
-    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
-    plugin.processor().getStateInformation (hostState);
-    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (wrapper, nullptr);
-    auto* component = wrapper->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    component->deleteAllTextElements();
-    component->addTextElement (chunk.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (*wrapper, withChunk);
-    plugin.processor().setStateInformation (withChunk.getData(), (int) withChunk.getSize());
 }
 
 /** Voice starts in a wet-only output: a sounding frame after at least 64 silent ones. */
