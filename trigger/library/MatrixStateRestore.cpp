@@ -36,9 +36,11 @@ struct SlotSettings
 
 kestorpad::SavedCell parseSavedCell (const juce::ValueTree& element)
 {
-    kestorpad::SavedCell cell;
-    cell.col = juce::jlimit (0, kestorpad::matrixLayerCount - 1, Values::readInt (element, Keys::col, 0));
-    cell.row = juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, Values::readInt (element, Keys::row, 0));
+    kestorpad::SavedCell saved;
+    saved.col = juce::jlimit (0, kestorpad::matrixLayerCount - 1, Values::readInt (element, Keys::col, 0));
+    saved.row = juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, Values::readInt (element, Keys::row, 0));
+
+    auto& cell = saved.info;
     cell.path = Values::toRestoredPath (Values::readText (element, Keys::path));
     cell.enabled = Values::readBool (element, Keys::enabled, true);
     const auto source = Values::readInt (element, Keys::source, 0);
@@ -51,21 +53,14 @@ kestorpad::SavedCell parseSavedCell (const juce::ValueTree& element)
     cell.lengthSeconds = Values::readReal (element, Keys::lengthSeconds, 0.0);
     cell.startOffset = Values::readInt (element, Keys::startOffset, 0);
     cell.invertPolarity = Values::readBool (element, Keys::invertPolarity, false);
-    return cell;
+    return saved;
 }
 
 Processor::MatrixCell makePlaceholder (const kestorpad::SavedCell& saved)
 {
     Processor::MatrixCell cell;
+    static_cast<kestorpad::MatrixCellInfo&> (cell) = saved.info;
     cell.missing = true;
-    cell.peak = saved.peak;
-    cell.rms = saved.rms;
-    cell.sampleRate = saved.sampleRate;
-    cell.numChannels = saved.numChannels;
-    cell.numSamples = saved.numSamples;
-    cell.lengthSeconds = saved.lengthSeconds;
-    cell.startOffset = saved.startOffset;
-    cell.invertPolarity = saved.invertPolarity;
     return cell;
 }
 
@@ -74,16 +69,16 @@ Processor::MatrixCell makePlaceholder (const kestorpad::SavedCell& saved)
 Processor::MatrixCell restoreCell (const kestorpad::SavedCell& saved, const std::vector<Processor::MatrixCell>& loaded)
 {
     const auto match = std::find_if (loaded.begin(), loaded.end(),
-                                     [&] (const auto& cell) { return cell.path.equalsIgnoreCase (saved.path); });
+                                     [&] (const auto& cell) { return cell.path.equalsIgnoreCase (saved.info.path); });
 
     auto cell = match != loaded.end() ? *match : makePlaceholder (saved);
     if (match != loaded.end())
         cell.missing = false;
 
-    cell.path = saved.path;
+    cell.path = saved.info.path;
     cell.occupied = true;
-    cell.enabled = saved.enabled;
-    cell.source = saved.source;
+    cell.enabled = saved.info.enabled;
+    cell.source = saved.info.source;
     return cell;
 }
 } // namespace
@@ -171,7 +166,7 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
             continue;
 
         parsed.push_back (parseSavedCell (element));
-        const auto& path = parsed.back().path;
+        const auto& path = parsed.back().info.path;
 
         if (path.isNotEmpty() && listed.count (path.toLowerCase()) == 0 && kestorpad::RegularFile::isRegularFile (path))
         {
