@@ -89,10 +89,14 @@ struct LinkedInstances : ScratchHome, ::testing::Test
 
         for (size_t start = 0; start < length; start += blockSize)
         {
+            // The last block of an input that is not a whole number of blocks ends in silence.
+            const auto available = (int) std::min<size_t> ((size_t) blockSize, length - start);
+
             for (auto* instance : instances)
             {
+                buffer.clear();
                 for (int c = 0; c < 2; ++c)
-                    buffer.copyFrom (c, 0, instance->input.data() + start, blockSize);
+                    buffer.copyFrom (c, 0, instance->input.data() + start, available);
                 instance->processor->processBlock (buffer, midi);
                 instance->output.insert (instance->output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
             }
