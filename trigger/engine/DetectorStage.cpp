@@ -58,7 +58,7 @@ void NewProjectAudioProcessor::runDetectorDecisions (const BlockContext& block, 
 
     if (accepted.accepted)
     {
-        const auto linkSerial = publishAcceptedOnset (accepted.linkHostOnsetSample, accepted.linkLevel);
+        const auto linkSerial = publishLinkedHit (accepted.linkHostOnsetSample, accepted.linkLevel);
         queueAcceptedHit (block, frame, linkSerial);
     }
 

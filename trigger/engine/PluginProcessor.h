@@ -43,9 +43,8 @@
     The implementation is split by concern: ProcessorLifecycle.cpp,
     ParameterLayout.cpp, ProcessorPreparation.cpp, ProcessorBlock.cpp,
     ProcessorInputStage.cpp, ProcessorReset.cpp, ProcessorDisplay.cpp,
-    ProcessorSharedText.cpp; the detector, hit firing, pending hits and sample
-    library in their own files; ProcessorStageHooks.cpp holds the stages not
-    built yet. */
+    ProcessorSharedText.cpp; the detector, hit firing, pending hits, instance
+    link, sample library and plug-in state in their own files. */
 class NewProjectAudioProcessor : public juce::AudioProcessor,
                                  private juce::Timer
 {
@@ -382,9 +381,8 @@ private:
     void resetFilterStates() noexcept;
 
     //==============================================================================
-    // Stage hooks (ProcessorStageHooks.cpp). Each does nothing until its stage
-    // lands; the owner of a stage moves the definition into its own file.
-    // Audio-thread hooks take no lock and allocate nothing.
+    // Stages of the block loop and their resets, each defined in its stage's
+    // own file. Audio-thread stages take no lock and allocate nothing.
 
     // Detector (front end rest, signals, onset detection, pending hits)
     void resetDetectorState() noexcept;                                        // prepare step 9 and engine reset: every marker
@@ -416,16 +414,15 @@ private:
     DetectorClock makePendingClock (const SampleFrame& frame) const noexcept;
     kestorpad::PendingHitQueue::Clock makeQueueClock (const BlockContext& block, const SampleFrame& frame) const noexcept;
 
-    // Instance link registry
+    // Instance link registry (ProcessorInstanceLink.cpp)
     int claimInstanceLinkEntry();
     void releaseInstanceLinkEntry();
-    void publishInstanceNameToRegistry (const juce::String& name);
+    void publishInstanceNameToRegistry();
     void resetLinkedHitHistory() noexcept;
     void raiseLinkedHitVelocity (int32_t linkSerial, float level) noexcept;
     bool isMaskedByLinkedHit (int64_t hostOnsetSample, float level) noexcept;
     void updateLinkedHitFlags (int32_t linkSerial, int setFlags, int clearFlags) noexcept;
-    int32_t publishAcceptedOnset (int64_t hostOnsetSample, float level) noexcept;   // loop step 7: an accepted onset; returns its link serial, 0 when none
-    int32_t publishLinkedHit (int64_t hostOnsetSample, float velocity) noexcept;
+    int32_t publishLinkedHit (int64_t hostOnsetSample, float velocity) noexcept;   // loop step 7: an accepted onset; returns its link serial, 0 when none
     void beginInstanceLinkBlock (const BlockContext& block) noexcept;             // prologue: window, floor, stamp, partners
     void advanceLinkPublishCooldown() noexcept;                                // loop step 6
 

@@ -27,7 +27,7 @@ void NewProjectAudioProcessor::releaseInstanceLinkEntry()
     linkRegistry.releaseEntry (instanceLinkSlot);
 }
 
-void NewProjectAudioProcessor::publishInstanceNameToRegistry (const juce::String&)
+void NewProjectAudioProcessor::publishInstanceNameToRegistry()
 {
     // The name in force is read again here: when the host and the editor rename
     // at the same time, whichever publishes last copies the final name.
@@ -130,11 +130,6 @@ void NewProjectAudioProcessor::advanceLinkPublishCooldown() noexcept
 {
     if (instanceLinkSlot >= 0 && linkPublishCooldown > 0)
         --linkPublishCooldown;
-}
-
-int32_t NewProjectAudioProcessor::publishAcceptedOnset (int64_t hostOnsetSample, float level) noexcept
-{
-    return publishLinkedHit (hostOnsetSample, level);
 }
 
 int32_t NewProjectAudioProcessor::publishLinkedHit (int64_t hostOnsetSample, float velocity) noexcept

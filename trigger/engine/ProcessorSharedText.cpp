@@ -57,5 +57,5 @@ void NewProjectAudioProcessor::setInstanceLinkName (const juce::String& name)
 
     // The registry takes its own lock, so it is told after textMutex is released.
     if (changed && instanceLinkSlot >= 0)
-        publishInstanceNameToRegistry (limited);
+        publishInstanceNameToRegistry();
 }

@@ -5,8 +5,8 @@
 
 namespace kestorpad
 {
-/** The 32 one-shot voices: start with oldest-voice stealing, and per-sample
-    rendering from the block's layer sets. Audio thread; no allocation. */
+/** The 32 one-shot voices: start with oldest-voice stealing, and
+    span-by-span rendering from the block's layer sets. Audio thread; no allocation. */
 class VoicePool
 {
 public:
