@@ -1,8 +1,9 @@
 #include "UiSettings.h"
+#include "RegularFile.h"
+#include "StateChunkGuard.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <algorithm>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace
 {
@@ -71,62 +72,23 @@ std::unique_ptr<juce::PropertiesFile> openSettings (const juce::File& file)
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
-/** A regular file (not a folder, FIFO or device, which would block a read). */
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return file != juce::File()
-        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
-}
-
-/** Deepest element nesting of an XML text, found by one plain pass. */
-int xmlNestingDepth (const juce::String& text)
-{
-    int depth = 0, deepest = 0;
-    bool inOpeningTag = false;
-    juce::juce_wchar previous = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (c == '<')
-        {
-            const auto next = *(p + 1);
-            inOpeningTag = next != '/' && next != '?' && next != '!';
-            if (next == '/')
-                --depth;
-            else if (inOpeningTag)
-                deepest = std::max (deepest, ++depth);
-        }
-        else if (c == '>' && inOpeningTag)
-        {
-            if (previous == '/')
-                --depth;  // an empty element closes itself
-            inOpeningTag = false;
-        }
-
-        previous = c;
-    }
-
-    return deepest;
-}
-
-/** Whether the framework's properties reader may be given this file. It
-    follows document type declarations to other files and recurses per nesting
-    level, so a damaged or hostile file could hang or overflow the stack. */
+/** Whether the framework's properties reader may be given this file: a regular
+    file (a FIFO or device would block the read) of bounded size whose markup
+    passes the same checks as a restored plug-in state. The reader follows
+    document type declarations to other files and recurses per nesting level,
+    so a damaged or hostile file could otherwise hang or overflow the stack. */
 bool isSafeToParse (const juce::File& file)
 {
-    constexpr juce::int64 maxBytes = 1 << 20;
-    constexpr int maxDepth = 16;
+    kestorpad::StateChunkGuard::Limits limits;
+    limits.maxTextBytes = 1 << 20;
+    limits.maxDepth = 16;
 
-    if (! isRegularFile (file) || file.getSize() > maxBytes)
+    if (! kestorpad::RegularFile::isRegularFile (file.getFullPathName())
+        || file.getSize() > (juce::int64) limits.maxTextBytes)
         return false;
 
-    const auto text = file.loadFileAsString();
-    return ! text.containsIgnoreCase ("<!DOCTYPE") && ! text.containsIgnoreCase ("<!ENTITY")
-        && xmlNestingDepth (text) <= maxDepth;
+    const auto text = file.loadFileAsString().toStdString();
+    return kestorpad::StateChunkGuard::isSafeToParse (text, limits);
 }
 
 /** The settings of file, or none when it is missing or unsafe to read. */
