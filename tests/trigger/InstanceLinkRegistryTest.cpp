@@ -2,6 +2,7 @@
 #include "InstanceIdentity.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -217,19 +218,23 @@ TEST_F (MaskingFixture, OwnRecordsSerialsFlagsAndRaisedVelocity)
 
 TEST_F (MaskingFixture, TsanReaderNeverAcceptsAHalfRewrittenRecord)
 {
-    // The writer laps the ring continuously; every record it writes has fields
-    // derived from its serial. A reader that took a record which was rewritten
-    // under it would see fields of a different hit than the serial it expected.
+    // The writer laps the ring until the reader has seen enough; every record it
+    // writes has fields derived from its serial. A reader that took a record which
+    // was rewritten under it would see fields of a different hit than the serial
+    // it expected. The reader counts the reads that overlapped a write (the count
+    // moved while it read) and stops once it has plenty, or after a few seconds on
+    // a machine too busy to run both threads at once.
     std::atomic<bool> stop { false };
     std::thread writer ([&]
     {
-        for (int k = 1; k <= 400000 && ! stop.load(); ++k)
+        for (int32_t k = 1; k < 1'000'000'000 && ! stop.load (std::memory_order_relaxed); ++k)
             registry->publishHit (partner, (int64_t) k * 7, (float) (k % 1000) / 1000.0f, k);
     });
 
-    int accepted = 0, mismatched = 0;
+    int accepted = 0, overlapped = 0, mismatched = 0;
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (5);
 
-    while (registry->getHitCount (partner) < 400000 && accepted < 2000000)
+    while (overlapped < 20000 && std::chrono::steady_clock::now() < giveUpAt)
     {
         const auto count = registry->getHitCount (partner);
         const auto oldest = count - InstanceLinkRegistry::hitsPerEntry + 1;   // the next to be overwritten
@@ -242,6 +247,8 @@ TEST_F (MaskingFixture, TsanReaderNeverAcceptsAHalfRewrittenRecord)
                 continue;
 
             ++accepted;
+            if (registry->getHitCount (partner) != count)
+                ++overlapped;
             if (hit.time != (int64_t) serial * 7 || hit.stampMs != serial
                 || hit.velocity != (float) (serial % 1000) / 1000.0f)
                 ++mismatched;
@@ -251,5 +258,5 @@ TEST_F (MaskingFixture, TsanReaderNeverAcceptsAHalfRewrittenRecord)
     stop = true;
     writer.join();
     EXPECT_GT (accepted, 0);
-    EXPECT_EQ (mismatched, 0);
+    EXPECT_EQ (mismatched, 0) << "of " << accepted << " accepted, " << overlapped << " during a write";
 }
