@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include "AtomicMaximum.h"
+#include "DeferredThreadCancellation.h"
 #include <cmath>
 
 namespace
@@ -108,6 +109,7 @@ void TovaruautosamplerAudioProcessor::releaseResources()
 //==============================================================================
 void TovaruautosamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    deferCancellationOfThisThread();
     juce::ScopedNoDenormals noDenormals;
     blockSlotNameGeneration = loadSlotNames().generation;
     applyPendingCaptureReset();
