@@ -44,7 +44,9 @@ def close(d, w):
     delete = d.intern_atom('WM_DELETE_WINDOW')
     message = event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     w.send_event(message, event_mask=X.NoEventMask)
-    d.flush()
+    # A round trip, not just a flush: this process exits straight after, and the
+    # request must have reached the server before the connection closes.
+    d.sync()
 
 
 def write_png(path, width, height, rgb_rows):
