@@ -1,7 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include "AtomicMaximum.h"
-#include "DeferredThreadCancellation.h"
 #include <cmath>
 
 namespace
@@ -109,7 +108,6 @@ void TovaruautosamplerAudioProcessor::releaseResources()
 //==============================================================================
 void TovaruautosamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    deferCancellationOfThisThread();
     juce::ScopedNoDenormals noDenormals;
     blockSlotNameGeneration = loadSlotNames().generation;
     applyPendingCaptureReset();
