@@ -117,7 +117,7 @@ private:
         auto window = std::make_unique<NativeStandaloneWindow> (
             "Zolvadeck",
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            &userSettingsWithoutProcessorState(), false, juce::String(), nullptr, channelConfiguration, false);
+            &userSettingsWithoutProcessorState(), false, juce::String(), &startupDeviceSetup, channelConfiguration, false);
 
         startFromDefaults (*window->getPluginHolder());
         window->useNativeTitleBarAroundContent();
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
     {
         auto holder = std::make_unique<juce::StandalonePluginHolder> (&userSettingsWithoutProcessorState(), false,
-                                                                      juce::String(), nullptr,
+                                                                      juce::String(), &startupDeviceSetup,
                                                                       channelConfiguration, false);
         startFromDefaults (*holder);
         return holder;
@@ -144,6 +144,7 @@ private:
     }
 
     juce::ApplicationProperties appProperties;
+    const juce::AudioDeviceManager::AudioDeviceSetup startupDeviceSetup = makeStartupDeviceSetup();
     std::unique_ptr<NativeStandaloneWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     QuitGuard quitGuard { { [this] { return getProcessor(); }, repeatQuitRequestLater, [] { quit(); } } };

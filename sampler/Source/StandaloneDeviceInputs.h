@@ -19,6 +19,12 @@ void pushActiveInputChannels (TovaruautosamplerAudioProcessor&, juce::AudioDevic
 // counts its second channel), capped at 15; empty when no slot is routed.
 juce::BigInteger getRequiredInputChannels (TovaruautosamplerAudioProcessor&);
 
+// The setup a first run opens its device with: the inputs the default slot
+// routes need. Every run starts from the defaults, so the editor then finds the
+// device as it wants it and need not reopen it (closing a running JACK device
+// cancels its process thread, which is best avoided).
+juce::AudioDeviceManager::AudioDeviceSetup makeStartupDeviceSetup();
+
 // Opens exactly the inputs the slot routes need, refreshes the processor's
 // channel map and saves the holder's device state. Device errors are not shown:
 // with no usable device the program simply runs without input.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the real Zolvadeck program under Xvfb:
 #   1. with a JACK server on its dummy backend: the window opens at the editor's
-#      size, the device opens with the program's JACK ports, the settings file
-#      is written, a screenshot is taken, and a window-manager close request
-#      quits cleanly, saving the window position;
+#      size, the device opens once with the program's JACK ports (never closed
+#      and reopened while starting), the settings file is written, a screenshot
+#      is taken, and a window-manager close request quits cleanly, saving the
+#      window position;
 #   2. with no audio device at all: the program still starts, opens at the
 #      saved position, drops a stale "filterState" key, and SIGTERM quits
 #      through the same clean path;
@@ -106,17 +107,21 @@ start_xvfb
 xwin atoms || fail "cannot intern the window-manager atoms"
 
 echo "-- run 1: JACK dummy server"
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd --verbose --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 jack=$!
 pids+=("$jack")
 wait_for 10 jack_lsp || fail "the JACK server did not start"
 
 start_program jack
 wait_for 20 xwin find Zolvadeck || fail "no window"
-wait_for 20 grep -q 'deviceType="JACK"' "$settings" || fail "settings file without the JACK device: $(cat "$settings" 2>/dev/null)"
-grep -q 'name="shouldMuteInput" val="0"' "$settings" || fail "the input is muted"
-jack_lsp | grep -q '^Zolvadeck:in_1$' || fail "no input port: $(jack_lsp)"
-jack_lsp | grep -q '^Zolvadeck:out_1$' || fail "no output port"
+wait_for 20 bash -c "jack_lsp | grep -q '^Zolvadeck:in_1\$' && jack_lsp | grep -q '^Zolvadeck:out_1\$'" \
+  || fail "no input and output ports: $(jack_lsp)"
+wait_for 20 grep -q 'name="shouldMuteInput" val="0"' "$settings" || fail "the input is muted: $(cat "$settings" 2>/dev/null)"
+# Closing a running JACK client cancels its process thread; starting up must
+# open the device with the inputs it needs rather than open it twice.
+activations=$(grep -c 'ClientActivate ref = .* name = Zolvadeck$' "$work/jackd.log" || true)
+! grep -q 'ClientDeactivate ref = .* name = Zolvadeck$' "$work/jackd.log" && [ "$activations" -eq 1 ] \
+  || fail "the device was reopened while starting: $(grep 'ctivate ref = .* name = Zolvadeck$' "$work/jackd.log")"
 
 read -r size colours < <(xwin shot Zolvadeck "$work/zolvadeck.png")
 echo "screenshot $work/zolvadeck.png: $size, $colours colours"
