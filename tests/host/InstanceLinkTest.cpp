@@ -1,8 +1,9 @@
 // Linked instances as a host sees them: several instances of the built bundle in
-// one process, each with its own input on one shared, playing timeline. The
-// instance that selected a partner (through its saved state) in Hard mode drops
-// the hits the partner masks and fires the others; linking never touches the
-// dry path, and a 33rd instance, which gets no registry entry, still works.
+// one process, each with its own input on one shared timeline. The instance that
+// selected partners (through its saved state) in Hard mode drops the hits they
+// mask and fires the others, and masks nothing while the transport is stopped;
+// linking never touches the dry path, and a 33rd instance, which gets no
+// registry entry, still works.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
 #include "PluginChunk.h"
@@ -17,8 +18,9 @@ constexpr int dryDelay = 1114;   // 23.2 ms at 48 kHz
 
 using PluginList = std::vector<std::unique_ptr<kpadhost::HostedPlugin>>;
 
-/** Renders every plug-in with its own input, all on one playing timeline. */
-std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const std::vector<juce::AudioBuffer<float>>& inputs)
+/** Renders every plug-in with its own input, all on one timeline, playing unless asked otherwise. */
+std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const std::vector<juce::AudioBuffer<float>>& inputs,
+                                                    bool playing = true)
 {
     std::vector<juce::AudioProcessor*> processors;
     kpadhost::RenderRequest request;
@@ -34,7 +36,7 @@ std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const s
     }
 
     kpadhost::HostPlayHead head (rate, 120.0);
-    head.setPlaying (true);
+    head.setPlaying (playing);
     head.setPosition (48000);
     return kpadhost::renderSideBySide (processors, request, &head);
 }
@@ -172,7 +174,7 @@ TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
                       "--out", out, "--instances", "2" }, output), 2) << "instance 1 has no input";
 }
 
-TEST (InstanceLink, HardModeInstanceDropsExactlyThePartnersBleed)
+TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
 {
     const auto folder = freshScratchFolder ("link-kit");
     const auto sampleFile = folder.getChildFile ("snare.wav");
@@ -181,7 +183,7 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyThePartnersBleed)
                                          kpadhost::SampleFormat::float32, error)) << error;
 
     PluginList plugins;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         plugins.push_back (loadKestorpad (rate, block));
         ASSERT_NE (plugins.back(), nullptr);
@@ -189,43 +191,55 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyThePartnersBleed)
     }
     auto& kick = *plugins[0];
     auto& snare = *plugins[1];
+    auto& tom = *plugins[2];
 
-    // Both states name a sample (a loaded instance raises its published level while
-    // its hit waits), and the snare's selects the kick's id, as a saved project would.
-    auto kickState = pluginChunkXml (kick);
-    auto snareState = pluginChunkXml (snare);
-    ASSERT_NE (kickState, nullptr);
-    ASSERT_NE (snareState, nullptr);
-    kickState->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
-    restorePluginChunk (kick, *kickState);
-    const auto kickId = kickState->getStringAttribute ("instanceLinkId");
-    ASSERT_TRUE (kickId.isNotEmpty());
-    snareState->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
-    snareState->setAttribute ("selectedInstanceLinkIds", kickId);
-    restorePluginChunk (snare, *snareState);
-    ASSERT_EQ (pluginChunkXml (snare)->getStringAttribute ("selectedInstanceLinkIds"), kickId);
+    // Every state names a sample (a loaded instance raises its published level while
+    // its hit waits); the snare's selects partners by id, as a saved project would.
+    std::vector<juce::String> ids;
+    for (auto* plugin : { &kick, &tom })
+    {
+        auto state = pluginChunkXml (*plugin);
+        ASSERT_NE (state, nullptr);
+        state->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
+        restorePluginChunk (*plugin, *state);
+        ids.push_back (state->getStringAttribute ("instanceLinkId"));
+        ASSERT_TRUE (ids.back().isNotEmpty());
+    }
+    const auto selectPartners = [&] (const juce::String& partnerIds)
+    {
+        auto state = pluginChunkXml (snare);
+        ASSERT_NE (state, nullptr);
+        state->setAttribute ("selectedSampleFiles", sampleFile.getFullPathName());
+        state->setAttribute ("selectedInstanceLinkIds", partnerIds);
+        restorePluginChunk (snare, *state);
+        ASSERT_EQ (pluginChunkXml (snare)->getStringAttribute ("selectedInstanceLinkIds"), partnerIds);
+        setParameter (snare, "mix", 1.0f);
+        setParameter (snare, "detail", 1.0f);   // the lowest threshold: the bleed is detected too
+    };
 
-    setParameter (snare, "mix", 1.0f);
-    setParameter (snare, "detail", 1.0f);   // the lowest threshold: the bleed is detected too
-
-    // Kicks at 0.125, 0.625 and 1.125 s; the snare hears quiet bleed of the first and
-    // last, plays loudly with the second and twice alone.
-    std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 60000, rate, { 6000, 30000, 54000 }),
-                                                   juce::AudioBuffer<float> (2, 60000) };
-    inputs[1].clear();
+    // Kicks at 0.125, 0.625 and 1.125 s, a tom at 0.875 s. The snare hears quiet
+    // bleed of the first and last kick and of the tom, and plays loudly twice alone
+    // and once with the second kick.
     const auto snareHits = drumTrack (2, 60000, rate, { 6000, 18000, 30000, 42000, 54000 });
+    std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 60000, rate, { 6000, 30000, 54000 }),
+                                                   juce::AudioBuffer<float> (2, 60000),
+                                                   drumTrack (2, 60000, rate, { 42000 }) };
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 60000; ++i)
         {
-            const auto bleed = (i >= 6000 && i < 18000) || i >= 54000;
+            const auto bleed = (i >= 6000 && i < 18000) || i >= 42000;
             inputs[1].setSample (c, i, snareHits.getSample (c, i) * (bleed ? 0.2f : 0.8f));
         }
 
-    struct Case { const char* name; float mode; int expectedVoices; };
-    for (const auto& c : { Case { "Off", 1.0f, 5 }, Case { "Hard", 0.0f, 3 } })
+    struct Case { const char* name; float mode; bool withTom, playing; int expectedVoices; };
+    for (const auto& c : { Case { "Off", 1.0f, true, true, 5 },
+                           Case { "Hard, kick selected", 0.0f, false, true, 3 },
+                           Case { "Hard, kick and tom selected", 0.0f, true, true, 2 },
+                           Case { "Hard, transport stopped", 0.0f, true, false, 5 } })
     {
+        selectPartners (c.withTom ? ids[0] + "," + ids[1] : ids[0]);
         setParameter (snare, "instanceLinkMode", c.mode);
-        const auto outputs = renderLinked (plugins, inputs);
+        const auto outputs = renderLinked (plugins, inputs, c.playing);
         EXPECT_EQ (countVoiceStarts (outputs[1]), c.expectedVoices) << c.name;
     }
 }
