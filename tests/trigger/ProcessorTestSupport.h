@@ -106,6 +106,18 @@ inline std::vector<std::vector<float>> render (NewProjectAudioProcessor& process
 }
 
 /** A processor with a GUI-capable JUCE environment and a scratch HOME. */
+/** Fills every channel of the block with a looping mono track from position;
+    returns where the next block starts. */
+inline size_t copyLoopedTrack (juce::AudioBuffer<float>& buffer, const std::vector<float>& track, size_t position)
+{
+    const auto frames = buffer.getNumSamples();
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (c, i, track[(position + (size_t) i) % track.size()]);
+
+    return (position + (size_t) frames) % track.size();
+}
+
 struct ScratchHome
 {
     ScratchHome() { useScratchHome(); }

@@ -57,11 +57,7 @@ struct AudioSide
 
         while (keepGoing.load() || blocks.load() < 300)
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < stressBlock; ++i)
-                    buffer.setSample (c, i, track[(position + (size_t) i) % track.size()]);
-
-            position = (position + stressBlock) % track.size();
+            position = ProcessorTest::copyLoopedTrack (buffer, track, position);
             head.position = blocks.load() % 200 == 199 ? head.position - 8000 : head.position + stressBlock;   // now and then a jump back
             processor.processBlock (buffer, midi);
             blocks.fetch_add (1);

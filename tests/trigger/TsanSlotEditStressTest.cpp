@@ -96,10 +96,7 @@ TEST (TsanSlotEditStress, SlotEditsRaceFreeWithPlaybackAndRepublishing)
         size_t position = 0;
         while (editing.load() || blocks.load() < 200)
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < stressBlock; ++i)
-                    buffer.setSample (c, i, track[(position + (size_t) i) % track.size()]);
-            position = (position + stressBlock) % track.size();
+            position = ProcessorTest::copyLoopedTrack (buffer, track, position);
             processor.processBlock (buffer, midi);
             blocks.fetch_add (1);
         }
