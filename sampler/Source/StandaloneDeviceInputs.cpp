@@ -18,46 +18,45 @@ void pushActiveInputChannels (TovaruautosamplerAudioProcessor& processor, juce::
 
 namespace
 {
-// Channels 0 up to the highest channel the routes use, capped at 15.
-juce::BigInteger inputChannelsUpTo (int highest)
+/** Channels 0 up to the highest channel the slot routes use (a stereo route
+    counts its second channel), capped at 15. routeOf (slot) gives the slot's
+    first input channel (-1: none) and whether it is stereo. */
+template <typename RouteOfSlot>
+juce::BigInteger inputChannelsForRoutes (RouteOfSlot routeOf)
 {
+    int highest = -1;
+
+    for (int slot = 0; slot < TovaruautosamplerAudioProcessor::numSlots; ++slot)
+    {
+        const auto [input, stereo] = routeOf (slot);
+        if (input >= 0)
+            highest = juce::jmax (highest, input + (stereo ? 1 : 0));
+    }
+
     juce::BigInteger channels;
     if (highest >= 0)
         channels.setRange (0, juce::jmin (highest, 15) + 1, true);
     return channels;
 }
-
-int highestRoutedChannel (int input, bool stereo)
-{
-    return input >= 0 ? input + (stereo ? 1 : 0) : -1;
-}
 }
 
 juce::BigInteger getRequiredInputChannels (TovaruautosamplerAudioProcessor& processor)
 {
-    int highest = -1;
-
-    for (int slot = 0; slot < TovaruautosamplerAudioProcessor::numSlots; ++slot)
+    return inputChannelsForRoutes ([&processor] (int slot)
     {
         const auto info = processor.getSlotInfo (slot);
-        highest = juce::jmax (highest, highestRoutedChannel (info.hasInput ? info.input : -1, info.stereo));
-    }
-
-    return inputChannelsUpTo (highest);
+        return std::pair<int, bool> (info.input, info.stereo);
+    });
 }
 
 juce::AudioDeviceManager::AudioDeviceSetup makeStartupDeviceSetup()
 {
-    int highest = -1;
-
-    for (int slot = 0; slot < TovaruautosamplerAudioProcessor::numSlots; ++slot)
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputChannels = inputChannelsForRoutes ([] (int slot)
     {
         const auto settings = TovaruautosamplerAudioProcessor::makeDefaultSlotSettings (slot);
-        highest = juce::jmax (highest, highestRoutedChannel (settings.input, settings.stereo));
-    }
-
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.inputChannels = inputChannelsUpTo (highest);
+        return std::pair<int, bool> (settings.input, settings.stereo);
+    });
     setup.useDefaultInputChannels = false;
     return setup;
 }
