@@ -67,7 +67,8 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
 
     out.detectionScale = updateSidechainKey (filters, sidechain, numSidechain, sampleIndex);
 
-    out.rawInputPeak = out.broadbandPeak = out.rawPeak = 0.0f;
+    out.rawInputPeak = out.rawFramePeak;   // the same maximum of |x|
+    out.broadbandPeak = out.rawPeak = 0.0f;
     out.bandPeaks[0] = out.bandPeaks[1] = out.bandPeaks[2] = 0.0f;
 
     ChannelBands bands;
@@ -87,7 +88,6 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
 
     for (int c = 0; c < numInputs; ++c)
     {
-        out.rawInputPeak = std::max (out.rawInputPeak, std::abs (x[c]));
         out.broadbandPeak = std::max (out.broadbandPeak, std::abs (w[c]));
         out.bandPeaks[0] = std::max (out.bandPeaks[0], std::abs (low[c]));
         out.bandPeaks[1] = std::max (out.bandPeaks[1], std::abs (mid[c]));

@@ -25,17 +25,7 @@ juce::String instanceIdToLabel (juce::uint64 id)
 
 juce::uint64 instanceIdFromHex (const juce::String& text)
 {
-    juce::uint64 value = 0;
-
-    for (auto character : text.trim())
-    {
-        const auto digit = juce::CharacterFunctions::getHexDigitValue (character);
-
-        if (digit >= 0)
-            value = (value << 4) | (juce::uint64) digit;
-    }
-
-    return value;
+    return (juce::uint64) text.getHexValue64();   // non-hex characters skipped, wraps modulo 2^64
 }
 
 juce::uint64 generateUniqueId (const std::function<bool (juce::uint64)>& isIdInUse)

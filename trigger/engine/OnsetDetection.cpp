@@ -46,7 +46,7 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
 
     for (int k = 0; k < 3; ++k)
     {
-        if (bands[(size_t) k].bandRise <= 0.0f)
+        if (bands.rise[k] <= 0.0f)
             continue;
 
         if (out.bandNovelty[k] >= bandNoveltyLevel)

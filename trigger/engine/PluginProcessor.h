@@ -21,7 +21,6 @@
 #include "PendingHitStage.h"
 #include "ProcessingContext.h"
 #include "SampleLayer.h"
-#include "SavedCell.h"
 #include "SlotState.h"
 #include "TransientDetector.h"
 #include "UiSettings.h"
@@ -277,22 +276,12 @@ public:
     // Plug-in state (PluginStateSave.cpp, PluginStateRestore.cpp,
     // MatrixStateRestore.cpp). Host or message thread; each takes matrixMutex
     // itself: never call one with it held.
-    using SavedCell = kestorpad::SavedCell;
-
-    /** Appends a "state" element with the grid's occupied cells to a "slot"
-        element. Called by getStateInformation with matrixMutex held. */
-    void appendCellStates (juce::ValueTree& slotElement, const juce::String& name, const MatrixGrid& grid);
-
     /** Resets all four slots and rebuilds them from a "matrixState" element;
         true when at least one cell came back. Called by setStateInformation. */
     bool restoreMatrixState (const juce::ValueTree& matrixState);
 
-    /** Restores one grid from a "state" element; the number of cells placed. */
-    int restoreSlotCells (int slot, bool manual, const juce::ValueTree& state);
-
-    /** Swaps in the given slot records; the old ones come back in replacements,
-        so their samples are freed after the lock. The caller holds matrixMutex. */
-    void moveAssignSlots (std::array<SlotState, numSlots>& replacements) noexcept;
+    /** Restores one grid from a "state" element; true when it held a cell. */
+    bool restoreSlotCells (int slot, bool manual, const juce::ValueTree& state);
 
     //==============================================================================
     // Instance identity and link selection

@@ -47,8 +47,6 @@ struct BlockContext
     bool sidechainKeyActive = false;
 
     // Instance link
-    std::array<uint64_t, 16> linkedIds {};
-    int linkedIdCount = 0;
     bool linkCheckActive = false;
 
     // Editors and playback material
@@ -59,7 +57,7 @@ struct BlockContext
 
 /** One sample as it passes through the per-sample loop. The input stage fills
     the first group; the detector and hit stages add theirs; the output stage
-    mixes wet and dry. */
+    mixes the delayed dry signal with the wet chunk. */
 struct SampleFrame
 {
     int index = 0;                 // position inside the block
@@ -72,7 +70,6 @@ struct SampleFrame
     float largestInputSample = 0.0f;                  // signed, for the display
 
     std::array<float, 2> dry { { 0.0f, 0.0f } };     // delayed by latencySamples
-    std::array<float, 2> wet { { 0.0f, 0.0f } };
 
     DisplaySample display;         // per-sample values of the detection display
 };

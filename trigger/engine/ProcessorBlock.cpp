@@ -237,12 +237,12 @@ void NewProjectAudioProcessor::readParameters (BlockContext& block) noexcept
 
 void NewProjectAudioProcessor::readLinkSelection (BlockContext& block) noexcept
 {
-    block.linkedIdCount = juce::jlimit (0, maxLinkedInstances, linkedInstanceCount.load());
+    linkBlock.partnerCount = juce::jlimit (0, maxLinkedInstances, linkedInstanceCount.load());
 
-    for (int k = 0; k < block.linkedIdCount; ++k)
-        block.linkedIds[(size_t) k] = linkedInstanceIds[(size_t) k].load();
+    for (int k = 0; k < linkBlock.partnerCount; ++k)
+        linkBlock.partnerIds[(size_t) k] = linkedInstanceIds[(size_t) k].load();
 
-    block.linkCheckActive = block.linkedIdCount >= 1 && block.instanceLinkMode == 0 && instanceLinkSlot >= 0;
+    block.linkCheckActive = linkBlock.partnerCount >= 1 && block.instanceLinkMode == 0 && instanceLinkSlot >= 0;
     beginInstanceLinkBlock (block);
 }
 

@@ -10,9 +10,11 @@ namespace
 {
 constexpr float partnerVelocityThresholdFactor = 1.3f;
 constexpr float partnerVelocityFloor = 0.010351f;   // 2.6 x -48 dB
-constexpr float publishCooldownMs = 1.2f;
-constexpr float nearWindowMs = 3.5f;
 } // namespace
+
+static_assert ((int) kestorpad::linkFlagFired == (int) InstanceLinkRegistry::hitFired
+                   && (int) kestorpad::linkFlagMasked == (int) InstanceLinkRegistry::hitMasked,
+               "the pending stage's link flags are the registry's hit flags");
 
 //==============================================================================
 // Registry entry (construction, destruction, name changes)
@@ -113,17 +115,15 @@ NewProjectAudioProcessor::AdoptedInstanceId NewProjectAudioProcessor::adoptResto
 
 void NewProjectAudioProcessor::beginInstanceLinkBlock (const BlockContext& block) noexcept
 {
-    const auto rate = block.sampleRate;
+    const auto& rates = detector.getRates();   // 3.5 ms and 1.2 ms at the block's rate
     const auto hasEntry = instanceLinkSlot >= 0;
 
     linkBlock.checkActive = block.linkCheckActive;
     linkBlock.stampMs = hasEntry ? (int32_t) juce::Time::getMillisecondCounter() : 0;
     linkBlock.windowSamples = block.linkWindowSamples;
-    linkBlock.nearSamples = std::min<int64_t> (block.linkWindowSamples, windowSamples (rate, nearWindowMs));
+    linkBlock.nearSamples = std::min<int64_t> (block.linkWindowSamples, rates.window3p5Ms);
     linkBlock.minPartnerVelocity = std::max (partnerVelocityThresholdFactor * block.thresholdAmp, partnerVelocityFloor);
-    linkBlock.cooldownSamples = windowSamples (rate, publishCooldownMs);
-    linkBlock.partnerIds = block.linkedIds;
-    linkBlock.partnerCount = block.linkedIdCount;
+    linkBlock.cooldownSamples = rates.window1p2Ms;
 }
 
 void NewProjectAudioProcessor::advanceLinkPublishCooldown() noexcept

@@ -15,7 +15,7 @@ void addScaled (float* destination, const float* source, float factor, int frame
 
 void VoicePool::reset() noexcept
 {
-    renderSpanUpTo (spanFrame);
+    renderSpanUpTo (span.currentFrame);
     voices.fill (Voice {});
     beginBlock();
 }
@@ -55,7 +55,7 @@ bool VoicePool::start (int slot, const LayerSet* set, int layer, int sampleIndex
         return false;
 
     // Frames before this one belong to the voices as they were.
-    renderSpanUpTo (spanFrame);
+    renderSpanUpTo (span.currentFrame);
 
     const auto index = (size_t) pickVoice();
     auto& voice = voices[index];
@@ -103,15 +103,13 @@ void VoicePool::render (const BlockSets& sets, bool phaseInvert, float& wetLeft,
 
 void VoicePool::beginSpan (const BlockSets& sets, bool phaseInvert, float* wetLeft, float* wetRight) noexcept
 {
-    span = { sets, phaseInvert, wetLeft, wetRight, 0 };
-    spanFrame = 0;
+    span = { sets, phaseInvert, wetLeft, wetRight };
 }
 
 void VoicePool::finishSpan (int numFrames) noexcept
 {
     renderSpanUpTo (numFrames);
     span = {};
-    spanFrame = 0;
 }
 
 void VoicePool::renderSpanUpTo (int frame) noexcept

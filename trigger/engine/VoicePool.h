@@ -43,7 +43,7 @@ public:
         setFrame; a start or reset first renders every frame before it, so a voice
         started at frame f sounds from f on, exactly as with per-frame rendering. */
     void beginSpan (const BlockSets& sets, bool phaseInvert, float* wetLeft, float* wetRight) noexcept;
-    void setFrame (int frame) noexcept { spanFrame = frame; }
+    void setFrame (int frame) noexcept { span.currentFrame = frame; }
     void finishSpan (int numFrames) noexcept;
 
     const std::array<Voice, size>& getVoices() const noexcept { return voices; }
@@ -69,6 +69,7 @@ private:
         float* wetLeft = nullptr;   // nullptr outside a span
         float* wetRight = nullptr;
         int renderedFrames = 0;
+        int currentFrame = 0;       // the caller's frame, set by setFrame
     };
 
     int pickVoice() const noexcept;
@@ -79,7 +80,6 @@ private:
     std::array<Voice, size> voices {};
     std::array<ResolvedSample, size> resolved {};
     Span span;
-    int spanFrame = 0;
     int64_t serialCounter = 1;   // never reset
 };
 } // namespace kestorpad

@@ -16,6 +16,7 @@
 namespace Keys = kestorpad::StateKeys;
 namespace Values = kestorpad::StateValues;
 using Processor = NewProjectAudioProcessor;
+using kestorpad::SlotGrids::cellAt;
 using kestorpad::SlotGrids::clampSlot;
 
 namespace
@@ -24,6 +25,15 @@ namespace
     that asks for more (repeated "slot" or "state" elements) gets placeholders
     for the rest instead of decoding without end on the host's thread. */
 constexpr int maxFilesLoadedPerRestore = kestorpad::slotCount * 2 * kestorpad::matrixCellCount;
+
+/** One "cell" element of a restored grid, before its file is loaded again. The
+    figures serve only a placeholder: a file that loads brings fresh ones. */
+struct SavedCell
+{
+    int col = 0;                 // velocity layer 0..11
+    int row = 0;                 // round robin 0..4
+    kestorpad::MatrixCellInfo info { {}, true, true };   // occupied, missing until its file loads
+};
 
 struct SlotSettings
 {
@@ -34,9 +44,9 @@ struct SlotSettings
     bool muted = false;
 };
 
-kestorpad::SavedCell parseSavedCell (const juce::ValueTree& element)
+SavedCell parseSavedCell (const juce::ValueTree& element)
 {
-    kestorpad::SavedCell saved;
+    SavedCell saved;
     saved.col = juce::jlimit (0, kestorpad::matrixLayerCount - 1, Values::readInt (element, Keys::col, 0));
     saved.row = juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, Values::readInt (element, Keys::row, 0));
 
@@ -56,7 +66,7 @@ kestorpad::SavedCell parseSavedCell (const juce::ValueTree& element)
     return saved;
 }
 
-Processor::MatrixCell makePlaceholder (const kestorpad::SavedCell& saved)
+Processor::MatrixCell makePlaceholder (const SavedCell& saved)
 {
     Processor::MatrixCell cell;
     static_cast<kestorpad::MatrixCellInfo&> (cell) = saved.info;
@@ -66,28 +76,21 @@ Processor::MatrixCell makePlaceholder (const kestorpad::SavedCell& saved)
 
 /** The saved cell as it comes back: a copy of the first loaded cell with its
     path (any letter case), else a placeholder. */
-Processor::MatrixCell restoreCell (const kestorpad::SavedCell& saved, const std::vector<Processor::MatrixCell>& loaded)
+Processor::MatrixCell restoreCell (const SavedCell& saved, const std::vector<Processor::MatrixCell>& loaded)
 {
     const auto match = std::find_if (loaded.begin(), loaded.end(),
                                      [&] (const auto& cell) { return cell.path.equalsIgnoreCase (saved.info.path); });
 
-    auto cell = match != loaded.end() ? *match : makePlaceholder (saved);
-    if (match != loaded.end())
-        cell.missing = false;
+    if (match == loaded.end())
+        return makePlaceholder (saved);
 
-    cell.path = saved.info.path;
-    cell.occupied = true;
+    auto cell = *match;
+    cell.path = saved.info.path;   // the saved letter case
     cell.enabled = saved.info.enabled;
     cell.source = saved.info.source;
     return cell;
 }
 } // namespace
-
-void Processor::moveAssignSlots (std::array<SlotState, numSlots>& replacements) noexcept
-{
-    for (size_t s = 0; s < slots.size(); ++s)
-        std::swap (slots[s], replacements[s]);
-}
 
 bool Processor::restoreMatrixState (const juce::ValueTree& matrix)
 {
@@ -103,14 +106,14 @@ bool Processor::restoreMatrixState (const juce::ValueTree& matrix)
         auto emptySlots = std::make_unique<std::array<SlotState, numSlots>>();
         {
             const std::lock_guard<std::mutex> lock (matrixMutex);
-            moveAssignSlots (*emptySlots);
+            slots.swap (*emptySlots);
         }
     }   // the old slots and their samples go here, outside the lock
     rebuildLayerSets();
     publishActiveSlot();
 
     restoreFilesLeft = maxFilesLoadedPerRestore;
-    int total = 0;
+    bool restoredAnyCell = false;
 
     for (int position = 0; position < matrix.getNumChildren(); ++position)
     {
@@ -128,7 +131,7 @@ bool Processor::restoreMatrixState (const juce::ValueTree& matrix)
 
         for (const auto& state : element)
             if (state.hasType (Keys::state))
-                total += restoreSlotCells (slot, state[Keys::name].toString() == Keys::manualGrid, state);
+                restoredAnyCell |= restoreSlotCells (slot, state[Keys::name].toString() == Keys::manualGrid, state);
     }
 
     std::array<std::vector<SlotSnapshot>, numSlots> droppedHistories;
@@ -150,12 +153,11 @@ bool Processor::restoreMatrixState (const juce::ValueTree& matrix)
 
     activeSlot.store (restoredActiveSlot);
     finishSlotChange();
-    return total > 0;
+    return restoredAnyCell;
 }
 
-int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& state)
+bool Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& state)
 {
-    slot = clampSlot (slot);
     std::vector<SavedCell> parsed;
     juce::StringArray files;
     std::set<juce::String> listed;
@@ -176,7 +178,7 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
     }
 
     if (parsed.empty())
-        return 0;
+        return false;
 
     activeSlot.store (slot);
     {
@@ -192,7 +194,6 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
     }
 
     auto grid = std::make_unique<MatrixGrid>();
-    int count = 0;
     {
         const std::lock_guard<std::mutex> lock (matrixMutex);
         auto& target = manual ? slots[(size_t) slot].manualCells : slots[(size_t) slot].autoCells;
@@ -204,13 +205,10 @@ int Processor::restoreSlotCells (int slot, bool manual, const juce::ValueTree& s
                 loaded.push_back (cell);
 
         for (const auto& saved : parsed)
-            (*grid)[(size_t) (saved.col + kestorpad::matrixLayerCount * saved.row)] = restoreCell (saved, loaded);
+            cellAt (*grid, saved.col, saved.row) = restoreCell (saved, loaded);
 
-        count = (int) std::count_if (grid->begin(), grid->end(), [] (const auto& cell) { return cell.occupied; });
-
-        if (count > 0)
-            std::swap (target, *grid);   // the replaced grid is freed after the lock
+        std::swap (target, *grid);   // the replaced grid is freed after the lock
     }
 
-    return count;
+    return true;
 }

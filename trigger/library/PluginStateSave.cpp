@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "FileNameTags.h"
 #include "InstanceIdentity.h"
 #include "RegularFile.h"
 #include "SlotGrids.h"
@@ -14,14 +15,6 @@ using Processor = NewProjectAudioProcessor;
 
 namespace
 {
-/** The text after the last '/' or '\': on Linux a path separates with '/', and
-    a Windows path restored from an older project still gets its short name. */
-juce::String fileNameOf (const juce::String& path)
-{
-    const auto lastSeparator = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
-    return path.substring (lastSeparator + 1);
-}
-
 /** "0" only for a loaded cell whose file is still a regular file right now. */
 bool isMissingNow (const Processor::MatrixCell& cell)
 {
@@ -36,7 +29,7 @@ juce::ValueTree makeCellElement (const Processor::MatrixCell& cell, int index)
     element.setProperty (Keys::enabled, cell.enabled, nullptr);
     element.setProperty (Keys::source, cell.source >= 1 && cell.source <= 3 ? cell.source : 0, nullptr);
     element.setProperty (Keys::path, cell.path, nullptr);
-    element.setProperty (Keys::fileName, fileNameOf (cell.path), nullptr);
+    element.setProperty (Keys::fileName, kestorpad::FileNameTags::fileName (cell.path), nullptr);
     element.setProperty (Keys::missing, isMissingNow (cell), nullptr);
     element.setProperty (Keys::peak, (double) cell.peak, nullptr);
     element.setProperty (Keys::rms, (double) cell.rms, nullptr);
@@ -56,9 +49,9 @@ juce::String joinLinkedIds (const std::vector<juce::uint64>& ids)
         texts.add (instanceIdToHex (id));
     return texts.joinIntoString (",");
 }
-} // namespace
 
-void Processor::appendCellStates (juce::ValueTree& slotElement, const juce::String& name, const MatrixGrid& grid)
+/** Appends a "state" element with the grid's occupied cells to a "slot" element. */
+void appendCellStates (juce::ValueTree& slotElement, const juce::String& name, const Processor::MatrixGrid& grid)
 {
     juce::ValueTree state (Keys::state);
     state.setProperty (Keys::name, name, nullptr);
@@ -69,6 +62,7 @@ void Processor::appendCellStates (juce::ValueTree& slotElement, const juce::Stri
 
     slotElement.appendChild (state, nullptr);
 }
+} // namespace
 
 void Processor::getStateInformation (juce::MemoryBlock& destData)
 {

@@ -8,12 +8,6 @@ namespace
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;   // "VC2!" little-endian
 constexpr size_t headerBytes = 8;
 
-juce::uint32 readLittleEndian32 (const unsigned char* bytes) noexcept
-{
-    return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8) | ((juce::uint32) bytes[2] << 16)
-           | ((juce::uint32) bytes[3] << 24);
-}
-
 bool isXmlSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 /** The characters JUCE's parser accepts in tag and attribute names. */
@@ -257,9 +251,9 @@ std::string_view extractXmlText (const void* data, int sizeInBytes, const Limits
         return {};
 
     const auto* bytes = static_cast<const unsigned char*> (data);
-    const auto claimed = (juce::int32) readLittleEndian32 (bytes + 4);
+    const auto claimed = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-    if (readLittleEndian32 (bytes) != binaryXmlMagic || claimed <= 0)
+    if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic || claimed <= 0)
         return {};
 
     const auto available = juce::jmin ((size_t) sizeInBytes - headerBytes, (size_t) claimed);
