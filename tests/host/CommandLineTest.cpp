@@ -6,29 +6,6 @@ using namespace hosttest;
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-    juce::var json;
-};
-
-RunResult runHost (juce::StringArray args)
-{
-    args.insert (0, KPADHOST_EXECUTABLE);
-    juce::ChildProcess process;
-    RunResult result;
-
-    if (! process.start (args, juce::ChildProcess::wantStdOut))
-        return result;
-
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    result.json = juce::JSON::parse (result.output);
-    return result;
-}
-
 juce::File writeDrumFile (const juce::File& folder, const juce::String& name, int channels)
 {
     juce::String error;
@@ -109,21 +86,8 @@ TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
     EXPECT_EQ ((int) second.json["latency_samples"], 512 + 168);
 
     // The int24 file holds the delayed input to within one 24-bit step, whatever its level.
-    const auto input = readBack (in), output = readBack (folder.getChildFile ("b.wav"));
-    ASSERT_EQ (output.audio.getNumChannels(), input.audio.getNumChannels());
-    constexpr int latency = 512 + 168;
     constexpr float int24Step = 1.0f / 8388608.0f;
-    float largestError = 0.0f;
-
-    for (int ch = 0; ch < output.audio.getNumChannels(); ++ch)
-        for (int i = 0; i < output.audio.getNumSamples(); ++i)
-        {
-            const auto source = i - latency;
-            const auto expected = source >= 0 && source < input.audio.getNumSamples() ? input.audio.getSample (ch, source) : 0.0f;
-            largestError = std::max (largestError, std::abs (output.audio.getSample (ch, i) - expected));
-        }
-
-    EXPECT_LE (largestError, int24Step);
+    expectDelayedCopy (readBack (in).audio, readBack (folder.getChildFile ("b.wav")).audio, 512 + 168, 1.0f, 0.0f, int24Step);
 }
 
 TEST (CommandLine, SeveralInstancesWriteOneFileEach)
@@ -161,6 +125,10 @@ TEST (CommandLine, BadRequestsGetAClearMessageAndAFailingExit)
         { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--state-in", in.getFullPathName() + ".none" }, 1, "no usable state" },
         { { "render", bundle, "--in", in.getFullPathName() }, 2, "" },
         { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--block", "0" }, 2, "" },
+        // An own input for an instance that is not loaded, a number without a file, an instance without input.
+        { { "render", bundle, "--in", "3:" + in.getFullPathName(), "--in", in.getFullPathName(), "--out", out, "--instances", "2" }, 2, "" },
+        { { "render", bundle, "--in", "2:", "--out", out, "--instances", "2" }, 2, "" },
+        { { "render", bundle, "--in", "2:" + in.getFullPathName(), "--out", out, "--instances", "2" }, 2, "" },
         { { "play", bundle }, 2, "" },
     };
 

@@ -84,7 +84,7 @@ juce::AudioBuffer<float> renderThrough (kpadhost::HostedPlugin& plugin, const ju
 }
 
 void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                        int delay, float gain, float relativeTolerance)
+                        int delay, float gain, float relativeTolerance, float absoluteTolerance)
 {
     ASSERT_EQ (output.getNumChannels(), input.getNumChannels());
 
@@ -95,7 +95,8 @@ void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::Audio
             const auto expected = source >= 0 && source < input.getNumSamples()
                                       ? input.getSample (ch, source) * gain : 0.0f;
             const auto actual = output.getSample (ch, i);
-            const auto allowed = relativeTolerance * std::abs (expected) + (relativeTolerance > 0.0f ? 1.0e-9f : 0.0f);
+            const auto allowed = relativeTolerance * std::abs (expected) + (relativeTolerance > 0.0f ? 1.0e-9f : 0.0f)
+                                 + absoluteTolerance;
 
             if (std::abs (actual - expected) > allowed)
             {
@@ -104,5 +105,21 @@ void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::Audio
                 return;
             }
         }
+}
+
+RunResult runHost (juce::StringArray args)
+{
+    args.insert (0, KPADHOST_EXECUTABLE);
+    juce::ChildProcess process;
+    RunResult result;
+
+    if (! process.start (args, juce::ChildProcess::wantStdOut))
+        return result;
+
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    result.exitCode = (int) process.getExitCode();
+    result.json = juce::JSON::parse (result.output);
+    return result;
 }
 } // namespace hosttest

@@ -41,7 +41,18 @@ juce::AudioBuffer<float> renderThrough (kpadhost::HostedPlugin&, const juce::Aud
                                         std::vector<int> blockPattern = {});
 
 /** Checks output == input x gain delayed by `delay` frames on every channel, silence before;
-    exact when `relativeTolerance` is 0. Reports the first mismatch. */
+    exact when both tolerances are 0. Reports the first mismatch. */
 void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                        int delay, float gain, float relativeTolerance = 0.0f);
+                        int delay, float gain, float relativeTolerance = 0.0f, float absoluteTolerance = 0.0f);
+
+/** What a run of the kpadhost program gave: its exit code, its stdout and that stdout as JSON. */
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+    juce::var json;
+};
+
+/** Runs the kpadhost program with these arguments and waits for it. */
+RunResult runHost (juce::StringArray args);
 } // namespace hosttest

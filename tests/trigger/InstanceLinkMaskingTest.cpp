@@ -52,17 +52,10 @@ struct Instance
     }
 };
 
-std::vector<float> drumTrack (std::vector<std::pair<int, float>> hits, int length)
+/** Hits given as { onset, amplitude }, the rest of each hit as DrumHit's defaults. */
+std::vector<float> drumTrack (const std::vector<drumsignal::DrumHit>& hits, int length)
 {
-    std::vector<drumsignal::DrumHit> list;
-    for (auto [onset, amplitude] : hits)
-    {
-        drumsignal::DrumHit hit;
-        hit.onsetSample = onset;
-        hit.amplitude = amplitude;
-        list.push_back (hit);
-    }
-    return drumsignal::renderTrack (length, rate, list);
+    return drumsignal::renderTrack (length, rate, hits);
 }
 
 struct LinkedInstances : ScratchHome, ::testing::Test

@@ -52,16 +52,11 @@ struct HostileChunk : ProcessorTest::ProcessorFixture
     /** The baseline chunk as XML, for editing one part of it. */
     std::unique_ptr<juce::XmlElement> baselineXml() const { return chunkXml (baseline); }
 
-    juce::XmlElement* firstState (juce::XmlElement& root) const
-    {
-        return root.getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
-    }
-
     /** A chunk whose slot 0 automatic grid holds the given cells. */
     juce::MemoryBlock withCells (const std::function<void (juce::XmlElement& state)>& fill) const
     {
         auto xml = baselineXml();
-        auto* state = firstState (*xml);
+        auto* state = firstGrid (*xml);
         state->deleteAllChildElements();
         fill (*state);
         return makeChunk (*xml);
@@ -148,10 +143,10 @@ TEST_F (HostileChunk, NonFiniteNumbersBecomeDefaultsAndTheOutputStaysFinite)
         slot->setAttribute ("velocityRangeStart", "nan");
         slot->setAttribute ("velocityRangeEnd", "inf");
     }
-    for (auto* cell : firstState (*xml)->getChildIterator())
+    for (auto* cell : firstGrid (*xml)->getChildIterator())
         for (const auto* key : { "peak", "rms", "sampleRate", "lengthSeconds" })
             cell->setAttribute (key, "1e309");
-    firstState (*xml)->getChildElement (0)->setAttribute ("path", "/nowhere/kick.wav");
+    firstGrid (*xml)->getChildElement (0)->setAttribute ("path", "/nowhere/kick.wav");
 
     restore (processor, makeChunk (*xml));
 
@@ -186,11 +181,11 @@ TEST_F (HostileChunk, CoordinatesAndIndicesOutOfRangeAreClamped)
     auto* matrix = xml->getChildByName ("matrixState");
     matrix->setAttribute ("activeSlot", "-99999999999999");
     matrix->getChildElement (0)->setAttribute ("index", "4294967297");   // would wrap to 1
-    auto* cell = firstState (*xml)->getChildElement (0);
+    auto* cell = firstGrid (*xml)->getChildElement (0);
     cell->setAttribute ("col", "99999999999");
     cell->setAttribute ("row", "-2147483648");
-    firstState (*xml)->getChildElement (1)->setAttribute ("col", "15");
-    firstState (*xml)->getChildElement (1)->setAttribute ("row", "-2");
+    firstGrid (*xml)->getChildElement (1)->setAttribute ("col", "15");
+    firstGrid (*xml)->getChildElement (1)->setAttribute ("row", "-2");
 
     restore (processor, makeChunk (*xml));
 
@@ -287,8 +282,8 @@ TEST_F (HostileChunk, PathsThatNameNoRegularFileBecomePlaceholders)
 
     // The short name of a Windows path is the text after its last backslash.
     const auto xml = chunkXml (saveChunk (processor));
-    EXPECT_EQ (firstState (*xml)->getChildElement (1)->getStringAttribute ("fileName"), "Snare Top.wav");
-    EXPECT_EQ (firstState (*xml)->getChildElement (0)->getStringAttribute ("fileName"), "kick.wav");
+    EXPECT_EQ (firstGrid (*xml)->getChildElement (1)->getStringAttribute ("fileName"), "Snare Top.wav");
+    EXPECT_EQ (firstGrid (*xml)->getChildElement (0)->getStringAttribute ("fileName"), "kick.wav");
     EXPECT_TRUE (processesFiniteAudio (processor));
 }
 

@@ -187,7 +187,7 @@ TEST_F (PluginStateRules, ADeletedFileIsSavedMissingWithItsPathAndFigures)
 
     const auto cellOf = [] (const juce::XmlElement& root)
     {
-        return root.getChildByName ("matrixState")->getChildElement (0)->getChildElement (0)->getChildElement (0);
+        return firstGrid (root)->getChildElement (0);
     };
     EXPECT_EQ (cellOf (*before)->getStringAttribute ("missing"), "0");
     EXPECT_EQ (cellOf (*after)->getStringAttribute ("missing"), "1");

@@ -122,7 +122,7 @@ TEST_F (PluginStateRoundTrip, SaveDestroyRestoreSaveGivesTheSameChunkAndTellsThe
 
     const auto xml = chunkXml (saved);
     ASSERT_NE (xml, nullptr);
-    const auto* cell = xml->getChildByName ("matrixState")->getChildElement (0)->getChildElement (0)->getChildElement (0);
+    const auto* cell = firstGrid (*xml)->getChildElement (0);
     ASSERT_NE (cell, nullptr);
     EXPECT_EQ (attributeNames (*cell).joinIntoString (" "),
                "col row enabled source path fileName missing peak rms sampleRate channels lengthSamples "
@@ -213,8 +213,8 @@ TEST_F (PluginStateRoundTrip, MissingFileComesBackAsAPlaceholderWithItsSavedFigu
     // Saved again, the placeholder keeps path and figures and is marked missing.
     const auto xml = chunkXml (saveChunk (*restored));
     const auto original = chunkXml (saved);
-    auto* cells = xml->getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
-    auto* originalCells = original->getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
+    auto* cells = firstGrid (*xml);
+    auto* originalCells = firstGrid (*original);
     ASSERT_EQ (cells->getNumChildElements(), originalCells->getNumChildElements());
     for (int i = 0; i < cells->getNumChildElements(); ++i)
     {

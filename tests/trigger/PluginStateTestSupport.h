@@ -43,6 +43,12 @@ inline void restore (NewProjectAudioProcessor& processor, const juce::MemoryBloc
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }
 
+/** The first grid (automatic) of the first slot element of a chunk's XML. */
+inline juce::XmlElement* firstGrid (const juce::XmlElement& root)
+{
+    return root.getChildByName ("matrixState")->getChildElement (0)->getChildElement (0);
+}
+
 inline juce::StringArray attributeNames (const juce::XmlElement& element)
 {
     juce::StringArray names;

@@ -10,11 +10,17 @@ namespace
 constexpr double sampleSeconds = 0.2;
 constexpr double fadeSeconds = 0.02;
 
+/** 0 for the softest layer, 1 for the hardest. */
+float hardnessOf (int layer, int layers)
+{
+    return layers > 1 ? (float) layer / (float) (layers - 1) : 1.0f;
+}
+
 /** A harder layer is louder, a little higher and has more click; round robins differ in
     pitch and noise so that repeated hits do not sound machine-gunned. */
 DrumVoice kickLayerVoice (int layer, int layers, int roundRobin)
 {
-    const auto hardness = layers > 1 ? (float) layer / (float) (layers - 1) : 1.0f;
+    const auto hardness = hardnessOf (layer, layers);
     auto voice = kickVoice();
     voice.sineHz = 50.0f + 8.0f * hardness + 1.5f * (float) roundRobin;
     voice.sineDecayMs = 60.0f + 20.0f * hardness;
@@ -46,7 +52,7 @@ std::vector<KitSample> demoKickKit (double sampleRate, int layers, int roundRobi
     for (int layer = 0; layer < layers; ++layer)
         for (int rr = 0; rr < roundRobins; ++rr)
         {
-            const auto gain = 0.25f + 0.65f * (layers > 1 ? (float) layer / (float) (layers - 1) : 1.0f);
+            const auto gain = 0.25f + 0.65f * hardnessOf (layer, layers);
             std::vector<float> mono ((size_t) frames, 0.0f);
             addDrumHit (mono, sampleRate, { 0, kickLayerVoice (layer, layers, rr), gain },
                         0x5bd1e995u * (uint32_t) (1 + layer * 5 + rr));

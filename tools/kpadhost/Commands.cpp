@@ -182,10 +182,6 @@ int runRender (const HostOptions& options)
         if (! readAudioFile (file, ownInputs[(size_t) instance - 1], error))
             return fail (error);
 
-    // Without a common input the first instance's own input sets the rate.
-    if (options.input == juce::File())
-        input.sampleRate = ownInputs[(size_t) options.instanceInputs.begin()->first - 1].sampleRate;
-
     const auto inputOf = [&] (int instance) -> const AudioFileData&
     {
         return options.instanceInputs.count (instance) != 0 ? ownInputs[(size_t) instance - 1] : input;
@@ -194,7 +190,9 @@ int runRender (const HostOptions& options)
     if (options.sidechain != juce::File() && ! readAudioFile (options.sidechain, sidechain, error))
         return fail (error);
 
-    const auto rate = options.sampleRate > 0.0 ? options.sampleRate : input.sampleRate;
+    // The common input sets the rate; without one, instance 1's own input (the parser insists on it).
+    const auto rate = options.sampleRate > 0.0 ? options.sampleRate
+                    : (options.input != juce::File() ? input : inputOf (1)).sampleRate;
 
     PluginList plugins;
     juce::Array<juce::var> parametersSet;

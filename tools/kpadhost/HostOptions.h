@@ -30,10 +30,10 @@ struct HostOptions
     int tailFrames = -1;                           // frames rendered after the input; -1: the latency
 };
 
-/** Parses the arguments after the program name. Returns false with a message on bad input. */
 /** The main input file instance k (1-based) reads: its own, else the common one. */
 juce::File inputFileForInstance (const HostOptions& options, int instance);
 
+/** Parses the arguments after the program name. Returns false with a message on bad input. */
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error);
 
 juce::String usageText();
