@@ -351,7 +351,7 @@ private:
     void followLiveMode() noexcept;
     void readChannels (juce::AudioBuffer<float>& buffer, BlockContext& block) noexcept;
     void readParameters (BlockContext& block) noexcept;
-    void readLinkSelection (BlockContext& block) noexcept;
+    void readLinkSelection (BlockContext& block) noexcept;                      // partner ids into the link block, then its prologue
     void updateInputFilters (const BlockContext& block) noexcept;
     void mixOutput (const BlockContext& block, int lastIndex, float* const* output, float& blockOutputPeak) noexcept;   // the chunk ending at lastIndex
     void advanceHistoryPosition() noexcept;
@@ -412,7 +412,7 @@ private:
     bool isMaskedByLinkedHit (int64_t hostOnsetSample, float level) noexcept;
     void updateLinkedHitFlags (int32_t linkSerial, int setFlags, int clearFlags) noexcept;
     int32_t publishLinkedHit (int64_t hostOnsetSample, float velocity) noexcept;   // loop step 7: an accepted onset; returns its link serial, 0 when none
-    void beginInstanceLinkBlock (const BlockContext& block) noexcept;             // prologue: window, floor, stamp, partners
+    void beginInstanceLinkBlock (const BlockContext& block) noexcept;             // prologue: window, floor, stamp
     void advanceLinkPublishCooldown() noexcept;                                // loop step 6
 
     // Display ring and meters
