@@ -121,7 +121,7 @@ void Editor::drawLearnPanel (juce::Graphics& g)
         const auto strength = history.active ? 0.96f : 0.54f;
         juce::Path both (upper);
         both.addPath (lower);
-        juce::DropShadow (withAlphaFactor (dc, 0.34f * strength), 8, {}).drawForPath (g, both);
+        shadows.drawForPath (g, both, withAlphaFactor (dc, 0.34f * strength), 8, getUiScaleFactor());
         const juce::PathStrokeType rounded (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         g.setColour (withAlphaFactor (dc, 0.28f * strength));
         g.strokePath (lower, rounded);
@@ -204,8 +204,8 @@ void Editor::drawLearnPanel (juce::Graphics& g)
     {
         juce::Path halo;
         halo.addRoundedRectangle (r.expanded (1.0f), 2.5f);
-        juce::DropShadow (withAlphaFactor (sc.interpolatedWith (juce::Colours::white, 0.45f), 0.58f * wf), 8, {})
-            .drawForPath (g, halo);
+        shadows.drawForPath (g, halo, withAlphaFactor (sc.interpolatedWith (juce::Colours::white, 0.45f), 0.58f * wf), 8,
+                             getUiScaleFactor());
         g.setColour (withAlphaFactor (sc, 0.18f * wf));
         g.fillRoundedRectangle (r, 2.0f);
     }

@@ -30,13 +30,6 @@ juce::Colour levelTextColour (float peak)
 {
     return peak > 1.0f ? juce::Colour (255, 79, 79) : juce::Colour (241, 234, 215);
 }
-
-void drawGlowShadow (juce::Graphics& g, juce::Rectangle<float> around, juce::Colour colour, int radius)
-{
-    juce::Path shape;
-    shape.addRectangle (around);
-    juce::DropShadow (colour, radius, {}).drawForPath (g, shape);
-}
 } // namespace
 
 juce::Colour Editor::getCellColour (int slot, float gainDb, float position)
@@ -137,7 +130,7 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
             {
                 const auto glow = col.interpolatedWith (juce::Colours::white, 0.35f);
                 const auto shrunk = cell.reduced (lw);
-                drawGlowShadow (g, shrunk, withAlphaFactor (glow, 0.8f * flash * M), 4);
+                shadows.drawForRectangle (g, shrunk, withAlphaFactor (glow, 0.8f * flash * M), 4, getUiScaleFactor());
                 g.setColour (withAlphaFactor (glow, 0.35f * flash * M));
                 g.fillRect (shrunk);
                 g.setColour (withAlphaFactor (glow, 0.92f * flash * M));
@@ -183,7 +176,8 @@ void Editor::drawNextCellPulse (juce::Graphics& g, juce::Rectangle<float> cell, 
     const auto glow = nc.interpolatedWith (juce::Colours::white, 0.46f + 0.18f * s);
     const auto E = (1.4f + 1.2f * s) * K;
 
-    drawGlowShadow (g, cell.expanded (E), withAlphaFactor (glow, 0.38f + 0.26f * s), juce::roundToInt (10.0f + 8.0f * s));
+    shadows.drawForRectangle (g, cell.expanded (E), withAlphaFactor (glow, 0.38f + 0.26f * s),
+                              juce::roundToInt (10.0f + 8.0f * s), getUiScaleFactor());
     g.setColour (withAlphaFactor (glow, 0.1f + 0.12f * s));
     g.fillRect (cell.reduced (0.6f * K));
     g.setColour (glow.withAlpha ((juce::uint8) 250));

@@ -7,6 +7,7 @@
 #include "AboutOverlayComponent.h"
 #include "EditorAnimation.h"
 #include "HeaderControlLookAndFeel.h"
+#include "ShadowPainter.h"
 
 class TovaruautosamplerAudioProcessor;
 
@@ -24,7 +25,7 @@ class TovaruautosamplerAudioProcessor;
 //   EditorDialogs.cpp         quit dialog; CLEAR, EXPORT, SETTINGS and preset entry points
 //   EditorHints.cpp           hint layer entry points
 //   EditorAudioSetup.cpp      device inputs for the slot routes; device-change watch entry point
-//   GlowCache.h/.cpp          blurred glow images per size, radius and scale
+//   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
 // EditorAnimation, LevelText, EditorResources (embedded art and fonts). Components and looks:
 // HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent.
@@ -265,6 +266,7 @@ private:
     // The background art, black panels and logo at the current pixel size.
     juce::Image backgroundLayer;
     int backgroundLayerScaleIndex = -1;
+    zolvadeck::ShadowPainter shadows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovaruautosamplerAudioProcessorEditor)
 };

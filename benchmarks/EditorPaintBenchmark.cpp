@@ -1,0 +1,102 @@
+// One full frame of Zolvadeck's editor at x2 (1400 x 608): 59 of the 60 cells
+// filled, every slot routed, listening with the next cell pulsing, meters and
+// the learn panel's trace live. The editor repaints up to 60 times a second,
+// so a frame should take at most 5 ms of one core.
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using Processor = TovaruautosamplerAudioProcessor;
+
+class FilledSession
+{
+public:
+    FilledSession()
+    {
+        Processor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (inputs));
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        processor.setBusesLayout (layout);
+        juce::BigInteger active;
+        active.setRange (0, inputs, true);
+        processor.setInputChannelMap (active);
+        processor.prepareToPlay (44100.0, block);
+
+        processor.setSlotInput (1, 1, true);
+        processor.setSlotInput (2, 3, false);
+        processor.setSlotInput (3, 4, false);
+        processor.setSlotInput (4, 5, false);
+
+        processor.learnRequestSlot = 0;
+        run (processor.learnDuration + block, 0.0f);
+        processor.capturing = false;
+        processor.hitReArmed = false;
+        processor.armed = true;
+        for (int take = 0; take < 59; ++take)
+        {
+            run (1000, 0.0f);
+            run (1000, 0.05f + 0.9f * (float) take / 59.0f);
+            run (30000, 0.0f);
+        }
+        processor.slots[2].outputGainDb = -20.0f;
+        processor.uiScalePreset = 2;
+
+        editor.reset (processor.createEditorIfNeeded());
+        auto& samplerEditor = dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (*editor);
+        for (int i = 0; i < 30; ++i)
+        {
+            run (512, i % 10 == 0 ? 0.015f : 0.001f);   // below the hit level: no take starts
+            samplerEditor.timerCallback();
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+private:
+    static constexpr int inputs = 6;
+    static constexpr int block = 256;
+
+    void run (int samples, float level)
+    {
+        juce::AudioBuffer<float> buffer (inputs, block);
+        juce::MidiBuffer midi;
+        for (int done = 0; done < samples; done += block)
+        {
+            const auto count = std::min (block, samples - done);
+            buffer.setSize (inputs, count, false, false, true);
+            for (int channel = 0; channel < inputs; ++channel)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), level, count);
+            processor.processBlock (buffer, midi);
+        }
+    }
+};
+
+void fullFrameAtTwiceTheSize (benchmark::State& state)
+{
+    static FilledSession session;
+    auto& editor = *session.editor;
+    if (editor.getWidth() != 1400 || session.processor.getStatus().nextColumn < 0)
+    {
+        const auto status = session.processor.getStatus();
+        state.SkipWithError (("the editor is not at x2 with a next cell to pulse: width " + juce::String (editor.getWidth())
+                              + ", filled " + juce::String (status.filledCells) + ", armed " + juce::String ((int) status.armed)
+                              + ", learned " + juce::String ((int) status.allLearned)).toRawUTF8());
+        return;
+    }
+
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+    }
+    state.counters["filledCells"] = session.processor.getStatus().filledCells;
+}
+} // namespace
+
+BENCHMARK (fullFrameAtTwiceTheSize)->Unit (benchmark::kMillisecond)->MinTime (2.0);
