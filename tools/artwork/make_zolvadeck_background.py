@@ -11,7 +11,7 @@ gold rule where each strip meets the panels.
 Deterministic: the same output on every run, so the committed file can be
 checked against a fresh one.
 
-  make_background.py OUTPUT.png
+  python3 tools/artwork/make_zolvadeck_background.py sampler/Resources/FigmaExport/bg-new-3d-display.png
 """
 import math
 import struct
