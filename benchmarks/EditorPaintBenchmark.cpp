@@ -1,7 +1,8 @@
 // One full frame of Zolvadeck's editor at x2 (1400 x 608): 59 of the 60 cells
 // filled, every slot routed, listening with the next cell pulsing, meters and
 // the learn panel's trace live. The editor repaints up to 60 times a second,
-// so a frame should take at most 5 ms of one core.
+// so a frame should take at most 5 ms of one core. The argument is the UI
+// scale preset (x1.5 is measured too, for its own pixel rounding).
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -42,7 +43,6 @@ public:
             run (30000, 0.0f);
         }
         processor.slots[2].outputGainDb = -20.0f;
-        processor.uiScalePreset = 2;
 
         editor.reset (processor.createEditorIfNeeded());
         auto& samplerEditor = dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (*editor);
@@ -76,14 +76,17 @@ private:
     }
 };
 
-void fullFrameAtTwiceTheSize (benchmark::State& state)
+void fullFrame (benchmark::State& state)
 {
     static FilledSession session;
     auto& editor = *session.editor;
-    if (editor.getWidth() != 1400 || session.processor.getStatus().nextColumn < 0)
+    session.processor.uiScalePreset = (int) state.range (0);
+    dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (editor).timerCallback();
+    const auto width = state.range (0) == 2 ? 1400 : 1050;
+    if (editor.getWidth() != width || session.processor.getStatus().nextColumn < 0)
     {
         const auto status = session.processor.getStatus();
-        state.SkipWithError (("the editor is not at x2 with a next cell to pulse: width " + juce::String (editor.getWidth())
+        state.SkipWithError (("the editor is not at its scale with a next cell to pulse: width " + juce::String (editor.getWidth())
                               + ", filled " + juce::String (status.filledCells) + ", armed " + juce::String ((int) status.armed)
                               + ", learned " + juce::String ((int) status.allLearned)).toRawUTF8());
         return;
@@ -99,4 +102,4 @@ void fullFrameAtTwiceTheSize (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (fullFrameAtTwiceTheSize)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (fullFrame)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (2.0);

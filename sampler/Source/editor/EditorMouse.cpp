@@ -221,7 +221,7 @@ bool Editor::handleSlotStripMouseDown (const juce::MouseEvent& e, juce::Point<fl
         {
             beginSlotRename (slot);
         }
-        else if (hasRoute (slot))
+        else
         {
             auto& settings = audioProcessor.slots[(size_t) slot];
             settings.enabled = ! settings.enabled.get();

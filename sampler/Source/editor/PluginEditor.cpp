@@ -239,8 +239,7 @@ void Editor::listenButtonClicked()
     bool anyActive = false, allLearned = true;
     for (int slot = 0; slot < TovaruautosamplerAudioProcessor::numSlots; ++slot)
     {
-        const auto& settings = audioProcessor.slots[(size_t) slot];
-        if (! settings.enabled.get() || settings.input.get() < 0)
+        if (! audioProcessor.isSlotActive (slot))
             continue;
         anyActive = true;
         allLearned = allLearned && audioProcessor.noiseFloorLearned[slot].load();

@@ -4,6 +4,7 @@
 #include "EditorGeometry.h"
 #include "EditorScale.h"
 #include "LevelText.h"
+#include "PluginEditor.h"
 #include <gtest/gtest.h>
 
 using namespace zolvadeck;
@@ -187,4 +188,27 @@ TEST (EditorAnimation, SelectionEasesAndSnapsCellFlashesFade)
     EXPECT_EQ (fadeCellFlash (0.01f), 0.0f);
     EXPECT_EQ (smoothStep01 (0.5f), 0.5f);
     EXPECT_EQ (smoothStep01 (-1.0f), 0.0f);
+}
+
+TEST (EditorLayout, TheSelectedCardJoinsTheMeterColumnThroughABridge)
+{
+    using Editor = TovaruautosamplerAudioProcessorEditor;
+    struct Case { int slot; float amount; juce::Point<float> p; bool inside; };
+    const Case cases[] = {
+        { 0, 1.0f, { 100.0f, 90.0f }, true },     // the card
+        { 0, 1.0f, { 142.0f, 90.0f }, true },     // the bridge beside the card
+        { 0, 1.0f, { 150.0f, 260.0f }, true },    // the meter column, down to its bottom
+        { 0, 1.0f, { 142.0f, 150.0f }, false },   // beside the column, below the card
+        { 4, 1.0f, { 142.0f, 250.0f }, true },
+        { 4, 1.0f, { 142.0f, 150.0f }, false },
+        { 2, 0.0f, { 150.0f, 170.0f }, false },   // no selection: the card alone
+        { 2, 0.0f, { 100.0f, 170.0f }, true },
+        { 7, 1.0f, { 100.0f, 170.0f }, false },   // no such slot: an empty path
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Editor::makeSlotCardPath (c.slot, c.amount).contains (c.p), c.inside)
+            << c.slot << " " << c.amount << " " << c.p.toString();
+
+    // The top slot's outline runs straight into the column's top edge: no inner corner.
+    EXPECT_EQ (Editor::makeSlotCardPath (0, 1.0f).getBounds(), juce::Rectangle<float> (79.0f, 76.0f, 78.0f, 191.0f));
 }

@@ -5,6 +5,7 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace
 {
@@ -38,6 +39,8 @@ int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
 
 TEST (EmbeddedFonts, EveryTextDrawsWithNoSystemFontInstalled)
 {
+    // No X server is needed; without a display name JUCE would try ":0".
+    setenv ("DISPLAY", ":65123", 1);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     ASSERT_EQ (inkedPixels (juce::Font (20.0f)), 0) << "a system font was found: JUCE_FONT_PATH must name an empty folder: "
                                                     << juce::Font::findAllTypefaceNames().joinIntoString (", ")
