@@ -32,5 +32,5 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
 configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests
+cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
 run_tests build-tsan -R 'Tsan'

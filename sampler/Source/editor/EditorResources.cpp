@@ -103,8 +103,11 @@ std::unique_ptr<juce::Drawable> loadEmbeddedDrawable (std::initializer_list<cons
     for (const auto* name : names)
     {
         int size = 0;
-        if (const auto* data = findResource (name, size))
-            if (auto drawable = juce::Drawable::createFromImageData (data, (size_t) size))
+        const auto* text = static_cast<const char*> (findResource (name, size));
+        if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, size))
+            continue;
+        if (const auto svg = juce::parseXML (juce::String::fromUTF8 (text, size)))
+            if (auto drawable = juce::Drawable::createFromSVG (*svg))
                 return drawable;
     }
     return nullptr;

@@ -26,7 +26,7 @@ bool editorFontsAvailable();
 // sans-serif face when the embedded ones failed to load.
 juce::Font editorFont (float height, bool bold);
 
-// The first candidate that exists and parses as a drawable; none otherwise.
+// The first candidate that exists and parses as an SVG drawable; none otherwise.
 std::unique_ptr<juce::Drawable> loadEmbeddedDrawable (std::initializer_list<const char*> names);
 
 // The first candidate that exists and decodes as an image; invalid otherwise.
