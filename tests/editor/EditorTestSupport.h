@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Helpers for tests of the editor's pieces: a GUI fixture, painting into
+// Helpers for tests of the editor's components and helpers: a GUI fixture, painting into
 // images, pixel checks and hand-made mouse events.
 namespace EditorTest
 {
