@@ -21,12 +21,9 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, display
-from Xlib.protocol import event
+from Xlib import X
 
-WM_ATOMS = ['WM_PROTOCOLS', 'WM_DELETE_WINDOW', 'WM_TAKE_FOCUS', 'WM_STATE', 'WM_CHANGE_STATE', '_NET_WM_PING',
-            '_NET_WM_STATE', '_NET_WM_STATE_HIDDEN', '_NET_WM_WINDOW_TYPE', '_NET_WM_WINDOW_TYPE_NORMAL',
-            '_NET_WM_WINDOW_TYPE_COMBO', '_MOTIF_WM_HINTS', '_NET_WM_ALLOWED_ACTIONS']
+from xtest import XServer, XTestError
 
 # Logical layout (700 x 304 units) of what the probes look at.
 LEARN_BUTTON = (335, 45, 48, 10)
@@ -95,85 +92,44 @@ class Processes:
             self.stop(process, timeout=5)
 
 
-class Screen:
-    """An X display with the program's window: screenshots, probes, input."""
+def find_settled(x, title, size=(700, 304), seconds=30):
+    """The program's window once it has the editor's size and keeps it: the program replaces its
+    first window when it switches to a native title bar."""
+    end = time.time() + seconds
+    last = None
+    while time.time() < end:
+        window = x.find_window(title)
+        try:
+            fits = window is not None and tuple(x.geometry(window)[2:]) == size
+        except Exception:
+            fits = False
+        if fits and last is not None and window.id == last.id:
+            return window
+        last = window if fits else None
+        time.sleep(0.5)
+    return None
 
-    def __init__(self, name):
-        self.name = name
-        self.d = display.Display(name)
-        for atom in WM_ATOMS:
-            self.d.intern_atom(atom)
-        self.d.sync()
 
-    def find(self, title):
-        def walk(w):
-            try:
-                prop = w.get_full_property(self.d.intern_atom('WM_NAME'), X.AnyPropertyType)
-                if prop is not None:
-                    value = prop.value.decode('utf-8', 'replace') if isinstance(prop.value, bytes) else prop.value
-                    if value == title:
-                        return w
-                for child in w.query_tree().children:
-                    found = walk(child)
-                    if found is not None:
-                        return found
-            except Exception:
-                pass
-            return None
-        return walk(self.d.screen().root)
-
-    def find_settled(self, title, size=(700, 304), seconds=30):
-        """The window once it has the editor's size and keeps it: the program
-        replaces its first window when it switches to a native title bar."""
-        end = time.time() + seconds
-        last = None
-        while time.time() < end:
-            window = self.find(title)
-            try:
-                geometry = window.get_geometry() if window is not None else None
-                fits = geometry is not None and (geometry.width, geometry.height) == size
-            except Exception:
-                fits = False
-            if fits and last is not None and window.id == last.id:
-                return window
-            last = window if fits else None
-            time.sleep(0.5)
-        return None
-
-    def viewable_windows(self):
-        result = []
-        for w in self.d.screen().root.query_tree().children:
-            try:
-                if w.get_attributes().map_state == X.IsViewable:
-                    result.append(w)
-            except Exception:
-                pass
-        return result
-
-    def xdotool(self, *args):
-        env = dict(os.environ, DISPLAY=self.name)
-        subprocess.run(['xdotool'] + [str(a) for a in args], env=env, check=True)
-
-    def close(self, window):
-        protocols = self.d.intern_atom('WM_PROTOCOLS')
-        delete = self.d.intern_atom('WM_DELETE_WINDOW')
-        message = event.ClientMessage(window=window, client_type=protocols,
-                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.d.sync()
+def viewable_windows(x):
+    result = []
+    for w in x.root.query_tree().children:
+        try:
+            if w.get_attributes().map_state == X.IsViewable:
+                result.append(w)
+        except Exception:
+            pass
+    return result
 
 
 class Shot:
-    """A screenshot of one window with probes in logical units at a scale."""
+    """A screenshot of the editor's window with probes in logical units at a scale."""
 
-    def __init__(self, window, scale):
-        g = window.get_geometry()
-        self.width, self.height, self.scale = g.width, g.height, scale
-        self.data = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xffffffff).data
+    def __init__(self, image, scale):
+        self.image, self.scale = image, scale
+        self.width, self.height = image.width, image.height
 
     def pixel(self, px, py):
-        i = (py * self.width + px) * 4
-        return (self.data[i + 2], self.data[i + 1], self.data[i])
+        return self.image.pixel(px, py)
 
     def at(self, point):
         return self.pixel(int(point[0] * self.scale), int(point[1] * self.scale))
@@ -198,20 +154,7 @@ class Shot:
         return sum(values) / max(1, len(values))
 
     def save(self, path):
-        import struct
-        import zlib
-        rows = []
-        for y in range(self.height):
-            row = bytearray()
-            for x in range(self.width):
-                row.extend(self.pixel(x, y))
-            rows.append(b'\x00' + bytes(row))
-
-        def chunk(kind, body):
-            return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
-        with open(path, 'wb') as f:
-            f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.width, self.height, 8, 2, 0, 0, 0))
-                    + chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b''))
+        self.image.save(path)
 
 
 def is_gold(p):
@@ -231,38 +174,39 @@ def is_cream_text(p):
 
 
 class Editor:
-    def __init__(self, screen, window, work):
-        self.screen, self.window, self.work = screen, window, work
+    def __init__(self, x, window, work):
+        self.x, self.window, self.work = x, window, work
 
     @property
     def scale(self):
-        return self.window.get_geometry().width / 700.0
+        return self.x.geometry(self.window)[2] / 700.0
 
     def shot(self, name=None):
-        shot = Shot(self.window, self.scale)
-        if name:
-            shot.save(os.path.join(self.work, name + '.png'))
-        return shot
+        path = os.path.join(self.work, (name or 'probe') + '.png')
+        return Shot(self.x.window_shot(self.window, path), self.scale)
+
+    def to_screen(self, logical):
+        left, top, _, _ = self.x.geometry(self.window)
+        s = self.scale
+        return left + int(logical[0] * s), top + int(logical[1] * s)
 
     def click(self, logical):
-        s = self.scale
-        self.screen.xdotool('mousemove', '--window', self.window.id, int(logical[0] * s), int(logical[1] * s))
-        self.screen.xdotool('click', 1)
+        self.x.click(*self.to_screen(logical))
 
     def choose_scale(self, item):
         """Opens the scale menu by its button and clicks item 0, 1 or 2."""
-        before = {w.id for w in self.screen.viewable_windows()}
+        before = {w.id for w in viewable_windows(self.x)}
         self.click(centre(UI_SCALE_BUTTON))
-        menu = wait_until(5, lambda: next((w for w in self.screen.viewable_windows() if w.id not in before), None))
+        menu = wait_until(5, lambda: next((w for w in viewable_windows(self.x) if w.id not in before), None))
         check(menu is not None, 'the scale menu did not open')
-        g = menu.get_geometry()
+        left, top, width, height = self.x.geometry(menu)
         item_height = round(22 * self.scale)
-        border = (g.height - 3 * item_height) / 2.0
-        self.screen.xdotool('mousemove', '--window', menu.id, g.width // 2, int(border + item_height * (item + 0.5)))
+        border = (height - 3 * item_height) / 2.0
+        self.x.move(left + width // 2, top + int(border + item_height * (item + 0.5)))
         time.sleep(0.2)
-        self.screen.xdotool('click', 1)
+        self.x.xdotool('click', 1)
         size = (round(700 * (1.0, 1.5, 2.0)[item]), round(304 * (1.0, 1.5, 2.0)[item]))
-        check(wait_until(5, lambda: (self.window.get_geometry().width, self.window.get_geometry().height) == size),
+        check(wait_until(5, lambda: tuple(self.x.geometry(self.window)[2:]) == size),
               'the editor is not %dx%d after choosing item %d' % (size + (item,)))
         time.sleep(0.3)
 
@@ -309,8 +253,18 @@ def check_face(editor, label):
     check(shot.count((428, 47, 30, 8), is_slot_one_colour) > 5, label + ': no slot label in the learn panel')
 
 
-def run_with_jack(program, work, xvfb_name, processes):
-    env = dict(os.environ, HOME=os.path.join(work, 'home-jack'), DISPLAY=xvfb_name,
+def open_editor(x, work):
+    """The program's window, moved to the screen's corner as a window manager might place it."""
+    window = find_settled(x, 'Zolvadeck')
+    check(window is not None, 'no window')
+    x.move_window(window, 0, 0)
+    check(wait_until(5, lambda: x.geometry(window)[:2] == (0, 0)), 'the window did not move')
+    time.sleep(1.0)
+    return Editor(x, window, work)
+
+
+def run_with_jack(program, work, x, processes):
+    env = dict(x.env(), HOME=os.path.join(work, 'home-jack'),
                JACK_DEFAULT_SERVER='zolvadeck-gui-%d' % os.getpid(), JACK_NO_AUDIO_RESERVATION='1',
                JACK_NO_START_SERVER='1', JUCE_FONT_PATH=os.path.join(work, 'no-fonts'))
     os.makedirs(env['HOME'])
@@ -322,13 +276,10 @@ def run_with_jack(program, work, xvfb_name, processes):
           'the JACK server did not start')
 
     app = processes.start('zolvadeck-jack', [program], env)
-    screen = Screen(xvfb_name)
-    window = screen.find_settled('Zolvadeck')
-    check(window is not None, 'no window')
+    editor = open_editor(x, work)
+    window = editor.window
     check(wait_until(20, lambda: b'Zolvadeck:in_1' in subprocess.run(['jack_lsp'], env=env, capture_output=True).stdout),
           'no JACK input port')
-    editor = Editor(screen, window, work)
-    time.sleep(1.0)
 
     check_face(editor, 'x1')
     editor.choose_scale(1)
@@ -382,7 +333,7 @@ def run_with_jack(program, work, xvfb_name, processes):
     flashed.save(os.path.join(work, 'flash.png'))
 
     # Closing asks about the unexported takes; CLOSE quits cleanly.
-    screen.close(window)
+    x.close_window(window)
     s = editor.scale
     panel_w, panel_h = round(286 * s), round(132 * s)
     panel_x, panel_y = (round(700 * s) - panel_w) // 2, (round(304 * s) - panel_h) // 2
@@ -394,24 +345,20 @@ def run_with_jack(program, work, xvfb_name, processes):
     title = ((panel_x + panel_w / 2) / s - 40, (panel_y + round(13 * s)) / s, 80, 18)
     check(wait_until(5, lambda: editor.shot().count(title, is_gold) > 20), 'no quit dialog')
     editor.shot('quit')
-    screen.xdotool('mousemove', '--window', window.id, close_x, close_y)
-    screen.xdotool('click', 1)
+    left, top = x.geometry(window)[:2]
+    x.click(left + close_x, top + close_y)
     check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after CLOSE')
     check(app.returncode == 0, 'exit code %s' % app.returncode)
     processes.running.remove(app)
     processes.stop(jack)
 
 
-def run_without_device(program, work, xvfb_name, processes):
-    env = dict(os.environ, HOME=os.path.join(work, 'home-nodevice'), DISPLAY=xvfb_name,
+def run_without_device(program, work, x, processes):
+    env = dict(x.env(), HOME=os.path.join(work, 'home-nodevice'),
                JACK_DEFAULT_SERVER='zolvadeck-gui-none-%d' % os.getpid(), JACK_NO_START_SERVER='1')
     os.makedirs(env['HOME'])
     app = processes.start('zolvadeck-nodevice', [program], env)
-    screen = Screen(xvfb_name)
-    window = screen.find_settled('Zolvadeck')
-    check(window is not None, 'no window without an audio device')
-    editor = Editor(screen, window, work)
-    time.sleep(1.0)
+    editor = open_editor(x, work)
     editor.click(centre(LEARN_BUTTON))
     time.sleep(6.5)
     pending = editor.shot('nodevice-learn')
@@ -426,30 +373,19 @@ def main():
     os.makedirs(work)
     processes = Processes(work)
     try:
-        xvfb_name = None
-        for n in range(150, 199):
-            if os.path.exists('/tmp/.X%d-lock' % n):
-                continue
-            xvfb = processes.start('xvfb', ['Xvfb', ':%d' % n, '-noreset', '-nolisten', 'tcp', '-screen', '0',
-                                            '2560x1440x24'], dict(os.environ))
-            if wait_until(5, lambda: os.path.exists('/tmp/.X11-unix/X%d' % n)) and xvfb.poll() is None:
-                xvfb_name = ':%d' % n
-                break
-            processes.stop(xvfb)
-        check(xvfb_name is not None, 'no free X display')
-        Screen(xvfb_name)   # interns the window-manager atoms before any JUCE window exists
-
-        print('-- run 1: JACK dummy server, no system fonts')
-        run_with_jack(program, work, xvfb_name, processes)
-        print('-- run 2: no audio device')
-        run_without_device(program, work, xvfb_name, processes)
+        with XServer(os.path.join(work, 'x'), 1600, 900) as x:
+            try:
+                print('-- run 1: JACK dummy server, no system fonts')
+                run_with_jack(program, work, x, processes)
+                print('-- run 2: no audio device')
+                run_without_device(program, work, x, processes)
+            finally:
+                processes.stop_all()
         print('zolvadeck editor GUI test passed')
         return 0
-    except Failure as failure:
+    except (Failure, XTestError) as failure:
         print('FAIL: %s (screenshots and logs in %s)' % (failure, work), file=sys.stderr)
         return 1
-    finally:
-        processes.stop_all()
 
 
 if __name__ == '__main__':
