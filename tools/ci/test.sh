@@ -8,6 +8,10 @@ cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
 
 jobs="$(nproc)"
+# Only the GUI tests need an X server, and each starts its own. Every other test names a display
+# that does not exist: JUCE falls back to ":0" without one, which is where a GUI test's Xvfb
+# usually lands, and a process connected there dies when that server stops.
+export DISPLAY=:65123
 configure () {
   local dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" \
