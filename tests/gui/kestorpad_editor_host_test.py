@@ -170,6 +170,11 @@ class EditorsInHost(unittest.TestCase):
         report = host.stop()
 
         self.assertEqual(report['stopped_by'], 'signal')
+        # With the editors open, closed and reopened, the audio thread still calls the heap only
+        # in its first block (where kpadhost can count: not in sanitizer builds).
+        counts = report['audio_thread']
+        if counts['counted']:
+            self.assertEqual((counts['after_first_block']['allocations'], counts['after_first_block']['frees']), (0, 0), counts)
         # Real-time pace: never ahead of the clock, and not far behind it.
         played = report['frames_played'] / report['sample_rate']
         self.assertLessEqual(played, report['seconds_played'] + 0.02)
