@@ -103,6 +103,33 @@ def colour_near(actual, expected, tolerance=0):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
+def point_failures(shot, points, left=0, top=0):
+    """Checks colours at points given relative to left, top: each point is
+    (x, y, colour, tolerance, what). Returns what differs, as readable lines."""
+    failures = []
+    for x, y, colour, tolerance, what in points:
+        seen = shot.pixel(left + x, top + y)
+        if not colour_near(seen, colour, tolerance):
+            failures.append('%s at %d,%d: %s, expected %06x' % (what, x, y, seen, _as_number(colour)))
+    return failures
+
+
+def area_failures(shot, areas, left=0, top=0):
+    """Checks that areas hold enough pixels of a colour: each area is
+    (x, y, width, height, colour, tolerance, at_least, what), relative to left, top."""
+    failures = []
+    for x, y, w, h, colour, tolerance, at_least, what in areas:
+        seen = shot.crop(left + x, top + y, w, h).count(colour, tolerance)
+        if seen < at_least:
+            failures.append('%s: %d pixels near %06x, expected at least %d' % (what, seen, _as_number(colour), at_least))
+    return failures
+
+
+def _as_number(colour):
+    r, g, b = colour_of(colour)
+    return (r << 16) | (g << 8) | b
+
+
 def write_png(path, width, height, rgb_rows):
     def chunk(kind, data):
         body = kind + data
@@ -272,6 +299,24 @@ class Desktop:
         subprocess.run(['import', '-display', self.name, '-window', 'root', '-quality', '10',
                         'png24:' + path], check=True, env=self.env())
         return read_png(path)
+
+    def wait_for_screen(self, check, path_pattern, timeout=15, interval=0.2):
+        """Takes screenshots (to path_pattern % n) until check(image) returns no failures; returns
+        that image. On timeout raises with the last failures and the last screenshot's path."""
+        last = {'failures': ['no screenshot taken'], 'path': None}
+        count = [0]
+
+        def good():
+            count[0] += 1
+            last['path'] = path_pattern % count[0]
+            last['image'] = self.screenshot(last['path'])
+            last['failures'] = check(last['image'])
+            return not last['failures']
+        try:
+            wait_until(good, timeout, interval=interval)
+        except XTestError:
+            raise XTestError('%s (screenshot %s)' % ('; '.join(last['failures']), last['path']))
+        return last['image']
 
     def window_shot(self, window, path):
         """A screenshot cropped to one window, saved as a PNG at `path`."""
