@@ -42,6 +42,13 @@ WM_ATOMS = (
 )
 
 
+# The X client libraries JUCE opens with dlopen and closes again at exit. Preloaded, they stay
+# mapped, so a leak checker still sees what their data points to: otherwise every JUCE program
+# ends with false leak reports from modules that are gone.
+JUCE_X_LIBRARIES = ('libX11.so.6', 'libXext.so.6', 'libXcursor.so.1', 'libXinerama.so.1',
+                    'libXrandr.so.2', 'libXrender.so.1')
+
+
 class XTestError(Exception):
     pass
 
@@ -220,8 +227,11 @@ class Desktop:
         self.root = self.x.screen().root
 
     def env(self, base=None):
+        """The environment for a program on this display (with JUCE's X libraries preloaded)."""
         environment = dict(os.environ if base is None else base)
         environment['DISPLAY'] = self.name
+        preload = [p for p in environment.get('LD_PRELOAD', '').split(':') if p]
+        environment['LD_PRELOAD'] = ':'.join(preload + [lib for lib in JUCE_X_LIBRARIES if lib not in preload])
         return environment
 
     def intern_wm_atoms(self):
