@@ -413,27 +413,37 @@ class XServer(Desktop):
 
     def start(self):
         os.makedirs(self.work_dir, exist_ok=True)
+        self._log = open(os.path.join(self.work_dir, 'xvfb.log'), 'wb')
+        # Never display 0: a JUCE program started without DISPLAY connects to :0 by itself, and
+        # would die with this server. Parallel tests race for numbers; the loser's Xvfb finds the
+        # lock taken and exits, and the next number is tried.
+        first = 100 + os.getpid() % 400
+        for number in list(range(first, 500)) + list(range(100, first)):
+            if os.path.exists('/tmp/.X%d-lock' % number):
+                continue
+            if self._try_display(number):
+                Desktop.__init__(self, ':%d' % number)
+                self.intern_wm_atoms()
+                return
+        self._log.close()
+        raise XTestError('Xvfb did not start on any display (see %s)' % os.path.join(self.work_dir, 'xvfb.log'))
+
+    def _try_display(self, number):
+        """Starts Xvfb on :number; true once it accepts connections (it says so on -displayfd)."""
         read_end, write_end = os.pipe()
-        self._log = log = open(os.path.join(self.work_dir, 'xvfb.log'), 'wb')
-        # -displayfd: the server picks a free display itself and says which, so parallel tests
-        # never race for one.
         self.process = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-noreset', '-nolisten', 'tcp', '-br',
+            ['Xvfb', ':%d' % number, '-displayfd', str(write_end), '-noreset', '-nolisten', 'tcp', '-br',
              '-screen', '0', '%dx%dx24' % (self.width, self.height)],
-            pass_fds=(write_end,), stdout=log, stderr=log)
+            pass_fds=(write_end,), stdout=self._log, stderr=self._log)
         os.close(write_end)
-        number = b''
         with os.fdopen(read_end, 'rb') as pipe:
-            while not number.endswith(b'\n'):
-                byte = pipe.read(1)
-                if not byte:
-                    break
-                number += byte
-        if not number.strip():
-            self.stop()
-            raise XTestError('Xvfb did not start (see %s)' % os.path.join(self.work_dir, 'xvfb.log'))
-        Desktop.__init__(self, ':' + number.decode().strip())
-        self.intern_wm_atoms()
+            ready = pipe.readline().strip()
+        if ready == str(number).encode():
+            return True
+        self.process.kill()
+        self.process.wait()
+        self.process = None
+        return False
 
     def stop(self):
         if self.process is None:
