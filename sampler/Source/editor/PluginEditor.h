@@ -17,7 +17,8 @@ class TovaruautosamplerAudioProcessor;
 //   EditorLayout.cpp          resized, UI scale and its menu, logical/pixel conversions
 //   EditorTick.cpp            the 16 ms tick and refreshControls
 //   EditorPaint.cpp           paint order, background layer cache, value boxes (drawing, clicks, hover)
-//   EditorSlotStrip.cpp       slot strip: cards, selection outline, LED meter, flags, gain bar, lead star
+//   EditorSlotStrip.cpp       slot strip: cards and the selection outline joining the meter column
+//   EditorSlotPainters.cpp    the strip's small painters: LED meter, lead star, rings, flags, gain bar
 //   EditorMouse.cpp           mouse handlers, slot-strip clicks, slot selection, LEARN request
 //   EditorSlotRename.cpp      the in-place slot rename field
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
