@@ -45,6 +45,12 @@ juce::TextButton* buttonNamed (juce::Component* dialog, const juce::String& text
 class QuitFlow : public ::testing::Test
 {
 protected:
+    QuitFlow()
+    {
+        // EXPORT opens the folder chooser: counted here instead of shown.
+        editor().setChooserLauncherForTesting ([this] (auto&, auto&, auto) { ++chooserLaunches; });
+    }
+
     Editor& editor() { return *dynamic_cast<Editor*> (editorHolder.get()); }
     Editor::ChoiceDialogComponent* dialog() { return editor().getQuitDialog(); }
 
@@ -59,7 +65,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     Processor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editorHolder { processor.createEditorIfNeeded() };
-    int quits = 0, retries = 0;
+    int quits = 0, retries = 0, chooserLaunches = 0;
     QuitGuard guard { { [this] { return &processor; }, [this] { ++retries; }, [this] { ++quits; } } };
 };
 } // namespace
@@ -112,6 +118,7 @@ TEST_F (QuitFlow, CloseQuitsAndExportKeepsRunning)
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (quits, 0);
     EXPECT_FALSE (guard.isConfirmationPending());
+    EXPECT_EQ (chooserLaunches, 1);
 
     guard.handleQuitRequest();
     click ("CLOSE");

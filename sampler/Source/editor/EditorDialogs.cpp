@@ -87,12 +87,12 @@ void Editor::confirmQuit (std::function<void()> onConfirm, std::function<void()>
         return;
     }
 
-    // EXPORT keeps the program open; until the export flow exists it only
-    // cancels the quit.
+    // EXPORT cancels the quit and starts the export as the header button does.
     auto onExport = postedToEditor ([onCancel] (auto& editor)
     {
         if (onCancel) onCancel();
         editor.closeQuitDialog();
+        editor.exportButtonClicked();
     });
     auto onClose = postedToEditor ([onCancel, onConfirm] (auto& editor)
     {
@@ -123,15 +123,6 @@ void Editor::closeQuitDialog()
 {
     closeChoiceDialog (quitDialog);
 }
-
-// The CLEAR dialog and its flow plug in here.
-void Editor::showClearDialog() {}
-
-// The export question, chooser and report plug in here.
-void Editor::exportButtonClicked() {}
-
-// The audio settings panel plugs in here.
-void Editor::openSettings() {}
 
 // The preset menu and its flows plug in here.
 void Editor::showPresetMenu() {}

@@ -7,9 +7,8 @@
 #include "AboutOverlayComponent.h"
 #include "EditorAnimation.h"
 #include "HeaderControlLookAndFeel.h"
+#include "PluginProcessor.h"
 #include "ShadowPainter.h"
-
-class TovaruautosamplerAudioProcessor;
 
 // Zolvadeck's editor: one class, its definition split by concern.
 //
@@ -24,18 +23,24 @@ class TovaruautosamplerAudioProcessor;
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
 //   EditorLearnPanel.cpp      noise-floor learn panel
 //   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input; quit
-//                             dialog; CLEAR, EXPORT, SETTINGS and preset entry points
+//                             dialog; the preset entry point
+//   EditorClearFlow.cpp       CLEAR: the question and its two clearing actions
+//   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export and report
+//   EditorSettings.cpp        SETTINGS: opens the audio settings panel
 //   EditorHints.cpp           hint layer entry points
 //   EditorAudioSetup.cpp      device inputs for the slot routes; device-change watch entry point
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
-// EditorAnimation, LevelText, EditorResources (embedded art and fonts). Components and looks:
-// HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent,
-// TextInputDialogComponent (with DialogGeometry and DialogLook).
+// EditorAnimation, LevelText, EditorResources (embedded art and fonts), ExportFlowRules,
+// AudioSettingsItems. Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent,
+// ChoiceDialogComponent, TextInputDialogComponent (with DialogGeometry and DialogLook),
+// MinimalAudioSettingsComponent with MinimalAudioSettingsLookAndFeel.
 //
 // Everything runs on the message thread. The editor polls its processor on the
 // tick and writes some processor members directly (slot flags and gains, armed,
 // selected slot, learn request, UI scale preset). It never outlives the processor.
+namespace juce { class StandalonePluginHolder; }
+
 class TovaruautosamplerAudioProcessorEditor : public juce::AudioProcessorEditor,
                                               public juce::Timer
 {
@@ -124,6 +129,19 @@ public:
     using Clock = std::function<double()>;
     void setClockForTesting (Clock);
 
+    // Chooser seam: shows the chooser made from the request and later reports
+    // the chosen file, or one with an empty path when cancelled. By default
+    // JUCE's asynchronous chooser.
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File initialFile;
+        int flags = 0;
+    };
+    using ChooserLauncher = std::function<void (juce::FileChooser&, const ChooserRequest&,
+                                                std::function<void (const juce::File&)> onChosen)>;
+    void setChooserLauncherForTesting (ChooserLauncher);
+
 private:
     friend struct ZolvadeckEditorTestAccess;
     using EditorAction = std::function<void (TovaruautosamplerAudioProcessorEditor&)>;
@@ -203,8 +221,28 @@ private:
     std::function<void()> postedToEditor (EditorAction action);
     void showClearDialog();
     void exportButtonClicked();
+    // Opens the audio settings panel of the running standalone holder, or
+    // brings it to the front; hides the about overlay at once.
     void openSettings();
+    void openSettingsPanel (juce::StandalonePluginHolder&);
     void showPresetMenu();
+
+    // Clear flow (EditorClearFlow.cpp)
+    void clearAllSamples();
+    void clearCurrentSlotSamples();
+    void closeClearDialog();
+
+    // Export flow (EditorExportFlow.cpp)
+    void showExportChoiceDialog();
+    void closeExportChoiceDialog();
+    void chooseExportFolder (bool includeInactive);
+    // The chooser's answer: exports into the folder (nothing when its path is
+    // empty) and reports when any file was attempted.
+    void exportToFolder (const juce::File& folder, bool includeInactive);
+    void showExportReport (const TovaruautosamplerAudioProcessor::ExportStats&, const juce::File& folder,
+                           bool includeInactive, bool complete);
+    void startNewSession();
+    void closeExportReport();
 
     // Hints (EditorHints.cpp)
     void updateHint (juce::Point<float> logical);
@@ -253,6 +291,9 @@ private:
     // learnPanelSlot and learnPanelFloorDb.
     zolvadeck::LearnPanelEnvelopes learnPanel;
 
+    // The folder chooser of the last export, kept until the next one replaces it.
+    std::unique_ptr<juce::FileChooser> exportChooser;
+    ChooserLauncher chooserLauncher;
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, quitDialog,
         presetConfirmDialog, presetFallbackDialog;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;

@@ -49,6 +49,15 @@ struct ZolvadeckEditorTestAccess
     {
         e.showTextInputDialog (title, message, initialText, std::move (onOk));
     }
+    static ChoiceDialog* clearDialog (Editor& e) { return e.clearDialog.get(); }
+    static ChoiceDialog* exportChoiceDialog (Editor& e) { return e.exportChoiceDialog.get(); }
+    static ChoiceDialog* exportReportDialog (Editor& e) { return e.exportReportDialog.get(); }
+    static juce::Component* settingsPanel (Editor& e) { return e.settingsPanel.get(); }
+    static void exportButtonClicked (Editor& e) { e.exportButtonClicked(); }
+    static void openSettings (Editor& e) { e.openSettings(); }
+    static void openSettingsPanel (Editor& e, juce::StandalonePluginHolder& holder) { e.openSettingsPanel (holder); }
+    static void openAbout (Editor& e) { e.aboutOpen = true; e.aboutAlpha = 1.0f; e.aboutOverlay.setVisible (true); }
+    static bool aboutShown (const Editor& e) { return e.aboutOpen || e.aboutAlpha > 0.0f || e.aboutOverlay.isVisible(); }
 };
 
 // A dialog's visible buttons, left to right.

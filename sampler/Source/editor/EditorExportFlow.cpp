@@ -1,0 +1,121 @@
+#include "PluginEditor.h"
+#include "ChoiceDialogComponent.h"
+#include "ExportFlowRules.h"
+
+using Editor = TovaruautosamplerAudioProcessorEditor;
+namespace rules = zolvadeck::exportflow;
+
+void Editor::setChooserLauncherForTesting (ChooserLauncher launcher)
+{
+    chooserLauncher = std::move (launcher);
+}
+
+void Editor::exportButtonClicked()
+{
+    bool askFirst = false;
+    {
+        const std::lock_guard<std::mutex> lock (audioProcessor.takesMutex);
+        askFirst = rules::recordedAudioWouldBeLeftOut (audioProcessor.takes, audioProcessor.slots);
+    }
+
+    if (askFirst)
+        showExportChoiceDialog();
+    else
+        chooseExportFolder (false);
+}
+
+void Editor::showExportChoiceDialog()
+{
+    if (exportChoiceDialog != nullptr)
+    {
+        bringDialogToFront (*exportChoiceDialog);
+        return;
+    }
+
+    const auto answer = [this] (bool includeInactive)
+    {
+        return postedToEditor ([includeInactive] (Editor& editor)
+        {
+            editor.closeExportChoiceDialog();
+            editor.chooseExportFolder (includeInactive);
+        });
+    };
+    exportChoiceDialog = std::make_unique<ChoiceDialogComponent> ("EXPORT", "Disabled slots contain samples.",
+                                                                  "EXPORT ALL", "ACTIVE ONLY", answer (true),
+                                                                  answer (false), juce::String(), nullptr);
+    showDialog (*exportChoiceDialog);
+}
+
+void Editor::closeExportChoiceDialog()
+{
+    closeChoiceDialog (exportChoiceDialog);
+}
+
+void Editor::chooseExportFolder (bool includeInactive)
+{
+    const ChooserRequest request {
+        "Export library as",
+        rules::initialExportFile (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                  juce::File::getCurrentWorkingDirectory()),
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectDirectories
+            | juce::FileBrowserComponent::warnAboutOverwriting
+    };
+
+    // A new chooser replaces (and so dismisses) one still open.
+    exportChooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, juce::String(), true);
+
+    auto onChosen = [safeEditor = juce::Component::SafePointer<Editor> (this), includeInactive] (const juce::File& folder)
+    {
+        if (auto* editor = safeEditor.getComponent())
+            editor->exportToFolder (folder, includeInactive);
+    };
+
+    if (chooserLauncher)
+        chooserLauncher (*exportChooser, request, std::move (onChosen));
+    else
+        exportChooser->launchAsync (request.flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
+                                    { onChosen (chooser.getResult()); });
+}
+
+void Editor::exportToFolder (const juce::File& folder, bool includeInactive)
+{
+    if (folder.getFullPathName().isEmpty())
+        return;
+
+    juce::String message;   // the processor's own summary; the report below says more
+    TovaruautosamplerAudioProcessor::ExportStats stats;
+    const auto complete = audioProcessor.exportCellsToWav (folder, rules::folderName (folder), includeInactive,
+                                                           message, &stats);
+    refreshControls();
+    if (stats.attempted > 0)
+        showExportReport (stats, folder, includeInactive, complete);
+    repaint();
+}
+
+void Editor::showExportReport (const TovaruautosamplerAudioProcessor::ExportStats& stats, const juce::File& folder,
+                               bool includeInactive, bool complete)
+{
+    // A new report replaces the old one rather than bringing it to the front.
+    closeExportReport();
+
+    // CLOSE only closes its own dialog, which a button may do from its click.
+    exportReportDialog = std::make_unique<ChoiceDialogComponent> (
+        rules::reportTitle (complete),
+        rules::reportMessage (stats, rules::folderName (folder), includeInactive, complete),
+        "NEW SESSION", "CLOSE", postedToEditor ([] (Editor& editor) { editor.startNewSession(); }),
+        [this] { closeExportReport(); }, juce::String(), nullptr);
+    showDialog (*exportReportDialog);
+}
+
+void Editor::startNewSession()
+{
+    audioProcessor.clearAllTakes();
+    closeExportReport();
+    refreshControls();
+    repaint();
+}
+
+void Editor::closeExportReport()
+{
+    closeChoiceDialog (exportReportDialog);
+}

@@ -1,0 +1,44 @@
+#include "ExportFlowRules.h"
+
+namespace zolvadeck::exportflow
+{
+bool recordedAudioWouldBeLeftOut (const std::vector<Processor::Take>& takes,
+                                  const std::array<Processor::SlotSettings, Processor::numSlots>& slots)
+{
+    for (const auto& take : takes)
+        for (size_t slot = 0; slot < slots.size(); ++slot)
+            if (take.slotNumChannels[slot] > 0 && (slots[slot].input.get() < 0 || ! slots[slot].enabled.get()))
+                return true;
+    return false;
+}
+
+juce::File initialExportFile (const juce::File& documentsFolder, const juce::File& workingFolder)
+{
+    const auto folder = documentsFolder.isDirectory() ? documentsFolder : workingFolder;
+    return folder.getChildFile ("autosample_library");
+}
+
+juce::String folderName (const juce::File& folder)
+{
+    return folder.getFileName();
+}
+
+juce::String reportTitle (bool complete)
+{
+    return complete ? "EXPORT COMPLETE" : "EXPORT INCOMPLETE";
+}
+
+juce::String reportMessage (const Processor::ExportStats& stats, const juce::String& folder, bool includeInactive,
+                            bool complete)
+{
+    juce::String text;
+    text << "Exported " << stats.written << " of " << stats.attempted << " WAV files.\n";
+    text << "Folder: " << folder << "\n";
+    if (complete)
+        text << "Cells: " << stats.cells << " | Slots: " << (includeInactive ? "all slots" : "active slots") << "\n";
+    else
+        text << "Some files could not be written.\n";
+    text << "New Session clears samples only.";
+    return text;
+}
+} // namespace zolvadeck::exportflow

@@ -1,0 +1,28 @@
+#pragma once
+#include "PluginProcessor.h"
+
+// The export flow's decisions and texts. Pure: no component, no lock taken.
+namespace zolvadeck::exportflow
+{
+using Processor = TovaruautosamplerAudioProcessor;
+
+// True when a take holds channels of a slot that is now unusable (not routed
+// or not enabled): an export of the active slots would leave its audio out.
+// The caller holds takesMutex.
+bool recordedAudioWouldBeLeftOut (const std::vector<Processor::Take>& takes,
+                                  const std::array<Processor::SlotSettings, Processor::numSlots>& slots);
+
+// Where the folder chooser starts: "autosample_library" in the documents
+// folder, or beside the working folder (the bare name) when there is none.
+juce::File initialExportFile (const juce::File& documentsFolder, const juce::File& workingFolder);
+
+// A folder's own name, as the export's base name and the report's "Folder:" line.
+juce::String folderName (const juce::File& folder);
+
+juce::String reportTitle (bool complete);
+
+// Four lines: written of attempted, the folder, the cells and slots or the
+// failure line, and what NEW SESSION clears.
+juce::String reportMessage (const Processor::ExportStats&, const juce::String& folder, bool includeInactive,
+                            bool complete);
+} // namespace zolvadeck::exportflow

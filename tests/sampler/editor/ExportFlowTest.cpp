@@ -1,0 +1,284 @@
+// EXPORT as the user meets it: whether it asks about slots, the folder
+// chooser (through the editor's chooser seam), the files on disk and the
+// report; and the quit question's answers, in the order the shell needs them.
+#include "EditorRig.h"
+#include "ExportFlowRules.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace rules = zolvadeck::exportflow;
+
+TEST (ExportRules, ReportTextsForEveryOutcome)
+{
+    using Processor = TovaruautosamplerAudioProcessor;
+    struct Case { Processor::ExportStats stats; bool includeInactive, complete; const char* title; const char* message; };
+    const Case cases[] = {
+        { { 6, 6, 3 }, false, true, "EXPORT COMPLETE",
+          "Exported 6 of 6 WAV files.\nFolder: kit\nCells: 3 | Slots: active slots\nNew Session clears samples only." },
+        { { 10, 10, 5 }, true, true, "EXPORT COMPLETE",
+          "Exported 10 of 10 WAV files.\nFolder: kit\nCells: 5 | Slots: all slots\nNew Session clears samples only." },
+        { { 5, 6, 3 }, true, false, "EXPORT INCOMPLETE",
+          "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\nNew Session clears samples only." },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (rules::reportTitle (c.complete), c.title);
+        EXPECT_EQ (rules::reportMessage (c.stats, "kit", c.includeInactive, c.complete), c.message);
+    }
+    EXPECT_EQ (rules::folderName (juce::File ("/home/me/Samples/Kick kit")), "Kick kit");
+}
+
+TEST (ExportRules, AsksOnlyWhenRecordedAudioOfAnUnusableSlotWouldBeLeftOut)
+{
+    using Processor = TovaruautosamplerAudioProcessor;
+    struct Case { int channelsOfSlot1; int inputOfSlot1; bool enabledSlot1; bool asks; };
+    const Case cases[] = {
+        { 1, 1, true, false },    // recorded and still routed and enabled
+        { 2, -1, false, true },   // recorded, then its route set to None
+        { 1, 1, false, true },    // recorded, then disabled
+        { 0, 1, false, false },   // disabled while recording: nothing of it to leave out
+        { 0, -1, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<Processor::SlotSettings, Processor::numSlots> slots;
+        slots[0].input = 0;
+        slots[1].input = c.inputOfSlot1;
+        slots[1].enabled = c.enabledSlot1;
+        std::vector<Processor::Take> takes (2);
+        takes[0].slotNumChannels[0] = 1;
+        takes[1].slotNumChannels[0] = 1;
+        takes[1].slotNumChannels[1] = c.channelsOfSlot1;
+        EXPECT_EQ (rules::recordedAudioWouldBeLeftOut (takes, slots), c.asks)
+            << c.channelsOfSlot1 << " " << c.inputOfSlot1 << " " << c.enabledSlot1;
+    }
+}
+
+TEST (ExportRules, TheChooserStartsInTheDocumentsFolderOrBesideTheWorkingFolder)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("zolvadeck-documents", {});
+    const auto documents = scratch.getChildFile ("Documents"), working = scratch.getChildFile ("work");
+    EXPECT_EQ (rules::initialExportFile (documents, working), working.getChildFile ("autosample_library"));
+    ASSERT_TRUE (documents.createDirectory().wasOk());
+    EXPECT_EQ (rules::initialExportFile (documents, working), documents.getChildFile ("autosample_library"));
+    scratch.deleteRecursively();
+}
+
+namespace
+{
+// Three takes of slot 1 (input 1) and slot 2 (input 2), both learned; the
+// chooser's answer is given by the test.
+class ExportFlow : public EditorRig
+{
+protected:
+    ExportFlow()
+    {
+        processor().setSlotInput (1, 1, false);
+        rig.learnSilence (0);
+        rig.learnSilence (1);
+        recordTakes ({ 0.3f, 0.6f, 0.9f });
+        editor().setChooserLauncherForTesting ([this] (juce::FileChooser&, const Editor::ChooserRequest& request,
+                                                       std::function<void (const juce::File&)> onChosen)
+        {
+            requests.push_back (request);
+            pendingChoice = std::move (onChosen);
+        });
+    }
+
+    ~ExportFlow() override { scratch.deleteRecursively(); }
+
+    void clickExport()
+    {
+        editor().refreshControls();
+        Access::exportButton (editor()).triggerClick();
+        runPendingMessages();
+    }
+
+    void choose (const juce::File& folder)
+    {
+        ASSERT_TRUE (pendingChoice != nullptr);
+        auto answer = std::exchange (pendingChoice, nullptr);
+        answer (folder);
+    }
+
+    void press (juce::Component* dialog, const juce::String& text)
+    {
+        auto* button = buttonNamed (dialog, text);
+        ASSERT_NE (button, nullptr) << text;
+        button->triggerClick();
+        runPendingMessages();
+    }
+
+    // The WAV files below a folder, each checked to be 24-bit.
+    static int countWavFiles (const juce::File& folder)
+    {
+        int count = 0;
+        juce::WavAudioFormat wav;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.wav"))
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                wav.createReaderFor (entry.getFile().createInputStream().release(), true));
+            EXPECT_TRUE (reader != nullptr && reader->bitsPerSample == 24) << entry.getFile().getFullPathName();
+            ++count;
+        }
+        return count;
+    }
+
+    Access::ChoiceDialog* report() { return Access::exportReportDialog (editor()); }
+
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("zolvadeck-export", {});
+    std::vector<Editor::ChooserRequest> requests;
+    std::function<void (const juce::File&)> pendingChoice;
+};
+} // namespace
+
+TEST_F (ExportFlow, RoutedSlotsGoStraightToTheChooserAndNewSessionKeepsTheSetup)
+{
+    clickExport();
+    EXPECT_EQ (Access::exportChoiceDialog (editor()), nullptr);
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Export library as");
+    EXPECT_EQ (requests[0].flags, 138);
+    EXPECT_EQ (requests[0].initialFile.getFileName(), "autosample_library");
+
+    const auto folder = scratch.getChildFile ("Kick kit");
+    choose (folder);
+    EXPECT_EQ (countWavFiles (folder), 6);
+    EXPECT_TRUE (folder.getChildFile ("SLOT1").getChildFile ("Kick kit_SLOT1_v01_rr01.wav").existsAsFile());
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT COMPLETE");
+    EXPECT_EQ (report()->getMessage(),
+               "Exported 6 of 6 WAV files.\nFolder: Kick kit\nCells: 3 | Slots: active slots\nNew Session clears samples only.");
+    EXPECT_EQ (buttonTextsOf (report()), (std::vector<juce::String> { "CLOSE", "NEW SESSION" }));
+    EXPECT_FALSE (processor().hasUnexportedTakes.load());
+
+    press (report(), "NEW SESSION");
+    EXPECT_EQ (report(), nullptr);
+    EXPECT_EQ (rig.takeCount(), 0);
+    EXPECT_FALSE (Access::exportButton (editor()).isEnabled());
+    EXPECT_EQ (processor().getSlotInfo (1).input, 1);
+    EXPECT_EQ (processor().getSlotInfo (1).name, "SLOT2");
+    EXPECT_TRUE (processor().noiseFloorLearned[0].load() && processor().noiseFloorLearned[1].load());
+}
+
+TEST_F (ExportFlow, AnUnusableRecordedSlotAsksFirstAndTheAnswerDecidesItsFiles)
+{
+    struct Case { bool unroute; const char* answer; int files; const char* slotsLine; };
+    const Case cases[] = {
+        { true, "ACTIVE ONLY", 3, "Cells: 3 | Slots: active slots" },
+        { true, "EXPORT ALL", 6, "Cells: 3 | Slots: all slots" },
+        { false, "EXPORT ALL", 6, "Cells: 3 | Slots: all slots" },
+    };
+    for (const auto& c : cases)
+    {
+        processor().setSlotInput (1, 1, false);
+        if (c.unroute)
+            processor().setSlotInput (1, -1, false);
+        else
+            processor().slots[1].enabled = false;
+
+        clickExport();
+        auto* question = Access::exportChoiceDialog (editor());
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getTitle(), "EXPORT");
+        EXPECT_EQ (question->getMessage(), "Disabled slots contain samples.");
+        EXPECT_EQ (buttonTextsOf (question), (std::vector<juce::String> { "ACTIVE ONLY", "EXPORT ALL" }));
+        clickExport();   // a second EXPORT only brings the question to the front
+        EXPECT_EQ (Access::exportChoiceDialog (editor()), question);
+        EXPECT_TRUE (requests.empty());
+
+        press (question, c.answer);
+        EXPECT_EQ (Access::exportChoiceDialog (editor()), nullptr);
+        ASSERT_EQ (requests.size(), 1u);
+        const auto folder = scratch.getChildFile (c.answer).getChildFile ("kit");
+        choose (folder);
+        EXPECT_EQ (countWavFiles (folder), c.files) << c.answer;
+        ASSERT_NE (report(), nullptr);
+        EXPECT_TRUE (report()->getMessage().contains (c.slotsLine)) << report()->getMessage();
+        press (report(), "CLOSE");
+        EXPECT_EQ (report(), nullptr);
+        EXPECT_EQ (rig.takeCount(), 3);
+        requests.clear();
+    }
+}
+
+TEST_F (ExportFlow, ACancelledChooserOrNothingToExportLeavesTheScreenAsItWas)
+{
+    clickExport();
+    choose ({});
+    EXPECT_EQ (report(), nullptr);
+    EXPECT_EQ (rig.takeCount(), 3);
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+
+    processor().clearAllTakes();
+    Access::exportButtonClicked (editor());
+    const auto folder = scratch.getChildFile ("empty");
+    choose (folder);
+    EXPECT_EQ (report(), nullptr);
+    EXPECT_FALSE (folder.exists());
+}
+
+TEST_F (ExportFlow, AFileThatCannotBeWrittenMakesTheReportIncompleteAndKeepsTheTakes)
+{
+    // Learn the names one export writes, then block one of them with a folder.
+    clickExport();
+    const auto first = scratch.getChildFile ("first").getChildFile ("kit");
+    choose (first);
+    press (report(), "CLOSE");
+    const auto written = juce::RangedDirectoryIterator (first.getChildFile ("SLOT2"), false, "*.wav");
+    const auto blocked = scratch.getChildFile ("second").getChildFile ("kit").getChildFile ("SLOT2")
+                             .getChildFile (written->getFile().getFileName());
+    ASSERT_TRUE (blocked.getChildFile ("keep").create().wasOk());
+    processor().hasUnexportedTakes = true;
+
+    clickExport();
+    choose (blocked.getParentDirectory().getParentDirectory());
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+    EXPECT_EQ (report()->getMessage(),
+               "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\nNew Session clears samples only.");
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+    EXPECT_EQ (rig.takeCount(), 3);
+
+    // A new report replaces the open one.
+    clickExport();
+    choose (scratch.getChildFile ("third").getChildFile ("kit"));
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT COMPLETE");
+    int dialogs = 0;
+    for (auto* child : editor().getChildren())
+        dialogs += dynamic_cast<Access::ChoiceDialog*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (dialogs, 1);
+}
+
+TEST_F (ExportFlow, AChooserAnsweringAfterTheEditorWentDoesNothing)
+{
+    clickExport();
+    auto answer = std::exchange (pendingChoice, nullptr);
+    editorHolder.reset();
+    answer (scratch.getChildFile ("late"));
+    EXPECT_FALSE (scratch.getChildFile ("late").exists());
+}
+
+TEST_F (ExportFlow, QuitAnswersReleaseTheShellFirstAndExportStartsTheExport)
+{
+    struct Case { const char* answer; std::vector<juce::String> calls; size_t chooserRequests; };
+    const Case cases[] = {
+        { "CANCEL", { "cancel with the dialog open" }, 0 },
+        { "CLOSE", { "cancel with the dialog open", "confirm with the dialog closed" }, 0 },
+        { "EXPORT", { "cancel with the dialog open" }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::String> calls;
+        const auto state = [this] { return editor().getQuitDialog() != nullptr ? "open" : "closed"; };
+        editor().confirmQuit ([&] { calls.push_back (juce::String ("confirm with the dialog ") + state()); },
+                              [&] { calls.push_back (juce::String ("cancel with the dialog ") + state()); });
+        press (editor().getQuitDialog(), c.answer);
+        EXPECT_EQ (calls, c.calls) << c.answer;
+        EXPECT_EQ (editor().getQuitDialog(), nullptr);
+        EXPECT_EQ (requests.size(), c.chooserRequests) << c.answer;
+        requests.clear();
+    }
+}
