@@ -4,11 +4,19 @@ by X input only (xdotool), checked by pixel probes on X-server screenshots.
 
   1. With a JACK dummy server and no system fonts (JUCE_FONT_PATH names an
      empty folder): the header buttons, slot strip, 12 x 5 grid and learn panel
-     at 700 x 304, 1050 x 456 and 1400 x 608 (chosen in the scale menu); then a
-     LEARN click counts down and learns the floor, LISTEN arms, clicks played
-     into input 1 become takes whose cells show their level texts, a click on a
-     cell previews it with a flash, and closing asks about the unexported takes.
-  2. Without any audio device: a LEARN request stays pending ("Shhh" stays).
+     at 700 x 304, 1050 x 456 and 1400 x 608 (chosen in the scale menu); the
+     SETTINGS panel's lists (the server's device, its four inputs as routes,
+     its one rate and buffer size), a route opening its inputs, Cancel and OK;
+     then a LEARN click counts down and learns the floor, LISTEN arms, clicks
+     played into input 1 become takes whose cells show their level texts, and
+     a click on a cell previews it with a flash. Closing asks about the
+     unexported takes: keys do nothing, CANCEL stays, EXPORT goes through
+     JUCE's own chooser window to 24-bit WAV files, one per take, and then
+     closing quits at once.
+  2. On the same server: takes again, CLEAR asks and CANCEL keeps them, and
+     CLOSE quits although they are unexported.
+  3. Without any audio device: SETTINGS opens empty and disabled, and a LEARN
+     request stays pending ("Shhh" stays).
 
 Every process is started here and stopped by its own id.
 
@@ -34,6 +42,15 @@ GRID = (161, 76, 529, 191)
 
 class Failure(Exception):
     pass
+
+
+STARTED = time.monotonic()
+SHOTS = [0]
+
+
+def phase(name):
+    """Prints a step with the seconds since the test started, so a slow step shows in the log."""
+    print('%6.1f s  %s (%d shots)' % (time.monotonic() - STARTED, name, SHOTS[0]), flush=True)
 
 
 def check(condition, message):
@@ -182,8 +199,12 @@ class Editor:
         return self.x.geometry(self.window)[2] / 700.0
 
     def shot(self, name=None):
-        path = os.path.join(self.work, (name or 'probe') + '.png')
-        return Shot(self.x.window_shot(self.window, path), self.scale)
+        """The window as the X server shows it; kept as a PNG only when named (saving costs time)."""
+        SHOTS[0] += 1
+        if name is not None:
+            return Shot(self.x.window_shot(self.window, os.path.join(self.work, name + '.png')), self.scale)
+        image = self.x.screenshot(os.path.join(self.work, 'probe.png'))
+        return Shot(image.crop(*self.x.geometry(self.window)), self.scale)
 
     def to_screen(self, logical):
         left, top, _, _ = self.x.geometry(self.window)
@@ -263,31 +284,177 @@ def open_editor(x, work):
     return Editor(x, window, work)
 
 
-def run_with_jack(program, work, x, processes):
-    env = dict(x.env(), HOME=os.path.join(work, 'home-jack'),
+def choice_dialog(editor, count):
+    """Where a choice dialog with `count` buttons puts them (pixel centres, left to right, in the
+    window) and its title row (logical), at the editor's scale."""
+    s = editor.scale
+    width, height = round(700 * s), round(304 * s)
+    panel_w, panel_h = round(286 * s), round(132 * s)
+    panel_x, panel_y = (width - panel_w) // 2, (height - panel_h) // 2
+    content_x, content_y = panel_x + round(18 * s), panel_y + round(13 * s)
+    content_w, content_h = panel_w - 2 * round(18 * s), panel_h - 2 * round(13 * s)
+    button_w = round((74 if count == 3 else 104) * s)
+    gap = round((8 if count == 3 else 12) * s)
+    button_h = round(22 * s)
+    row_x = content_x + (content_w - (count * button_w + (count - 1) * gap)) // 2
+    y = content_y + content_h - button_h + button_h // 2
+    buttons = [(row_x + i * (button_w + gap) + button_w // 2, y) for i in range(count)]
+    title = ((panel_x + panel_w / 2) / s - 40, content_y / s, 80, 18)
+    return buttons, title
+
+
+def dialog_shown(editor, title):
+    return editor.shot().count(title, is_gold) > 20
+
+
+def press_dialog_button(editor, count, index):
+    buttons, _ = choice_dialog(editor, count)
+    left, top = editor.x.geometry(editor.window)[:2]
+    editor.x.click(left + buttons[index][0], top + buttons[index][1])
+
+
+def ask_to_close(editor, count=3):
+    """A window manager's close request; returns once the question it raises is shown."""
+    _, title = choice_dialog(editor, count)
+    editor.x.close_window(editor.window)
+    check(wait_until(5, lambda: dialog_shown(editor, title)), 'no question after a close request')
+    return title
+
+
+def jack_connections(env, port):
+    """The ports connected to a JACK port."""
+    lines = subprocess.run(['jack_lsp', '-c', port], env=env, capture_output=True, text=True).stdout.splitlines()
+    return {line.strip() for line in lines[1:] if line.startswith((' ', '\t'))}
+
+
+# The SETTINGS panel, in logical units (at x2 every length is exact): rows of 14 from y 95, 15
+# apart; boxes from x 177 (row 1's output box from x 436) to 614; OK and Cancel on the bottom row.
+SETTINGS_BUTTON = (612, 23, 64, 28)
+EXPORT_BUTTON = (540, 23, 64, 28)
+CLEAR_BUTTON = (7, 115, 68, 35)
+SETTINGS_TITLE = (320, 81, 60, 12)
+MUTE_TICK = (177, 95, 8, 14)
+SETTINGS_OK = (492, 248, 50, 15)
+SETTINGS_CANCEL = (550, 248, 64, 15)
+
+
+def settings_row(row, box_x=177):
+    return (box_x, 95 + 15 * row, 614 - box_x, 14)
+
+
+OUTPUT_BOX = settings_row(0, 436)
+INPUT_BOX = settings_row(1)
+RATE_BOX = settings_row(7)
+BUFFER_BOX = settings_row(8)
+
+
+def route_box(slot):
+    return settings_row(2 + slot)
+
+
+def arrow_bright(shot, box):
+    """How bright the box's arrow is (0..255): gold when enabled, dim when not. The arrow lies
+    13.5 to 20.5 pixels left of the box's right edge at every scale."""
+    x, y, w, h = box
+    s = shot.scale
+    return max(p[0] for p in shot.area((x + w - 22 / s, y + h / 2 - 3 / s, 10 / s, 6 / s)))
+
+
+def open_settings(editor):
+    editor.click(centre(SETTINGS_BUTTON))
+    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) > 30), 'SETTINGS did not open')
+
+
+def popup_items(editor, box, pick=None):
+    """Opens a list box's menu by a click and counts its items (each as high as the box); then
+    clicks item `pick` or closes the menu with Escape."""
+    x = editor.x
+    before = {w.id for w in viewable_windows(x)}
+    editor.click(centre(box))
+    menu = wait_until(5, lambda: next((w for w in viewable_windows(x) if w.id not in before), None))
+    check(menu is not None, 'no menu for the box at %s' % (box,))
+    time.sleep(0.3)   # until the menu takes input
+    left, top, width, height = x.geometry(menu)
+    item_height = round(box[3] * editor.scale)
+    count = round((height - 4) / item_height)
+    if pick is None:
+        x.key('Escape')
+    else:
+        x.click(left + width // 2, top + 2 + item_height * pick + item_height // 2)
+    check(wait_until(3, lambda: all(w.id != menu.id for w in viewable_windows(x))), 'the menu stayed open')
+    return count
+
+
+def check_settings_with_jack(editor, env):
+    """The panel lists the dummy server's device, four capture ports, one rate and one buffer size;
+    a route opens its inputs; Cancel brings back the mute it opened with and keeps the route; OK
+    after a change saves it in the settings file."""
+    open_settings(editor)
+    shot = editor.shot('settings-jack')
+    check(shot.count(MUTE_TICK, is_gold) < 5, 'Mute output is ticked at start')
+    for box in (OUTPUT_BOX, INPUT_BOX, route_box(1), RATE_BOX, BUFFER_BOX):
+        check(arrow_bright(shot, box) > 150, 'a box at %s is disabled' % (box,))
+    check(popup_items(editor, OUTPUT_BOX) == 2, 'the output list is not "system" and "<< none >>"')
+    check(popup_items(editor, INPUT_BOX) == 2, 'the input list is not "system" and "<< none >>"')
+    count = popup_items(editor, route_box(1))
+    check(count == 7, 'SL2 offers %d routes, not None, four inputs and two pairs' % count)
+    check(popup_items(editor, RATE_BOX) == 1, 'the rate list is not the server rate alone')
+    check(popup_items(editor, BUFFER_BOX) == 1, 'the buffer list is not the server buffer alone')
+
+    # Mute output, and SL2 on the pair 3-4: inputs 1 to 4 open.
+    editor.click(centre(MUTE_TICK))
+    check(wait_until(3, lambda: editor.shot().count(MUTE_TICK, is_gold) > 5), 'Mute output shows no tick')
+    popup_items(editor, route_box(1), pick=6)
+    check(wait_until(5, lambda: 'system:capture_4' in jack_connections(env, 'Zolvadeck:in_4')),
+          'routing SL2 to inputs 3-4 did not open input 4')
+
+    # Cancel: the panel goes, the route and its inputs stay, the mute returns to off.
+    editor.click(centre(SETTINGS_CANCEL))
+    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'Cancel left the panel open')
+    check('system:capture_3' in jack_connections(env, 'Zolvadeck:in_3'), 'Cancel closed the inputs of the kept route')
+    open_settings(editor)
+    check(editor.shot('settings-reopened').count(MUTE_TICK, is_gold) < 5, 'Cancel kept Mute output on')
+
+    # SL2 back to None, then OK: the settings file holds the setup with input 1 alone.
+    popup_items(editor, route_box(1), pick=0)
+    check(wait_until(5, lambda: not jack_connections(env, 'Zolvadeck:in_4')), 'SL2 on None left input 4 open')
+    editor.click(centre(SETTINGS_OK))
+    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'OK left the panel open')
+
+
+def settings_file(env):
+    path = os.path.join(env['HOME'], '.config', 'Zolvadeck', 'Zolvadeck.settings')
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ''
+
+
+def start_jack(work, x, processes, label):
+    env = dict(x.env(), HOME=os.path.join(work, 'home-' + label),
                JACK_DEFAULT_SERVER='zolvadeck-gui-%d' % os.getpid(), JACK_NO_AUDIO_RESERVATION='1',
                JACK_NO_START_SERVER='1', JUCE_FONT_PATH=os.path.join(work, 'no-fonts'))
-    os.makedirs(env['HOME'])
-    os.makedirs(env['JUCE_FONT_PATH'])
+    os.makedirs(os.path.join(env['HOME'], 'Documents'))
+    os.makedirs(env['JUCE_FONT_PATH'], exist_ok=True)
+    if subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode != 0:
+        processes.start('jackd', ['jackd', '--no-realtime', '-n', env['JACK_DEFAULT_SERVER'], '-d', 'dummy',
+                                  '-C', '4', '-r', '48000', '-p', '256'], env)
+        check(wait_until(10, lambda: subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode == 0),
+              'the JACK server did not start')
+    return env
 
-    jack = processes.start('jackd', ['jackd', '--no-realtime', '-n', env['JACK_DEFAULT_SERVER'], '-d', 'dummy',
-                                     '-C', '4', '-r', '48000', '-p', '256'], env)
-    check(wait_until(10, lambda: subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode == 0),
-          'the JACK server did not start')
 
-    app = processes.start('zolvadeck-jack', [program], env)
+def start_program(program, work, x, processes, env, label):
+    app = processes.start('zolvadeck-' + label, [program], env)
     editor = open_editor(x, work)
-    window = editor.window
     check(wait_until(20, lambda: b'Zolvadeck:in_1' in subprocess.run(['jack_lsp'], env=env, capture_output=True).stdout),
           'no JACK input port')
+    return app, editor
 
-    check_face(editor, 'x1')
-    editor.choose_scale(1)
-    check_face(editor, 'x1.5')
-    editor.choose_scale(2)
-    check_face(editor, 'x2')
 
-    # LEARN counts down over silence, then the floor is learned and LISTEN wakes.
+def learn_and_listen(editor):
+    """LEARN counts down over silence, the floor is learned, LISTEN wakes and arms."""
     dimmed_listen = editor.shot()
     check(not dimmed_listen.near((7, 93), lambda p: is_blue(p, 130)), 'LISTEN is not dimmed before learning')
     editor.click(centre(LEARN_BUTTON))
@@ -300,28 +467,81 @@ def run_with_jack(program, work, x, processes):
     learned = editor.shot('learned')
     check(learned.count((261, 47, 40, 8), lambda p: p[0] > 100) > 10, 'no learned floor readout')
 
-    # LISTEN arms: the grid gets its red listening frame.
     editor.click(centre(LISTEN_BUTTON))
     check(wait_until(3, lambda: editor.shot().near((159.5, 170), lambda p: p[0] > 100 and p[1] < 80 and p[2] < 80)),
           'no listening frame after LISTEN')
 
-    # Clicks into input 1 become takes, column by column, each with its level text.
+
+def feed_hits(editor, env, processes, until):
+    """Clicks played into input 1 until the screen passes `until`."""
     metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700', '-A', '0.6',
                                       '-D', '25'], env)
     port = wait_until(10, lambda: next((line.strip() for line in subprocess.run(
         ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvhits:')), None))
     check(port is not None, 'the click player has no port')
     subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
-
-    def texts_in_column_zero():
-        shot = editor.shot()
-        return all(shot.count(cell_rect(0, row), is_cream_text) > 8 for row in range(5))
-    check(wait_until(15, texts_in_column_zero), 'the first column did not fill with level texts')
+    check(wait_until(15, until), 'the hits did not show in the grid')
     processes.stop(metro)
     time.sleep(1.0)
-    filled = editor.shot('filled')
-    check(filled.count(cell_rect(11, 4), is_cream_text) == 0, 'the last cell shows a level text')
 
+
+def has_level_text(shot, column, row):
+    """The cell's centre holds a level text (the next cell's pulse only marks its corners)."""
+    x, y, w, h = cell_rect(column, row)
+    return shot.count((x + w * 0.2, y + h * 0.3, w * 0.6, h * 0.4), is_cream_text) > 8
+
+
+def filled_cells(shot):
+    return [(column, row) for column in range(12) for row in range(5) if has_level_text(shot, column, row)]
+
+
+def wav_bits(path):
+    """Bits per sample from a WAV file's fmt chunk."""
+    with open(path, 'rb') as f:
+        data = f.read(4096)
+    at = data.find(b'fmt ')
+    return int.from_bytes(data[at + 22:at + 24], 'little') if data[:4] == b'RIFF' and at > 0 else 0
+
+
+def export_through_chooser(editor, x, folder):
+    """JUCE's own chooser window: a folder name typed into its file box, then Choose."""
+    chooser = wait_until(10, lambda: x.find_window('Export library as'))
+    check(chooser is not None, 'no chooser window titled "Export library as"')
+    time.sleep(0.5)
+    left, top, width, height = x.geometry(chooser)
+    x.click(left + width // 2, top + height - 62)
+    x.key('ctrl+a')
+    x.type_text(folder)
+    x.window_shot(chooser, os.path.join(editor.work, 'chooser.png'))
+    x.click(left + width - 62, top + height - 24)
+
+
+def run_with_jack(program, work, x, processes):
+    """One session: the face, SETTINGS, learn, listen, takes, preview, the quit question's CANCEL
+    and EXPORT through JUCE's chooser window, and a close that quits at once after the export."""
+    env = start_jack(work, x, processes, 'jack')
+    app, editor = start_program(program, work, x, processes, env, 'jack')
+    window = editor.window
+
+    phase('face')
+    check_face(editor, 'x1')
+    editor.choose_scale(1)
+    check_face(editor, 'x1.5')
+    editor.choose_scale(2)
+    check_face(editor, 'x2')
+    phase('settings')
+    check_settings_with_jack(editor, env)
+
+    phase('learn')
+    learn_and_listen(editor)
+    phase('hits')
+    feed_hits(editor, env, processes, lambda: len(filled_cells(editor.shot())) >= 5)
+    filled = editor.shot('filled')
+    takes = filled_cells(filled)
+    check(not has_level_text(filled, 11, 4), 'the last cell shows a level text')
+    check('audioDeviceInChans="1"' in settings_file(env), 'OK did not save the setup with input 1 alone')
+
+    phase('preview')
     # A click on a filled cell previews it with a flash.
     target = cell_rect(0, 2)
     inner = (target[0] + 4, target[1] + 4, target[2] - 8, target[3] - 8)
@@ -332,25 +552,68 @@ def run_with_jack(program, work, x, processes):
     check(flashed is not None, 'no flash on the previewed cell (%.1f before)' % before)
     flashed.save(os.path.join(work, 'flash.png'))
 
-    # Closing asks about the unexported takes; CLOSE quits cleanly.
-    x.close_window(window)
-    s = editor.scale
-    panel_w, panel_h = round(286 * s), round(132 * s)
-    panel_x, panel_y = (round(700 * s) - panel_w) // 2, (round(304 * s) - panel_h) // 2
-    button_w, button_gap, button_h = round(74 * s), round(8 * s), round(22 * s)
-    content_x, content_w = panel_x + round(18 * s), panel_w - 2 * round(18 * s)
-    row_x = content_x + (content_w - (3 * button_w + 2 * button_gap)) // 2
-    close_x = row_x + button_w + button_gap + button_w // 2
-    close_y = panel_y + panel_h - round(13 * s) - button_h // 2
-    title = ((panel_x + panel_w / 2) / s - 40, (panel_y + round(13 * s)) / s, 80, 18)
-    check(wait_until(5, lambda: editor.shot().count(title, is_gold) > 20), 'no quit dialog')
+    phase('quit: cancel')
+    # Closing asks about the unexported takes; keys do nothing to the question; CANCEL stays.
+    title = ask_to_close(editor)
     editor.shot('quit')
-    left, top = x.geometry(window)[:2]
-    x.click(left + close_x, top + close_y)
+    x.key('Return', 'Escape', 'space')
+    time.sleep(0.5)
+    check(dialog_shown(editor, title), 'a key answered the quit question')
+    press_dialog_button(editor, 3, 0)
+    check(wait_until(5, lambda: not dialog_shown(editor, title)), 'CANCEL left the question open')
+    time.sleep(0.5)
+    check(app.poll() is None, 'the program quit after CANCEL')
+
+    phase('quit: export')
+    # EXPORT stays and exports: every take of slot 1 as a 24-bit WAV file named after the folder.
+    ask_to_close(editor)
+    press_dialog_button(editor, 3, 2)
+    # The chooser starts in the documents folder.
+    export_through_chooser(editor, x, 'Kick kit')
+    folder = os.path.join(env['HOME'], 'Documents', 'Kick kit')
+    _, report_title = choice_dialog(editor, 2)
+    check(wait_until(10, lambda: dialog_shown(editor, report_title)), 'no export report')
+    editor.shot('report')
+    check(app.poll() is None, 'the program quit after EXPORT')
+    files = sorted(os.listdir(os.path.join(folder, 'SLOT1')))
+    check(len(files) == len(takes), '%d files for %d takes' % (len(files), len(takes)))
+    check(all(name.startswith('Kick kit_SLOT1_v') and name.endswith('.wav') for name in files), 'file names %s' % files)
+    check(all(wav_bits(os.path.join(folder, 'SLOT1', name)) == 24 for name in files), 'the files are not 24-bit')
+    press_dialog_button(editor, 2, 0)
+    check(wait_until(5, lambda: not dialog_shown(editor, report_title)), 'CLOSE left the report open')
+
+    phase('close after export')
+    # Everything is exported: closing quits at once.
+    x.close_window(window)
+    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after a complete export')
+    check(app.returncode == 0, 'exit code %s' % app.returncode)
+    processes.running.remove(app)
+
+
+def run_close_with_takes(program, work, x, processes):
+    """A second session on the same server: CLEAR's question and its CANCEL, then CLOSE quits
+    with unexported takes."""
+    env = start_jack(work, x, processes, 'close')
+    app, editor = start_program(program, work, x, processes, env, 'close')
+    learn_and_listen(editor)
+    feed_hits(editor, env, processes, lambda: filled_cells(editor.shot()))
+    takes = filled_cells(editor.shot())
+
+    phase('clear')
+    editor.click(centre(CLEAR_BUTTON))
+    _, title = choice_dialog(editor, 3)
+    check(wait_until(5, lambda: dialog_shown(editor, title)), 'CLEAR asked nothing')
+    editor.shot('clear')
+    press_dialog_button(editor, 3, 0)
+    check(wait_until(5, lambda: not dialog_shown(editor, title)), 'CANCEL left the CLEAR question open')
+    check(filled_cells(editor.shot()) == takes, 'CANCEL cleared takes')
+
+    ask_to_close(editor)
+    press_dialog_button(editor, 3, 1)
     check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after CLOSE')
     check(app.returncode == 0, 'exit code %s' % app.returncode)
     processes.running.remove(app)
-    processes.stop(jack)
+    processes.stop_all()
 
 
 def run_without_device(program, work, x, processes):
@@ -359,6 +622,22 @@ def run_without_device(program, work, x, processes):
     os.makedirs(env['HOME'])
     app = processes.start('zolvadeck-nodevice', [program], env)
     editor = open_editor(x, work)
+
+    phase('settings without a device')
+    # SETTINGS opens empty and disabled; its boxes open no menu.
+    open_settings(editor)
+    shot = editor.shot('settings-nodevice')
+    for box in (OUTPUT_BOX, INPUT_BOX, route_box(0), RATE_BOX, BUFFER_BOX):
+        check(arrow_bright(shot, box) < 100, 'a box at %s is enabled without a device' % (box,))
+    windows = {w.id for w in viewable_windows(x)}
+    editor.click(centre(route_box(0)))
+    time.sleep(0.5)
+    check({w.id for w in viewable_windows(x)} == windows, 'a disabled box opened a menu')
+    editor.click(centre(SETTINGS_CANCEL))
+    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'Cancel left the panel open')
+    time.sleep(0.5)
+    check({w.id for w in viewable_windows(x)} == windows, 'Cancel without a device opened a window')
+
     editor.click(centre(LEARN_BUTTON))
     time.sleep(6.5)
     pending = editor.shot('nodevice-learn')
@@ -377,7 +656,9 @@ def main():
             try:
                 print('-- run 1: JACK dummy server, no system fonts')
                 run_with_jack(program, work, x, processes)
-                print('-- run 2: no audio device')
+                print('-- run 2: the same server, closing with unexported takes')
+                run_close_with_takes(program, work, x, processes)
+                print('-- run 3: no audio device')
                 run_without_device(program, work, x, processes)
             finally:
                 processes.stop_all()
