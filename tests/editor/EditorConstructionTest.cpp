@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "EditorFixture.h"
 #include "ParameterIds.h"
 #include "lists/InstanceLinkListModel.h"
 #include "lists/SampleBrowserColumnModel.h"

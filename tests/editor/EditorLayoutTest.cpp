@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "EditorFixture.h"
 
 // Where the frame puts its areas and children at each UI scale. The figures
 // are worked out by hand from the 700 x 400 base layout; at x1.5 halves round

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "EditorFixture.h"
 #include "ParameterIds.h"
 
 // The 16 ms tick driven by hand: the clock, the mouse and the modifier keys

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "EditorFixture.h"
 
 // Status toasts: 2.2 s on the matrix, 2.4 s on the BIN, a fade in by 0.26 and
 // out by 0.12 of the gap per tick, at most three wrapped lines in a box

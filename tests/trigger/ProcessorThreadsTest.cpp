@@ -114,3 +114,40 @@ TEST_F (ProcessorFixture, TsanEditorAndControlsWhileProcessing)
     editor.timerCallback();
     EXPECT_GT (editor.inputMeter.levelDb, -60.0f);
 }
+
+TEST_F (ProcessorFixture, TsanEditorsOpenAndCloseWhileProcessing)
+{
+    ASSERT_TRUE (setLayout (processor, 2));
+    processor.prepareToPlay (48000.0, 64);
+    ManualEditorEnvironment environment;
+    AudioThread audio (processor, 64);
+
+    for (int round = 0; round < 100; ++round)
+    {
+        auto editor = std::make_unique<NewProjectAudioProcessorEditor> (processor);
+        editor->setEnvironment (environment);
+
+        // Every fourth round a second editor of the same processor is open at the same time.
+        std::unique_ptr<NewProjectAudioProcessorEditor> second;
+        if (round % 4 == 0)
+        {
+            second = std::make_unique<NewProjectAudioProcessorEditor> (processor);
+            second->setEnvironment (environment);
+        }
+        EXPECT_EQ (processor.openEditorCount.load(), second != nullptr ? 2 : 1);
+
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            environment.nowMs += NewProjectAudioProcessorEditor::timerIntervalMs;
+            editor->timerCallback();
+            waitForBlocks (audio, round * 2 + tick);
+        }
+
+        second.reset();
+        editor.reset();
+        EXPECT_EQ (processor.openEditorCount.load(), 0);
+    }
+
+    audio.stop();
+    EXPECT_EQ (processor.openEditorCount.load(), 0);
+}

@@ -6,6 +6,7 @@
 #include "PluginEditor.h"
 #include "UiSettings.h"
 #include "ManualEditorEnvironment.h"
+#include "../trigger/SampleFileFixtures.h"
 
 namespace juce
 {
@@ -85,6 +86,24 @@ struct EditorFixture : ::testing::Test
     ManualEnvironment environment;
     std::unique_ptr<NewProjectAudioProcessorEditor> editor;
 };
+
+/** Short mono hits of rising height written as WAV files into a fresh scratch
+    folder; their full paths, in the order of names. */
+inline juce::StringArray writeHits (const juce::String& folderName, const juce::StringArray& names)
+{
+    const auto folder = intaketest::scratchFolder (folderName);
+    juce::StringArray files;
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto file = folder.getChildFile (names[i]);
+        EXPECT_TRUE (intaketest::writeAudioFile (file, 48000.0, 1, 2400, 16,
+                                                 intaketest::hitAfter (0, 0.1f + 0.08f * (float) i, 48000.0)));
+        files.add (file.getFullPathName());
+    }
+
+    return files;
+}
 
 /** The editor's own painting (without its children) into an image of its size. */
 inline juce::Image paintEditor (NewProjectAudioProcessorEditor& editor)
