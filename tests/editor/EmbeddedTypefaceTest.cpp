@@ -1,0 +1,97 @@
+// Also run by CTest in a process whose JUCE_FONT_PATH names an empty folder,
+// so no system font can stand in for the embedded faces.
+#include "EditorTestSupport.h"
+#include "resources/EmbeddedResources.h"
+#include <cstdlib>
+
+using namespace kestorpad;
+
+namespace
+{
+bool systemFontsHidden()
+{
+    const auto* path = std::getenv ("JUCE_FONT_PATH");
+    return path != nullptr && *path != 0;
+}
+
+juce::Typeface* faceOf (const juce::Font& font)
+{
+    return font.getTypefacePtr().get();
+}
+
+struct EmbeddedTypefaces : EditorTest::GuiFixture
+{
+    EmbeddedTypefaces()
+    {
+        registerEmbeddedTypefaces();
+    }
+};
+} // namespace
+
+TEST_F (EmbeddedTypefaces, DefaultFontsOfTheEditorAndOfTheFrameworkDrawWithTheEmbeddedFaces)
+{
+    if (systemFontsHidden())
+    {
+        EXPECT_TRUE (juce::Font::findAllTypefaceNames().isEmpty()) << "the system's fonts are still visible";
+    }
+
+    const auto regular = getEmbeddedRegularTypeface(), bold = getEmbeddedBoldTypeface();
+    ASSERT_NE (regular, nullptr);
+    ASSERT_NE (bold, nullptr);
+    EXPECT_NE (regular, bold);
+
+    EXPECT_EQ (faceOf (juce::Font (12.0f)), regular.get());
+    EXPECT_EQ (faceOf (juce::Font (12.0f, juce::Font::bold)), bold.get());
+    EXPECT_EQ (faceOf (juce::Font ("Inter", 12.0f, juce::Font::plain)), regular.get());
+    EXPECT_EQ (faceOf (makeEditorFont (10.0f, true)), bold.get());
+
+    // Framework widgets that the editor does not draw itself: a label and a popup menu.
+    juce::Label label;
+    EXPECT_EQ (faceOf (label.getFont()), regular.get());
+    EXPECT_EQ (faceOf (juce::LookAndFeel::getDefaultLookAndFeel().getPopupMenuFont()), regular.get());
+}
+
+TEST_F (EmbeddedTypefaces, TextIsDrawnWhenNoSystemFontExists)
+{
+    juce::Image image (juce::Image::ARGB, 120, 30, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (20.0f, juce::Font::bold));
+        g.drawText ("KESTORPAD", image.getBounds(), juce::Justification::centred);
+    }
+
+    int inked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            inked += image.getPixelAt (x, y).getAlpha() > 200 ? 1 : 0;
+
+    EXPECT_GT (inked, 150);
+}
+
+TEST_F (EmbeddedTypefaces, RegisteringAgainChangesNothing)
+{
+    auto* lookAndFeel = &juce::LookAndFeel::getDefaultLookAndFeel();
+    const auto regular = getEmbeddedRegularTypeface();
+
+    registerEmbeddedTypefaces();
+
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel);
+    EXPECT_EQ (getEmbeddedRegularTypeface(), regular);
+    EXPECT_EQ (faceOf (juce::Font (12.0f)), regular.get());
+}
+
+TEST (EmbeddedTypefacesAcrossRestarts, AFrameworkStartedAgainServesTheEmbeddedFacesAgain)
+{
+    // A host that released every instance shuts the framework down; the next editor starts it again.
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        registerEmbeddedTypefaces();
+        ASSERT_EQ (faceOf (juce::Font (12.0f)), getEmbeddedRegularTypeface().get());
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    registerEmbeddedTypefaces();
+    EXPECT_EQ (faceOf (juce::Font (12.0f)), getEmbeddedRegularTypeface().get());
+    EXPECT_EQ (faceOf (juce::Font (12.0f, juce::Font::bold)), getEmbeddedBoldTypeface().get());
+}

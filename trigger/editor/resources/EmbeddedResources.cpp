@@ -1,0 +1,109 @@
+#include "EmbeddedResources.h"
+#include "BinaryData.h"
+#include "view/EditorPalette.h"
+
+namespace kestorpad
+{
+namespace
+{
+struct EmbeddedFaces
+{
+    juce::Typeface::Ptr regular, bold;
+};
+
+const EmbeddedFaces& embeddedFaces()
+{
+    // A function-local static: made once even when several threads ask at the same time.
+    static const EmbeddedFaces faces {
+        juce::Typeface::createSystemTypefaceFor (BinaryData::InterRegular_otf, (size_t) BinaryData::InterRegular_otfSize),
+        juce::Typeface::createSystemTypefaceFor (BinaryData::InterBold_otf, (size_t) BinaryData::InterBold_otfSize)
+    };
+    return faces;
+}
+
+/** The process's default look-and-feel: the standard one, except that fonts
+    of the default sans-serif name or of the family "Inter" get the embedded faces. */
+class EmbeddedTypefaceLookAndFeel final : public juce::LookAndFeel_V4
+{
+public:
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+    {
+        const auto& name = font.getTypefaceName();
+
+        if (name == juce::Font::getDefaultSansSerifFontName() || name == embeddedFamily)
+        {
+            const auto& faces = embeddedFaces();
+
+            if (auto face = font.isBold() ? faces.bold : faces.regular)
+                return face;
+        }
+
+        return juce::LookAndFeel_V4::getTypefaceForFont (font);
+    }
+
+private:
+    const juce::String embeddedFamily { "Inter" };
+};
+} // namespace
+
+juce::Typeface::Ptr getEmbeddedRegularTypeface()
+{
+    return embeddedFaces().regular;
+}
+
+juce::Typeface::Ptr getEmbeddedBoldTypeface()
+{
+    return embeddedFaces().bold;
+}
+
+void registerEmbeddedTypefaces()
+{
+    const auto& faces = embeddedFaces();
+
+    if (faces.regular == nullptr || faces.bold == nullptr)
+        return;   // the system's default font stays
+
+    // Outlives every editor; the framework only keeps a weak reference to it.
+    static EmbeddedTypefaceLookAndFeel lookAndFeel;
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != &lookAndFeel)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+    }
+}
+
+juce::Font makeEditorFont (float height, bool bold)
+{
+    if (auto face = bold ? getEmbeddedBoldTypeface() : getEmbeddedRegularTypeface())
+        return juce::Font (face).withHeight (height);
+
+    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
+}
+
+juce::Image imageFromResource (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+
+std::unique_ptr<juce::Drawable> drawableFromResource (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+
+    return juce::Drawable::createFromImageData (data, (size_t) size);
+}
+
+std::unique_ptr<juce::Drawable> tintedDrawableFromResource (const void* data, int size, juce::Colour colour)
+{
+    auto drawable = drawableFromResource (data, size);
+
+    if (drawable != nullptr)
+        drawable->replaceColour (EditorPalette::artworkColour, colour);
+
+    return drawable;
+}
+} // namespace kestorpad
