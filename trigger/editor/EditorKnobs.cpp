@@ -6,8 +6,7 @@
 
 void NewProjectAudioProcessorEditor::animateKnobHover (AnimatedKnobSlider& knob)
 {
-    const auto mouse = getMouseInEditor();
-    const auto pointedAt = knob.isVisible() && knob.getBounds().contains (mouse);
+    const auto pointedAt = knob.isVisible() && knob.getBounds().contains (tickMousePosition);
     const auto hovered = ! uiScaleCalloutOpen && (pointedAt || knob.isMouseButtonDown());
 
     if (kestorpad::stepFade (knob.hoverAmount, hovered ? 1.0f : 0.0f, hovered ? 0.12f : 0.06f))

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "resources/EmbeddedResources.h"
 #include "view/MatrixGeometry.h"
 
 // The fixed 700 x 400 layout at the UI scale s. Every base length goes
@@ -88,11 +89,11 @@ void NewProjectAudioProcessorEditor::applyUiScaleToChildren()
         component->getProperties().set ("uiScale", (double) s);
 
     for (auto* caption : { &inputLabel, &thresholdLabel, &depthLabel, &holdLabel, &levelingLabel, &mixLabel, &outputLabel })
-        setFontIfDifferent (*caption, juce::Font (10.0f * c));
-    setFontIfDifferent (browserTitleLabel, juce::Font (11.0f * c, juce::Font::bold));
-    setFontIfDifferent (browserBinLabel, juce::Font (10.0f * c, juce::Font::bold));
+        setFontIfDifferent (*caption, kestorpad::makeEditorFont (10.0f * c, false));
+    setFontIfDifferent (browserTitleLabel, kestorpad::makeEditorFont (11.0f * c, true));
+    setFontIfDifferent (browserBinLabel, kestorpad::makeEditorFont (10.0f * c, true));
 
-    instanceNameEditor.setFont (juce::Font (13.0f * c, juce::Font::bold));
+    instanceNameEditor.setFont (kestorpad::makeEditorFont (13.0f * c, true));
     instanceNameEditor.applyFontToAllText (instanceNameEditor.getFont());
 
     for (auto& list : browserColumnLists)

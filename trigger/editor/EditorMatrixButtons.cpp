@@ -1,13 +1,11 @@
 #include "PluginEditor.h"
+#include "view/EditorPalette.h"
 
 // The buttons beside the matrix show the active slot's state: mapping mode,
 // priority, undo, AUTO TRIM, and per slot its accent, mute and content.
 
 namespace
 {
-constexpr juce::uint32 slotAccents[kestorpad::slotCount] = { 0xffe75959, 0xfff0dd8a, 0xff91ee85, 0xffdc88eb };
-constexpr juce::uint32 slotDarkAccents[kestorpad::slotCount] = { 0xff5a2424, 0xff3f3a24, 0xff294126, 0xff3d2641 };
-
 /** What the buttons show of the slots, read under the matrix mutex in one go. */
 struct MatrixButtonState
 {
@@ -70,7 +68,7 @@ void NewProjectAudioProcessorEditor::updateMatrixButtons()
     matrixUndoButton.setEnabled (state.hasUndo);
     autoTrimButton.setToggleState (audioProcessor.sampleAutoTrim.load(), juce::dontSendNotification);
 
-    const juce::Colour accent (slotAccents[active]);
+    const auto accent = kestorpad::EditorPalette::slotAccents[active];
     for (auto* button : std::initializer_list<juce::Component*> { &autoTrimButton, &matrixModeButton, &matrixUndoButton,
                                                                    &matrixVelocityPriorityButton, &matrixRoundRobinPriorityButton })
         setMatrixAccentProperty (accent, *button);
@@ -81,7 +79,8 @@ void NewProjectAudioProcessorEditor::updateMatrixButtons()
         const auto isActive = slot == active;
         auto& look = button.getProperties();
 
-        setMatrixAccentProperty (juce::Colour (isActive ? slotAccents[slot] : slotDarkAccents[slot]), button);
+        setMatrixAccentProperty (isActive ? kestorpad::EditorPalette::slotAccents[slot]
+                                          : kestorpad::EditorPalette::slotDarkAccents[slot], button);
         look.set ("matrixExactAccent", true);
         look.set ("matrixSlotButton", true);
         look.set ("matrixSlotMuted", audioProcessor.isSlotMuted (slot));

@@ -26,6 +26,7 @@ void NewProjectAudioProcessorEditor::timerCallback()
     stepMeters();
 
     const auto mouse = getMouseInEditor();
+    tickMousePosition = mouse;
     updateTooltip (fixedTickSeconds, mouse);
     updateBrowserHover (mouse);
     followFavouritesRevision();

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "resources/EmbeddedResources.h"
 #include "view/TextWrapping.h"
 
 // Status toasts: short fading messages over the children, the matrix toast on
@@ -84,7 +85,7 @@ NewProjectAudioProcessorEditor::StatusToastLayout
 NewProjectAudioProcessorEditor::getStatusToastLayout (juce::Rectangle<int> area, const juce::String& text) const
 {
     StatusToastLayout layout;
-    layout.font = juce::Font (10.0f * getUiScale(), juce::Font::bold);
+    layout.font = kestorpad::makeEditorFont (10.0f * getUiScale(), true);
     layout.horizontalInset = scaled (12);
     layout.verticalInset = scaled (8);
     layout.lineHeight = scaled (13);

@@ -2,8 +2,9 @@
 #include "lists/InstanceLinkListModel.h"
 #include "lists/SampleBrowserColumnModel.h"
 #include "components/KnobStyle.h"
-#include "resources/BinaryData.h"
+#include "BinaryData.h"
 #include "resources/EmbeddedResources.h"
+#include "view/EditorPalette.h"
 
 // Construction and teardown. The constructor builds the children in the order
 // that decides which control takes a click where they overlap (back to front):
@@ -12,9 +13,9 @@
 
 namespace
 {
-const juce::Colour cream { 0xfff6f1e2 };
-const juce::Colour gold { 0xffd5bf7a };
-const juce::Colour red { 0xffe75959 };
+using kestorpad::EditorPalette::cream;
+using kestorpad::EditorPalette::gold;
+const auto red = kestorpad::EditorPalette::liveRed;
 
 const char* const liveModeOnTooltip =
     "Live Mode is active.\nLow-latency detection for live performance and maximum responsiveness.\n"
@@ -252,7 +253,7 @@ void NewProjectAudioProcessorEditor::setUpInstanceNameEditor()
     instanceNameEditor.setColour (juce::TextEditor::highlightedTextColourId, cream);
     instanceNameEditor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x44d5bf7a));
     instanceNameEditor.setJustification (juce::Justification::centred);
-    instanceNameEditor.setFont (juce::Font (13.0f, juce::Font::bold));
+    instanceNameEditor.setFont (kestorpad::makeEditorFont (13.0f, true));
     instanceNameEditor.setBorder (juce::BorderSize<int> (0));
     instanceNameEditor.setIndents (0, 0);
     instanceNameEditor.setPopupMenuEnabled (false);
@@ -268,10 +269,10 @@ void NewProjectAudioProcessorEditor::setUpBrowserWidgets()
     browserTitleLabel.setText ("LOAD SAMPLES", juce::dontSendNotification);
     browserTitleLabel.setJustificationType (juce::Justification::centredLeft);
     browserTitleLabel.setColour (juce::Label::textColourId, cream);
-    browserTitleLabel.setFont (juce::Font (11.0f, juce::Font::bold));
+    browserTitleLabel.setFont (kestorpad::makeEditorFont (11.0f, true));
     addChildComponent (browserTitleLabel);
 
-    browserPathBar.setInterceptsMouseClicks (true, false);
+    browserPathBar.setInterceptsMouseClicks (true, true);
     browserPathBar.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     browserPathBar.onClick = [this] { showPathBarMenu(); };
     addChildComponent (browserPathBar);
@@ -320,7 +321,7 @@ void NewProjectAudioProcessorEditor::setUpBrowserWidgets()
     browserBinLabel.setText ("BIN", juce::dontSendNotification);
     browserBinLabel.setJustificationType (juce::Justification::centredLeft);
     browserBinLabel.setColour (juce::Label::textColourId, juce::Colour (0xffc48768));
-    browserBinLabel.setFont (juce::Font (10.0f, juce::Font::bold));
+    browserBinLabel.setFont (kestorpad::makeEditorFont (10.0f, true));
     addChildComponent (browserBinLabel);
 }
 

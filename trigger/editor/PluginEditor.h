@@ -519,7 +519,8 @@ private:
     void followInstanceLinkListVisibility();
 
     kestorpad::EditorEnvironment* environment = &kestorpad::EditorEnvironment::getSystem();
-    std::atomic<float>* velocityCurveValue = nullptr;   // the raw "velocityCurve" value the tick follows
+    std::atomic<float>* velocityCurveValue = nullptr;              // the raw "velocityCurve" value the tick follows
+    juce::Point<int> tickMousePosition { -100000, -100000 };       // the mouse as this tick saw it
 
     // The black fill, background and logo at the size and pixel density they were last painted at
     juce::Image artworkCache;

@@ -50,7 +50,7 @@ void TooltipBubble::paint (juce::Graphics& g)
     if (text.isEmpty())
         return;
 
-    const auto font = juce::Font (9.0f * c);
+    const auto font = makeEditorFont (9.0f * c, false);
     const auto lines = wrapTextToLines (text, font, juce::jmax (r (40), width - r (18)));
 
     if (lines.isEmpty())
