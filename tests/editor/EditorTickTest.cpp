@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ParameterIds.h"
+#include "EditorTestSupport.h"
 
 // The 16 ms tick driven by hand: the clock, the mouse and the modifier keys
 // come from the test's environment, never from waiting.
@@ -65,17 +66,32 @@ TEST_F (EditorFixture, KnobHoverFadesInUnderTheMouseAndOutWhileTheCalloutIsOpen)
     EXPECT_LT (e.depthKnob.hoverAmount, 0.001f);
 }
 
+namespace
+{
+/** A press and release on the knob's centre without movement, as a click reaches it. */
+void clickKnob (juce::Slider& knob)
+{
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    knob.mouseDown (mouseEventAt (knob, centre));
+    knob.mouseUp (mouseEventAt (knob, centre));
+}
+} // namespace
+
 TEST_F (EditorFixture, LevelingClickHighlightsItsKnobAndTheScopeOverlay)
 {
     auto& e = openEditor();
 
-    e.levelingKnobClicked (e.levelingKnob);
+    clickKnob (e.mixKnob);   // only LEVELING answers a click
+    EXPECT_EQ (e.highlightedKnob, nullptr);
+
+    clickKnob (e.levelingKnob);
+    EXPECT_EQ (e.highlightedKnob, &e.levelingKnob);
     tick();
     EXPECT_FLOAT_EQ (e.levelingKnob.highlightAmount, 0.18f);
     EXPECT_FLOAT_EQ (e.levelingOverlayAlpha, 0.14f);
     EXPECT_EQ (e.mixKnob.highlightAmount, 0.0f);
 
-    e.levelingKnobClicked (e.levelingKnob);
+    clickKnob (e.levelingKnob);
     EXPECT_EQ (e.highlightedKnob, nullptr);
     tick();
     EXPECT_FLOAT_EQ (e.levelingKnob.highlightAmount, 0.18f * 0.82f);
