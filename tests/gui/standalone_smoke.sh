@@ -70,7 +70,7 @@ wait_for () {
   return 1
 }
 
-xwin () { DISPLAY="$display" "$python" "$here/xwindow.py" "$@"; }
+xwin () { DISPLAY="$display" "$python" "$here/xtest.py" "$@"; }
 
 start_xvfb () {
   for n in $(seq 91 140); do
@@ -103,7 +103,7 @@ expect_clean_exit () {
 }
 
 start_xvfb
-# JUCE only asks for close requests when these atoms exist before it starts.
+# JUCE needs the window-manager atoms (and only asks for close requests when they exist) before it starts.
 xwin atoms || fail "cannot intern the window-manager atoms"
 
 echo "-- run 1: JACK dummy server"
@@ -129,7 +129,7 @@ echo "screenshot $work/zolvadeck.png: $size, $colours colours"
 [ "$colours" -gt 4 ] || fail "the window looks empty"
 
 xwin move Zolvadeck 123 77
-wait_for 5 bash -c "[ \"\$(DISPLAY=$display $python $here/xwindow.py pos Zolvadeck)\" = '123 77' ]" || fail "the window did not move"
+wait_for 5 bash -c "[ \"\$(DISPLAY=$display $python $here/xtest.py pos Zolvadeck)\" = '123 77' ]" || fail "the window did not move"
 sleep 0.5
 xwin close Zolvadeck
 expect_clean_exit "close request"

@@ -129,7 +129,13 @@ TEST (CommandLine, BadRequestsGetAClearMessageAndAFailingExit)
         { { "render", bundle, "--in", "3:" + in.getFullPathName(), "--in", in.getFullPathName(), "--out", out, "--instances", "2" }, 2, "" },
         { { "render", bundle, "--in", "2:", "--out", out, "--instances", "2" }, 2, "" },
         { { "render", bundle, "--in", "2:" + in.getFullPathName(), "--out", out, "--instances", "2" }, 2, "" },
+        // Per-instance files and windows for instances that are not loaded; play without its time.
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--state-out", "3:" + out + ".state", "--instances", "2" }, 2, "" },
+        { { "render", bundle, "--in", in.getFullPathName(), "--out", out, "--state-in", "2:" }, 2, "" },
         { { "play", bundle }, 2, "" },
+        { { "play", bundle, "--in", in.getFullPathName() }, 2, "" },
+        { { "play", bundle, "--in", in.getFullPathName(), "--seconds", "1", "--window", "3:0,0", "--instances", "2" }, 2, "" },
+        { { "play", bundle, "--in", in.getFullPathName(), "--seconds", "1", "--window-origin", "10" }, 2, "" },
     };
 
     for (const auto& c : cases)

@@ -5,37 +5,106 @@ namespace kpadhost
 {
 namespace
 {
-/** Copies frames [start, start + n) of a bus's source into the bus's channels of the host
-    buffer. A source with fewer channels repeats its last channel; missing frames are silent. */
+/** Copies frames [start, start + n) of a source channel into `dest`: missing frames are
+    silent, or, when looping, the source starts over. */
+void readFrames (float* dest, const juce::AudioBuffer<float>& source, int channel, int start, int n, bool loop) noexcept
+{
+    const auto length = source.getNumSamples();
+
+    if (! loop || length == 0)
+    {
+        const auto available = juce::jlimit (0, n, length - start);
+
+        if (available > 0)
+            juce::FloatVectorOperations::copy (dest, source.getReadPointer (channel, start), available);
+
+        return;
+    }
+
+    for (int done = 0, position = start % length; done < n; position = 0)
+    {
+        const auto chunk = juce::jmin (n - done, length - position);
+        juce::FloatVectorOperations::copy (dest + done, source.getReadPointer (channel, position), chunk);
+        done += chunk;
+    }
+}
+
+/** Fills a bus's channels of the host buffer from its source. A source with fewer channels
+    repeats its last channel. */
 void fillBus (juce::AudioBuffer<float>& hostBuffer, int firstChannel, int numChannels,
-              const juce::AudioBuffer<float>* source, int start, int n)
+              const juce::AudioBuffer<float>* source, int start, int n, bool loop) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
     {
         auto* dest = hostBuffer.getWritePointer (firstChannel + c);
         juce::FloatVectorOperations::clear (dest, n);
 
-        if (source == nullptr || source->getNumChannels() == 0)
-            continue;
+        if (source != nullptr && source->getNumChannels() > 0)
+            readFrames (dest, *source, juce::jmin (c, source->getNumChannels() - 1), start, n, loop);
+    }
+}
+} // namespace
 
-        const auto available = juce::jlimit (0, n, source->getNumSamples() - start);
-        const auto sourceChannel = juce::jmin (c, source->getNumChannels() - 1);
+SideBySideRenderer::SideBySideRenderer (std::vector<juce::AudioProcessor*> pluginsToRun, const RenderRequest& r,
+                                        HostPlayHead* head)
+    : plugins (std::move (pluginsToRun)), request (r), playHead (head)
+{
+    request.blockSize = juce::jmax (1, request.blockSize);
 
-        if (available > 0)
-            juce::FloatVectorOperations::copy (dest, source->getReadPointer (sourceChannel, start), available);
+    for (auto* plugin : plugins)
+    {
+        const auto channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels(), 1);
+        scratch.emplace_back (channels, request.blockSize);
+        plugin->setPlayHead (playHead);
     }
 }
 
-void processOneBlock (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& scratch,
-                      juce::AudioBuffer<float>& output, const RenderRequest& request,
-                      const juce::AudioBuffer<float>* mainInput, int start, int n)
+std::vector<juce::AudioBuffer<float>> SideBySideRenderer::makeOutputs (int frames) const
 {
-    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), n);
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    for (auto* plugin : plugins)
+    {
+        outputs.emplace_back (juce::jmax (1, plugin->getChannelCountOfBus (false, 0)), frames);
+        outputs.back().clear();
+    }
+
+    return outputs;
+}
+
+int SideBySideRenderer::nextBlockSize (int framesLeft) noexcept
+{
+    // Hosts may pass any block size up to the prepared one.
+    const auto& pattern = request.blockPattern;
+    const auto wanted = pattern.empty() ? request.blockSize
+                                        : juce::jlimit (1, request.blockSize, pattern[patternIndex++ % pattern.size()]);
+    return juce::jmin (wanted, framesLeft);
+}
+
+void SideBySideRenderer::renderBlock (int start, int n, std::vector<juce::AudioBuffer<float>>& outputs) noexcept
+{
+    AudioThreadCounts::beginBlock();
+
+    for (size_t i = 0; i < plugins.size(); ++i)
+        processOne (i, start, n, outputs[i]);
+
+    if (playHead != nullptr)
+        playHead->advance (n);
+
+    counts.endBlock();
+}
+
+void SideBySideRenderer::processOne (size_t index, int start, int n, juce::AudioBuffer<float>& output) noexcept
+{
+    auto& plugin = *plugins[index];
+    const auto* own = index < request.instanceInputs.size() ? request.instanceInputs[index] : nullptr;
+    const auto* mainInput = own != nullptr ? own : request.mainInput;
+
+    juce::AudioBuffer<float> block (scratch[index].getArrayOfWritePointers(), scratch[index].getNumChannels(), n);
     block.clear();
 
-    const auto mainChannels = plugin.getChannelCountOfBus (true, 0);
-    fillBus (block, plugin.getChannelIndexInProcessBlockBuffer (true, 0, 0), mainChannels,
-             mainInput, start, n);
+    fillBus (block, plugin.getChannelIndexInProcessBlockBuffer (true, 0, 0), plugin.getChannelCountOfBus (true, 0),
+             mainInput, start, n, request.loopInputs);
 
     if (plugin.getBusCount (true) > 1)
     {
@@ -43,7 +112,7 @@ void processOneBlock (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& sc
 
         if (sideChannels > 0)
             fillBus (block, plugin.getChannelIndexInProcessBlockBuffer (true, 1, 0), sideChannels,
-                     request.sidechainInput, start, n);
+                     request.sidechainInput, start, n, request.loopInputs);
     }
 
     juce::MidiBuffer midi;
@@ -52,44 +121,23 @@ void processOneBlock (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& sc
     for (int c = 0; c < output.getNumChannels(); ++c)
         output.copyFrom (c, start, block, plugin.getChannelIndexInProcessBlockBuffer (false, 0, c), 0, n);
 }
-} // namespace
 
 std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::AudioProcessor*>& plugins,
                                                         const RenderRequest& request,
-                                                        HostPlayHead* playHead)
+                                                        HostPlayHead* playHead,
+                                                        AudioThreadCounts* counts)
 {
-    const auto blockSize = juce::jmax (1, request.blockSize);
-    std::vector<juce::AudioBuffer<float>> outputs;
-    std::vector<juce::AudioBuffer<float>> scratch;
-
-    for (auto* plugin : plugins)
-    {
-        const auto channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels(), 1);
-        scratch.emplace_back (channels, blockSize);
-        outputs.emplace_back (juce::jmax (1, plugin->getChannelCountOfBus (false, 0)), request.totalFrames);
-        outputs.back().clear();
-        plugin->setPlayHead (playHead);
-    }
-
-    size_t patternIndex = 0;
+    SideBySideRenderer renderer (plugins, request, playHead);
+    auto outputs = renderer.makeOutputs (request.totalFrames);
 
     for (int start = 0, n = 0; start < request.totalFrames; start += n)
     {
-        // Hosts may pass any block size up to the prepared one.
-        const auto wanted = request.blockPattern.empty()
-                                ? blockSize
-                                : juce::jlimit (1, blockSize, request.blockPattern[patternIndex++ % request.blockPattern.size()]);
-        n = juce::jmin (wanted, request.totalFrames - start);
-
-        for (size_t i = 0; i < plugins.size(); ++i)
-        {
-            const auto* own = i < request.instanceInputs.size() ? request.instanceInputs[i] : nullptr;
-            processOneBlock (*plugins[i], scratch[i], outputs[i], request, own != nullptr ? own : request.mainInput, start, n);
-        }
-
-        if (playHead != nullptr)
-            playHead->advance (n);
+        n = renderer.nextBlockSize (request.totalFrames - start);
+        renderer.renderBlock (start, n, outputs);
     }
+
+    if (counts != nullptr)
+        *counts = renderer.getCounts();
 
     return outputs;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "AudioThreadCounts.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
@@ -7,7 +8,8 @@ namespace kpadhost
 class HostPlayHead;
 
 /** What to feed the plug-ins: the main input, an optional sidechain (either may have fewer
-    frames than rendered; the rest is silence), the length to render and the block size. */
+    frames than rendered; the rest is silence, or the input again when looping), the length to
+    render and the block size. */
 struct RenderRequest
 {
     const juce::AudioBuffer<float>* mainInput = nullptr;
@@ -16,12 +18,45 @@ struct RenderRequest
     int blockSize = 512;
     std::vector<int> blockPattern;   // when set, block sizes cycle through it (each 1..blockSize)
     std::vector<const juce::AudioBuffer<float>*> instanceInputs;   // per instance; a missing or null one reads mainInput
+    bool loopInputs = false;         // inputs start over at their end instead of falling silent
 };
 
-/** Runs prepared plug-ins side by side in one process: within each block every instance
-    processes its own copy of the input, in order, then the play head (when given) moves on.
-    Returns one output buffer per instance, with the main output bus's channels. */
+/** Runs prepared plug-ins side by side in one process, the way a host's audio callback does:
+    within each block every instance processes its own copy of the input, in order, then the
+    play head (when given) moves on. Everything is allocated up front, so a block allocates
+    nothing of the host's own, and what the block's thread does is counted block by block. */
+class SideBySideRenderer
+{
+public:
+    SideBySideRenderer (std::vector<juce::AudioProcessor*> plugins, const RenderRequest& request,
+                        HostPlayHead* playHead);
+
+    /** One silent buffer per plug-in of `frames` frames, with the main output bus's channels. */
+    std::vector<juce::AudioBuffer<float>> makeOutputs (int frames) const;
+
+    /** The size of the next block, at most `framesLeft`. */
+    int nextBlockSize (int framesLeft) noexcept;
+
+    /** Processes timeline frames [start, start + n) and writes each plug-in's output there. */
+    void renderBlock (int start, int n, std::vector<juce::AudioBuffer<float>>& outputs) noexcept;
+
+    const AudioThreadCounts& getCounts() const noexcept { return counts; }
+
+private:
+    void processOne (size_t index, int start, int n, juce::AudioBuffer<float>& output) noexcept;
+
+    std::vector<juce::AudioProcessor*> plugins;
+    RenderRequest request;
+    HostPlayHead* playHead;
+    std::vector<juce::AudioBuffer<float>> scratch;
+    size_t patternIndex = 0;
+    AudioThreadCounts counts;
+};
+
+/** Renders request.totalFrames frames through the plug-ins; one output buffer per instance.
+    `counts`, when given, receives what the rendering thread did block by block. */
 std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::AudioProcessor*>& plugins,
                                                         const RenderRequest& request,
-                                                        HostPlayHead* playHead);
+                                                        HostPlayHead* playHead,
+                                                        AudioThreadCounts* counts = nullptr);
 } // namespace kpadhost

@@ -6,6 +6,6 @@ namespace kpadhost
 /** Runs a parsed command, prints its JSON report on stdout and returns the exit code. */
 int runCommand (const HostOptions& options);
 
-/** The output file of instance k (1-based) of n: the given name itself, or "<stem>-k.wav". */
-juce::File outputFileForInstance (const juce::File& output, int instance, int numInstances);
+/** Plays the instances in real time with their editors open (the play command). */
+int runPlay (const HostOptions& options);
 } // namespace kpadhost

@@ -87,6 +87,40 @@ juce::File fileFromArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+/** "K:file" gives instance K its own file; anything else is every instance's file. */
+bool parseInstanceFile (const juce::String& text, InstanceFiles& files)
+{
+    const auto colon = text.indexOfChar (':');
+
+    if (colon > 0 && text.substring (0, colon).containsOnly ("0123456789"))
+    {
+        juce::int64 instance = 0;
+
+        if (! parseInteger (text.substring (0, colon), 1, 64, instance) || colon == text.length() - 1)
+            return false;
+
+        files.own[(int) instance] = fileFromArgument (text.substring (colon + 1));
+        return true;
+    }
+
+    files.common = fileFromArgument (text);
+    return true;
+}
+
+/** "x,y" in screen pixels. */
+bool parsePoint (const juce::String& text, juce::Point<int>& point)
+{
+    const auto comma = text.indexOfChar (',');
+    juce::int64 x = 0, y = 0;
+
+    if (comma <= 0 || ! parseInteger (text.substring (0, comma), -100000, 100000, x)
+        || ! parseInteger (text.substring (comma + 1), -100000, 100000, y))
+        return false;
+
+    point = { (int) x, (int) y };
+    return true;
+}
+
 bool parseOption (const juce::String& option, ArgumentReader& reader, HostOptions& options, juce::String& error)
 {
     juce::String text;
@@ -99,31 +133,56 @@ bool parseOption (const juce::String& option, ArgumentReader& reader, HostOption
     if (option == "--mono")          { options.monoMain = true; return true; }
     if (option == "--stopped")       { options.transport = TransportMode::stopped; return true; }
     if (option == "--no-playhead")   { options.transport = TransportMode::none; return true; }
+    if (option == "--no-editors")    { options.openEditors = false; return true; }
 
     if (! needValue())
         return false;
 
-    if (option == "--in")
-    {
-        // "K:file" gives instance K its own input; anything else is the common input.
-        const auto colon = text.indexOfChar (':');
-
-        if (colon > 0 && text.substring (0, colon).containsOnly ("0123456789"))
-        {
-            if (! parseInteger (text.substring (0, colon), 1, 64, whole) || colon == text.length() - 1)
-                return fail ("instance 1..64 and a file expected, got '" + text + "'");
-
-            options.instanceInputs[(int) whole] = fileFromArgument (text.substring (colon + 1));
-            return true;
-        }
-
-        options.input = fileFromArgument (text);
-        return true;
-    }
+    if (option == "--in")            return parseInstanceFile (text, options.inputs) || fail ("[instance:]file expected, got '" + text + "'");
+    if (option == "--state-in")      return parseInstanceFile (text, options.statesIn) || fail ("[instance:]file expected, got '" + text + "'");
+    if (option == "--state-out")     return parseInstanceFile (text, options.statesOut) || fail ("[instance:]file expected, got '" + text + "'");
     if (option == "--out")           { options.output = fileFromArgument (text); return true; }
     if (option == "--sidechain")     { options.sidechain = fileFromArgument (text); return true; }
-    if (option == "--state-in")      { options.stateIn = fileFromArgument (text); return true; }
-    if (option == "--state-out")     { options.stateOut = fileFromArgument (text); return true; }
+    if (option == "--control")       { options.controlFile = fileFromArgument (text); return true; }
+
+    if (option == "--seconds")
+    {
+        if (! parseReal (text, 0.05, 3600.0, real)) return fail ("0.05..3600 seconds expected, got '" + text + "'");
+        options.seconds = real;
+        return true;
+    }
+
+    if (option == "--window-origin")
+    {
+        if (! parsePoint (text, options.windowOrigin)) return fail ("x,y expected, got '" + text + "'");
+        return true;
+    }
+
+    if (option == "--window")
+    {
+        const auto colon = text.indexOfChar (':');
+        juce::Point<int> position;
+
+        if (colon <= 0 || ! parseInteger (text.substring (0, colon), 1, 64, whole) || ! parsePoint (text.substring (colon + 1), position))
+            return fail ("K:x,y expected, got '" + text + "'");
+
+        options.windowPositions[(int) whole] = position;
+        return true;
+    }
+
+    if (option == "--reopen")
+    {
+        if (! parseInteger (text, 0, 100000, whole)) return fail ("a count 0..100000 expected, got '" + text + "'");
+        options.reopenCycles = (int) whole;
+        return true;
+    }
+
+    if (option == "--reopen-ms")
+    {
+        if (! parseInteger (text, 1, 60000, whole)) return fail ("1..60000 ms expected, got '" + text + "'");
+        options.reopenIntervalMs = (int) whole;
+        return true;
+    }
 
     if (option == "--block")
     {
@@ -197,6 +256,60 @@ bool parseOption (const juce::String& option, ArgumentReader& reader, HostOption
     error = "unknown option " + option;
     return false;
 }
+/** Checks what only the whole command line shows: required files, instance numbers in range. */
+bool checkCombination (const HostOptions& options, juce::String& error)
+{
+    const auto readsInput = options.command == "render" || options.command == "play";
+
+    if (options.command == "render" && (options.output == juce::File() || options.inputs.isEmpty()))
+    {
+        error = "render needs --in and --out";
+        return false;
+    }
+
+    if (options.command == "play" && (options.inputs.isEmpty() || options.seconds <= 0.0))
+    {
+        error = "play needs --in and --seconds";
+        return false;
+    }
+
+    for (int k = 1; readsInput && k <= options.instances; ++k)
+    {
+        if (options.inputs.forInstance (k) == juce::File())
+        {
+            error = "instance " + juce::String (k) + " has no input: give --in file or --in " + juce::String (k) + ":file";
+            return false;
+        }
+    }
+
+    const std::pair<const char*, const InstanceFiles*> perInstance[] = {
+        { "--in", &options.inputs }, { "--state-in", &options.statesIn }, { "--state-out", &options.statesOut }
+    };
+
+    for (const auto& [name, files] : perInstance)
+    {
+        for (const auto& [instance, file] : files->own)
+        {
+            if (instance > options.instances)
+            {
+                error = juce::String (name) + " " + juce::String (instance) + ":" + file.getFileName() + " names instance "
+                        + juce::String (instance) + ", but only " + juce::String (options.instances) + " are loaded";
+                return false;
+            }
+        }
+    }
+
+    for (const auto& [instance, position] : options.windowPositions)
+    {
+        if (instance > options.instances)
+        {
+            error = "--window " + juce::String (instance) + ":... names an instance that is not loaded";
+            return false;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
@@ -211,7 +324,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
 
     options.command = reader.next();
 
-    if (options.command != "info" && options.command != "render")
+    if (options.command != "info" && options.command != "render" && options.command != "play")
     {
         error = "unknown command '" + options.command + "'";
         return false;
@@ -232,39 +345,27 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (! options.sidechainModeGiven && options.sidechain != juce::File())
         options.sidechainMode = SidechainMode::stereo;
 
-    if (options.command == "render" && options.output == juce::File())
-    {
-        error = "render needs --in and --out";
-        return false;
-    }
-
-    for (int k = 1; options.command == "render" && k <= options.instances; ++k)
-    {
-        if (inputFileForInstance (options, k) == juce::File())
-        {
-            error = options.instanceInputs.empty() ? "render needs --in and --out"
-                                                    : "instance " + juce::String (k) + " has no input: give --in file or --in " + juce::String (k) + ":file";
-            return false;
-        }
-    }
-
-    for (const auto& [instance, file] : options.instanceInputs)
-    {
-        if (instance > options.instances)
-        {
-            error = "--in " + juce::String (instance) + ":" + file.getFileName() + " names instance " + juce::String (instance)
-                    + ", but only " + juce::String (options.instances) + " are loaded";
-            return false;
-        }
-    }
-
-    return true;
+    return checkCombination (options, error);
 }
 
-juce::File inputFileForInstance (const HostOptions& options, int instance)
+juce::File InstanceFiles::forInstance (int instance) const
 {
-    const auto own = options.instanceInputs.find (instance);
-    return own != options.instanceInputs.end() ? own->second : options.input;
+    const auto found = own.find (instance);
+    return found != own.end() ? found->second : common;
+}
+
+juce::File InstanceFiles::outputForInstance (int instance, int numInstances) const
+{
+    const auto found = own.find (instance);
+
+    if (found != own.end())
+        return found->second;
+
+    if (numInstances <= 1 || common == juce::File())
+        return common;
+
+    return common.getSiblingFile (common.getFileNameWithoutExtension() + "-" + juce::String (instance)
+                                  + common.getFileExtension());
 }
 
 juce::String usageText()
@@ -272,16 +373,29 @@ juce::String usageText()
     return "usage:\n"
            "  kpadhost info <bundle.vst3> [--rate R] [--block N] [--mono] [--sidechain-layout off|mono|stereo]\n"
            "                [--param [K:]id=normalised] [--param-text [K:]id=text] [--text-check id=text]\n"
-           "  kpadhost render <bundle.vst3> --in a.wav --out b.wav [--block N] [--rate R]\n"
+           "  kpadhost render <bundle.vst3> --in [K:]a.wav --out b.wav [--block N] [--rate R]\n"
            "                [--sidechain s.wav] [--sidechain-layout off|mono|stereo] [--mono]\n"
            "                [--param [K:]id=normalised] [--param-text [K:]id=text]\n"
            "                [--play-from N | --stopped | --no-playhead] [--tempo BPM]\n"
-           "                [--state-in f] [--state-out f] [--instances N] [--format float|int24] [--tail N]\n"
+           "                [--state-in [K:]f] [--state-out [K:]f] [--instances N] [--format float|int24] [--tail N]\n"
+           "  kpadhost play <bundle.vst3> --in [K:]a.wav --seconds S [--out b.wav] [--window-origin x,y]\n"
+           "                [--window K:x,y] [--no-editors] [--reopen N] [--reopen-ms MS] [--control file]\n"
+           "                and render's options except --tail\n"
            "Parameters are named by the plug-in's parameter id (for example mix), by the numeric VST3 id,\n"
-           "or host-bypass for the host's bypass. K: limits a setting to the K-th instance.\n"
+           "or host-bypass for the host's bypass. K: limits a setting or a file to the K-th instance.\n"
            "A mono bus takes a file's first channel; a stereo bus repeats a mono file's channel.\n"
            "The render runs the input plus the reported latency (or --tail N frames) through the plug-in.\n"
-           "With --instances N > 1 the outputs are <out>-1.wav .. <out>-N.wav; --in K:file gives instance K\n"
-           "its own input (the others read --in file). The instances share one play head. Output is JSON on stdout.\n";
+           "With --instances N > 1 the outputs are <out>-1.wav .. <out>-N.wav, and so are the saved states\n"
+           "of --state-out f; --in K:file gives instance K its own input (the others read --in file). The\n"
+           "instances share one play head. Output is JSON on stdout.\n"
+           "play runs the instances on an audio thread of its own at real-time pace for S seconds, looping\n"
+           "the inputs, with each editor open in a window of its own: the first at --window-origin (default\n"
+           "0,0), the next ones to its right, or where --window K:x,y puts them. It prints one JSON object\n"
+           "a line as things happen (editors opened with their screen bounds, the plug-in marking the\n"
+           "project modified, parameter gestures) and a report at the end. SIGTERM, SIGINT or the line\n"
+           "\"stop\" in the control file end it early the same orderly way: editors closed, audio stopped,\n"
+           "outputs and states written, exit 0. The control file also takes \"open K\" and \"close K\"\n"
+           "(K or all); the host deletes it once read. --reopen N closes and reopens every editor N times\n"
+           "while the audio plays, each state lasting --reopen-ms (default 100).\n";
 }
 } // namespace kpadhost

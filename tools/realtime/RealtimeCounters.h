@@ -5,7 +5,7 @@
     free, which also catches operator new and delete) and mutex locks
     (pthread_mutex_lock/trylock, rwlocks) made by the calling thread while
     counting is on. Link the tovaru_realtime_counters object library, which
-    interposes those functions in the test executable; in sanitizer builds the
+    interposes those functions in the executable that links it; in sanitizer builds the
     interposition is compiled out and isAvailable() is false. */
 namespace RealtimeCounters
 {

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Kestorpad's editor in our host, as a person meets it: two instances, each restored from a
+state file of its own, their editors open at fixed screen positions under Xvfb while a drum loop
+plays through them at real-time pace. What is seen comes from X-server screenshots; closing a
+window is a window manager's close request.
+
+Usage: kestorpad_editor_host_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
+"""
+import math
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xtest  # noqa: E402
+from kpadhost_play import HostPlay, plugin_parameters, read_wav, run_kpadhost  # noqa: E402
+
+# -- What the editor paints: change these with the editor ---------------------------------------
+# Editor size at UI scale x1, and points in editor pixels (from its top-left corner) with the
+# colour expected there: (x, y, colour, tolerance, what).
+EDITOR_SIZE = (700, 400)
+EDITOR_PROBES = [
+    (6, 6, 0x16171a, 2, 'background, top left'),
+    (693, 393, 0x16171a, 2, 'background, bottom right'),
+    (350, 120, 0x16171a, 2, 'background above the title'),
+]
+# Areas that must hold at least `count` pixels of a colour: (x, y, width, height, colour,
+# tolerance, count, what).
+EDITOR_AREA_PROBES = [
+    (260, 185, 180, 30, 0xd8d8d8, 30, 40, 'the title text'),
+]
+# -------------------------------------------------------------------------------------------------
+
+DESKTOP = 0x000000            # Xvfb's root window with -br
+SCREEN = (1440, 430)
+ORIGIN = (10, 10)
+GAP = 10                      # kpadhost's gap between windows in a row
+INPUT_GAIN_DB = (0.0, -6.0)   # instance 1 and 2 restore these from their state files
+PLAY_SECONDS_AT_LEAST = 2.0
+
+
+def probe_failures(shot, left, top):
+    """What differs from the editor's probes in a screenshot, for an editor at left, top."""
+    failures = []
+    for x, y, colour, tolerance, what in EDITOR_PROBES:
+        seen = shot.pixel(left + x, top + y)
+        if not xtest.colour_near(seen, colour, tolerance):
+            failures.append('%s at %d,%d: %s, expected %06x' % (what, x, y, seen, colour))
+    for x, y, w, h, colour, tolerance, count, what in EDITOR_AREA_PROBES:
+        seen = shot.crop(left + x, top + y, w, h).count(colour, tolerance)
+        if seen < count:
+            failures.append('%s: %d pixels near %06x, expected at least %d' % (what, seen, colour, count))
+    return failures
+
+
+def gone_failures(shot, left, top):
+    """Where a closed editor's area still shows anything but the desktop."""
+    return ['%d,%d: %s' % (x, y, shot.pixel(left + x, top + y))
+            for x, y, _, _, _ in EDITOR_PROBES
+            if not xtest.colour_near(shot.pixel(left + x, top + y), DESKTOP, 0)]
+
+
+class EditorsInHost(unittest.TestCase):
+    kpadhost = bundle = demogen = work = None
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.work)
+        cls.loop = os.path.join(cls.work, 'loop.wav')
+        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120'],
+                             check=True, stdout=subprocess.DEVNULL)
+        # One render saves both states: instance 2 takes its input 6 dB down.
+        gain = (INPUT_GAIN_DB[1] + 24.0) / 48.0
+        run_kpadhost(cls.kpadhost, 'render', cls.bundle, '--in', cls.loop, '--instances', 2,
+                     '--out', os.path.join(cls.work, 'setup.wav'), '--param', 'mix=0',
+                     '--param', '2:inputGain=%g' % gain, '--state-out', os.path.join(cls.work, 'start.state'))
+        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
+        cls.x.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.shots = 0
+
+    def start_host(self, name, *options):
+        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=self.x.env())
+        self.addCleanup(self.host.kill)
+        self.host.start('--instances', 2, '--in', self.loop,
+                        '--state-in', '1:' + os.path.join(self.work, 'start-1.state'),
+                        '--state-in', '2:' + os.path.join(self.work, 'start-2.state'),
+                        '--window-origin', '%d,%d' % ORIGIN, *options)
+        return self.host
+
+    def screenshot(self):
+        self.shots += 1
+        path = os.path.join(self.host.work_dir, 'screen-%02d.png' % self.shots)
+        return path, self.x.screenshot(path)
+
+    def wait_for_screen(self, check, what, timeout=15):
+        """Takes screenshots until `check(shot)` finds nothing wrong."""
+        last = {}
+
+        def good():
+            last['path'], shot = self.screenshot()
+            last['failures'] = check(shot)
+            return not last['failures']
+        try:
+            xtest.wait_until(good, timeout, interval=0.2, what=what)
+        except xtest.XTestError:
+            self.fail('%s: %s (screenshot %s)' % (what, '; '.join(last['failures']), last['path']))
+
+    def expect_editor_shown(self, window):
+        self.wait_for_screen(lambda shot: probe_failures(shot, window['x'], window['y']),
+                             'editor %d painted at %d,%d' % (window['instance'], window['x'], window['y']))
+
+    def expected_windows(self):
+        width, height = EDITOR_SIZE
+        return [{'instance': 1, 'x': ORIGIN[0], 'y': ORIGIN[1], 'width': width, 'height': height},
+                {'instance': 2, 'x': ORIGIN[0] + width + GAP, 'y': ORIGIN[1], 'width': width, 'height': height}]
+
+    def expect_delayed_loop(self, output_file, latency, gain):
+        """The output is the looping input, delayed by the latency and scaled, from frame 0 on."""
+        _, source = read_wav(self.loop)
+        rate, output = read_wav(output_file)
+        length = len(source[0])
+        for channel in range(len(output)):
+            for i, actual in enumerate(output[channel]):
+                expected = 0.0 if i < latency else source[channel][(i - latency) % length] * gain
+                if abs(actual - expected) > 1.0e-6 + 1.0e-5 * abs(expected):
+                    self.fail('%s channel %d frame %d: %r, expected %r' % (output_file, channel, i, actual, expected))
+        return len(output[0]) / rate
+
+    def test_editors_show_while_the_loop_plays_and_the_host_writes_outputs_and_states(self):
+        host = self.start_host('play', '--seconds', 60, '--out', os.path.join(self.work, 'play', 'out.wav'),
+                               '--state-out', os.path.join(self.work, 'play', 'end.state'))
+        playing = host.wait_event('playing')
+        started = time.monotonic()
+        windows = playing['windows']
+        self.assertEqual([{k: w[k] for k in ('instance', 'x', 'y', 'width', 'height')} for w in windows],
+                         self.expected_windows())
+        for window in windows:
+            self.expect_editor_shown(window)
+
+        # Pointer input lands in the editor's window.
+        second = windows[1]
+        self.x.move(second['x'] + 350, second['y'] + 200)
+        _, _, under = self.x.pointer()
+        self.assertIn(under, self.window_and_descendants(second['window_id']))
+
+        # A window manager's close request closes that editor only; the control file reopens it.
+        first = windows[0]
+        self.x.close_window(self.x.window_by_id(first['window_id']))
+        host.wait_event('editor_closed', where=lambda e: e['instance'] == 1 and e['reason'] == 'close request')
+        self.wait_for_screen(lambda shot: gone_failures(shot, first['x'], first['y'])
+                             + probe_failures(shot, second['x'], second['y']), 'editor 1 closed, editor 2 still shown')
+        mark = len(host.events)
+        host.request('open 1')
+        reopened = host.wait_event('editor_opened', where=lambda e: e['instance'] == 1, after=mark)
+        self.assertEqual((reopened['x'], reopened['y']), (first['x'], first['y']))
+        self.expect_editor_shown(reopened)
+
+        # The test's clock since "playing" is a lower bound of what the audio thread has played.
+        time.sleep(max(0.0, started + PLAY_SECONDS_AT_LEAST + 0.2 - time.monotonic()))
+        report = host.stop()
+
+        self.assertEqual(report['stopped_by'], 'signal')
+        # Real-time pace: never ahead of the clock, and not far behind it.
+        played = report['frames_played'] / report['sample_rate']
+        self.assertLessEqual(played, report['seconds_played'] + 0.02)
+        self.assertGreaterEqual(played, PLAY_SECONDS_AT_LEAST)
+        for instance, gain_db in zip(report['instances'], INPUT_GAIN_DB):
+            seconds = self.expect_delayed_loop(instance['output'], instance['latency_samples'], 10.0 ** (gain_db / 20.0))
+            self.assertAlmostEqual(seconds, played, delta=0.001)
+            self.assertEqual(plugin_parameters(instance['state_out'])['inputGain'], gain_db)
+            # Restoring a project and opening or closing the editor change nothing to save.
+            self.assertEqual(instance['state_changes'], 0)
+            self.assertEqual(instance['editor_opens'], 2 if instance['instance'] == 1 else 1)
+
+    def test_editors_close_and_reopen_many_times_while_the_loop_plays(self):
+        cycles = 10
+        host = self.start_host('reopen', '--seconds', 60, '--reopen', cycles, '--reopen-ms', 40)
+        host.wait_event('reopen_done')
+        opened = host.events_named('editor_opened')
+        self.assertEqual(len(opened), 2 * (cycles + 1))
+        self.assertEqual({(e['instance'], e['x'], e['y']) for e in opened},
+                         {(w['instance'], w['x'], w['y']) for w in self.expected_windows()})
+        for window in opened[-2:]:
+            self.expect_editor_shown(window)
+
+        host.request('stop')
+        report = host.stop(how=None)
+        self.assertEqual(report['stopped_by'], 'control')
+        self.assertEqual([i['editor_opens'] for i in report['instances']], [cycles + 1] * 2)
+        self.assertGreater(report['frames_played'], 0)
+
+    def window_and_descendants(self, window_id):
+        found, pending = set(), [self.x.window_by_id(window_id)]
+        while pending:
+            window = pending.pop()
+            found.add(window.id)
+            pending.extend(window.query_tree().children)
+        return found
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 5:
+        sys.exit(__doc__)
+    EditorsInHost.kpadhost, EditorsInHost.bundle, EditorsInHost.demogen, EditorsInHost.work = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
