@@ -48,6 +48,10 @@ void NewProjectAudioProcessorEditor::showUiScaleCallout (bool show)
     box.setArrowSize (0.0f);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
 
+    // The box sized its border with the default look when it was made: place it again with ours.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (target))
+        box.updatePosition (target, display->userArea);
+
     uiScaleCallout = &box;
     uiScaleCalloutOpen = true;
     repaint (uiScaleButton.getBounds().expanded (scaled (4)));

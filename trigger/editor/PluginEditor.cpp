@@ -80,8 +80,10 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
     uiScalePreset = (preset == 1 || preset == 2) ? preset : 0;
 
     int size = 0;
+    // The decoded background (0.1 s of work) is shared by every editor of the process while one
+    // is open and for a few seconds after, so reopening a window costs no decode.
     const auto* background = BinaryData::getNamedResource ("bg_main4x_png", size);
-    backgroundImage = kestorpad::imageFromResource (background, size);
+    backgroundImage = background != nullptr && size > 0 ? juce::ImageCache::getFromMemory (background, size) : juce::Image();
     const auto* logo = BinaryData::getNamedResource ("logo_main_svg", size);
     logoDrawable = kestorpad::drawableFromResource (logo, size);
     int liveModeIconSize = 0;
