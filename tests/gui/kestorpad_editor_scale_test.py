@@ -4,7 +4,7 @@
     header and the buttons beside the matrix are where the editor's layout puts them;
   - the UI-scale callout, clicked as a person clicks it, switches the scale, saves it in the UI
     settings file, and the other instance's open editor follows; the host's project is not
-    marked modified;
+    marked modified; an editor closed with its callout open takes the callout along;
   - editors opened and closed a hundred times while the audio thread plays add no heap call to
     it (the plug-in's own processing is counted alone in tests/trigger/RealtimeSafetyTest.cpp).
 What is seen comes from X-server screenshots; input is real X input (xdotool).
@@ -179,6 +179,14 @@ class EditorFrameInHost(unittest.TestCase):
         self.choose_in_callout(callout, 1, 2.0)
         self.expect_layout([first, second], 1)
         self.assertEqual(saved_preset(self.home), 1)
+        xtest.wait_until(lambda: len(self.host_windows()) == 2, 10, what='the callout closed')
+
+        # An editor closed while its callout is open takes the callout with it.
+        self.open_callout(second, probes.EditorLayout(1))
+        self.x.close_window(self.x.window_by_id(second['window_id']))
+        host.wait_event('editor_closed', where=lambda e: e['instance'] == 2)
+        xtest.wait_until(lambda: len(self.host_windows()) == 1, 10, what='the callout gone with its editor')
+        self.expect_layout([first], 1)
 
         report = host.stop()
         # A scale is a view preference: the project is not marked modified, no parameter gesture.
