@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "resources/EmbeddedResources.h"
+#include "view/EditorScale.h"
 #include "view/MatrixGeometry.h"
 
 // The fixed 700 x 400 layout at the UI scale s. Every base length goes
@@ -8,8 +9,6 @@
 
 namespace
 {
-float clampScale (float s) noexcept { return juce::jlimit (1.0f, 2.0f, s); }
-
 void setFontIfDifferent (juce::Label& label, const juce::Font& font)
 {
     if (label.getFont() != font)
@@ -20,12 +19,7 @@ void setFontIfDifferent (juce::Label& label, const juce::Font& font)
 //==============================================================================
 float NewProjectAudioProcessorEditor::scaleForPreset (int preset) noexcept
 {
-    switch (preset)
-    {
-        case 1:  return 1.5f;
-        case 2:  return 2.0f;
-        default: return 1.0f;
-    }
+    return kestorpad::uiScaleForPreset (preset);
 }
 
 int NewProjectAudioProcessorEditor::scaled (float baseLength) const noexcept
@@ -71,7 +65,7 @@ void NewProjectAudioProcessorEditor::setUiScalePreset (int preset, bool persist)
 void NewProjectAudioProcessorEditor::applyUiScaleToChildren()
 {
     const auto s = getUiScale();
-    const auto c = clampScale (s);
+    const auto c = kestorpad::clampUiScale (s);
 
     std::vector<juce::Component*> scaledLooks { &samplesButton, &uiScaleButton, &autoTrimButton, &matrixModeButton,
                                                 &matrixVelocityPriorityButton, &matrixRoundRobinPriorityButton,

@@ -319,6 +319,8 @@ public:
     void paintAboutOverlay (juce::Graphics&, juce::Rectangle<int> area, float alpha);
 
     //==============================================================================
+    // Members. They are public because the area files, the nested list models and the
+    // tests read them; only the message thread touches them.
     NewProjectAudioProcessor& audioProcessor;
 
     // Components, in construction order (see PluginEditor.cpp for the order of the children)

@@ -40,7 +40,7 @@ void TooltipBubble::setScale (float newScale)
 
 void TooltipBubble::paint (juce::Graphics& g)
 {
-    const auto c = juce::jlimit (1.0f, 2.0f, scale);
+    const auto c = clampUiScale (scale);
     const auto r = [c] (float v) { return juce::roundToInt (v * c); };
     const auto width = getWidth();
     const auto height = getHeight();
