@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Helpers for tests of the editor's pieces: a GUI fixture, painting into
+// Helpers for tests of the editor's components and helpers: a GUI fixture, painting into
 // images, pixel checks and hand-made mouse events.
 namespace EditorTest
 {
@@ -52,6 +52,28 @@ inline bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, j
 
     return false;
 }
+
+/** Counts a visible component's repaint requests: installed as its cached image,
+    it hears every invalidation (and stops it there). Owned by the component;
+    remove it before painting the component into an image. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int count = 0;
+
+    static RepaintCounter& attachTo (juce::Component& component)
+    {
+        auto* counter = new RepaintCounter();
+        component.setVisible (true);
+        component.setCachedComponentImage (counter);
+        counter->count = 0;   // installing it repaints once
+        return *counter;
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++count; return false; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+    void releaseResources() override {}
+};
 
 /** A mouse event on the component at a position, pressed at another one. */
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,

@@ -39,13 +39,20 @@ TEST_F (PathBar, TheTextAreaLeavesScaledMargins)
     EXPECT_EQ (bar.getTextArea(), juce::Rectangle<int> (16, 2, 0, 0));
 }
 
-TEST_F (PathBar, PathsAreKeptExactly)
+TEST_F (PathBar, OnlyAChangedPathRepaints)
 {
+    setScale (1.0f);
+    auto& repaints = EditorTest::RepaintCounter::attachTo (bar);
     EXPECT_EQ (bar.getPath(), "");
+
     bar.setPath ("/home/user/Samples");
-    EXPECT_EQ (bar.getPath(), "/home/user/Samples");
-    bar.setPath ("/home/user/samples");
+    bar.setPath ("/home/user/Samples");
+    EXPECT_EQ (repaints.count, 1);
+
+    bar.setPath ("/home/user/samples");   // letter case counts
+    EXPECT_EQ (repaints.count, 2);
     EXPECT_EQ (bar.getPath(), "/home/user/samples");
+    bar.setCachedComponentImage (nullptr);
 }
 
 TEST_F (PathBar, TheBarIsADarkPanelWithAGoldRimAndItsText)

@@ -82,6 +82,25 @@ TEST_F (Callout, ClicksChooseRowsAndOnlyRows)
     EXPECT_EQ (chosen.size(), 2u);
 }
 
+TEST_F (Callout, MovingWithinARowRepaintsOnce)
+{
+    auto content = make (0, 1.0f);
+    auto& repaints = EditorTest::RepaintCounter::attachTo (*content);
+
+    moveTo (*content, 20, 8 + 18 + 2);
+    moveTo (*content, 40, 8 + 18 + 9);
+    moveTo (*content, 60, 8 + 18 + 17);
+    EXPECT_EQ (repaints.count, 1);
+
+    moveTo (*content, 20, 8 + 36 + 1);       // the next row
+    EXPECT_EQ (repaints.count, 2);
+
+    content->mouseExit (EditorTest::mouseEventAt (*content, { -5.0f, -5.0f }));
+    content->mouseExit (EditorTest::mouseEventAt (*content, { -5.0f, -5.0f }));
+    EXPECT_EQ (repaints.count, 3);
+    content->setCachedComponentImage (nullptr);
+}
+
 TEST_F (Callout, HoverMarksARowUntilTheMouseLeaves)
 {
     auto content = make (0, 2.0f);

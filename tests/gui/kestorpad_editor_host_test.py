@@ -63,9 +63,6 @@ class EditorsInHost(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.stop()
 
-    def setUp(self):
-        self.shots = 0
-
     def start_host(self, name, *options):
         env = self.x.env()
         env['HOME'] = os.path.join(self.work, 'home')   # the UI settings file of this test only
@@ -75,25 +72,17 @@ class EditorsInHost(unittest.TestCase):
                         '--state-in', '1:' + os.path.join(self.work, 'start-1.state'),
                         '--state-in', '2:' + os.path.join(self.work, 'start-2.state'),
                         '--window-origin', '%d,%d' % ORIGIN, *options)
+        self.shots = 0
         return self.host
-
-    def screenshot(self):
-        self.shots += 1
-        path = os.path.join(self.host.work_dir, 'screen-%02d.png' % self.shots)
-        return path, self.x.screenshot(path)
 
     def wait_for_screen(self, check, what, timeout=15):
         """Takes screenshots until `check(shot)` finds nothing wrong."""
-        last = {}
-
-        def good():
-            last['path'], shot = self.screenshot()
-            last['failures'] = check(shot)
-            return not last['failures']
+        self.shots += 1
+        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
         try:
-            xtest.wait_until(good, timeout, interval=0.2, what=what)
-        except xtest.XTestError:
-            self.fail('%s: %s (screenshot %s)' % (what, '; '.join(last['failures']), last['path']))
+            self.x.wait_for_screen(check, pattern, timeout)
+        except xtest.XTestError as e:
+            self.fail('%s: %s' % (what, e))
 
     def expect_editor_shown(self, window):
         self.wait_for_screen(lambda shot: probe_failures(shot, window['x'], window['y']),
@@ -150,10 +139,17 @@ class EditorsInHost(unittest.TestCase):
         report = host.stop()
 
         self.assertEqual(report['stopped_by'], 'signal')
-        # Real-time pace: never ahead of the clock, and not far behind it.
+        # With the editors open, closed and reopened, the audio thread still calls the heap only
+        # in its first block (where kpadhost can count: not in sanitizer builds).
+        counts = report['audio_thread']
+        if counts['counted']:
+            self.assertEqual((counts['after_first_block']['allocations'], counts['after_first_block']['frees']), (0, 0), counts)
+        # Real-time pace: never ahead of the clock; behind it only as far as a busy machine makes
+        # the audio thread late (the host reports late blocks).
         played = report['frames_played'] / report['sample_rate']
         self.assertLessEqual(played, report['seconds_played'] + 0.02)
-        self.assertGreaterEqual(played, PLAY_SECONDS_AT_LEAST)
+        self.assertGreaterEqual(played, 0.5 * report['seconds_played'], report['late_blocks'])
+        self.assertGreaterEqual(report['seconds_played'], PLAY_SECONDS_AT_LEAST)
         for instance, gain_db in zip(report['instances'], INPUT_GAIN_DB):
             seconds = self.expect_delayed_loop(instance['output'], instance['latency_samples'], 10.0 ** (gain_db / 20.0))
             self.assertAlmostEqual(seconds, played, delta=0.001)

@@ -80,24 +80,14 @@ class EditorFrameInHost(unittest.TestCase):
         self.host.start('--instances', instances, '--in', self.loop, '--seconds', 120, *windows, *options)
         return self.host
 
-    def screenshot(self):
-        self.shots += 1
-        path = os.path.join(self.host.work_dir, 'screen-%02d.png' % self.shots)
-        return path, self.x.screenshot(path)
-
     def wait_for_screen(self, check, what, timeout=15):
         """Takes screenshots until `check(shot)` finds nothing wrong."""
-        last = {}
-
-        def good():
-            last['path'], shot = self.screenshot()
-            last['failures'] = check(shot)
-            return not last['failures']
+        self.shots += 1
+        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
         try:
-            xtest.wait_until(good, timeout, interval=0.2, what=what)
-        except xtest.XTestError:
-            self.fail('%s: %s (screenshot %s)' % (what, '; '.join(last['failures']), last['path']))
-        return last['path']
+            return self.x.wait_for_screen(check, pattern, timeout)
+        except xtest.XTestError as e:
+            self.fail('%s: %s' % (what, e))
 
     def window_size(self, window):
         return tuple(self.x.geometry(self.x.window_by_id(window['window_id']))[2:])

@@ -42,6 +42,13 @@ WM_ATOMS = (
 )
 
 
+# The X client libraries JUCE opens with dlopen and closes again at exit. Preloaded, they stay
+# mapped, so a leak checker still sees what their data points to: otherwise every JUCE program
+# ends with false leak reports from modules that are gone.
+JUCE_X_LIBRARIES = ('libX11.so.6', 'libXext.so.6', 'libXcursor.so.1', 'libXinerama.so.1',
+                    'libXrandr.so.2', 'libXrender.so.1')
+
+
 class XTestError(Exception):
     pass
 
@@ -101,6 +108,33 @@ def colour_of(value):
 def colour_near(actual, expected, tolerance=0):
     expected = colour_of(expected)
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+def point_failures(shot, points, left=0, top=0):
+    """Checks colours at points given relative to left, top: each point is
+    (x, y, colour, tolerance, what). Returns what differs, as readable lines."""
+    failures = []
+    for x, y, colour, tolerance, what in points:
+        seen = shot.pixel(left + x, top + y)
+        if not colour_near(seen, colour, tolerance):
+            failures.append('%s at %d,%d: %s, expected %06x' % (what, x, y, seen, _as_number(colour)))
+    return failures
+
+
+def area_failures(shot, areas, left=0, top=0):
+    """Checks that areas hold enough pixels of a colour: each area is
+    (x, y, width, height, colour, tolerance, at_least, what), relative to left, top."""
+    failures = []
+    for x, y, w, h, colour, tolerance, at_least, what in areas:
+        seen = shot.crop(left + x, top + y, w, h).count(colour, tolerance)
+        if seen < at_least:
+            failures.append('%s: %d pixels near %06x, expected at least %d' % (what, seen, _as_number(colour), at_least))
+    return failures
+
+
+def _as_number(colour):
+    r, g, b = colour_of(colour)
+    return (r << 16) | (g << 8) | b
 
 
 def write_png(path, width, height, rgb_rows):
@@ -193,8 +227,11 @@ class Desktop:
         self.root = self.x.screen().root
 
     def env(self, base=None):
+        """The environment for a program on this display (with JUCE's X libraries preloaded)."""
         environment = dict(os.environ if base is None else base)
         environment['DISPLAY'] = self.name
+        preload = [p for p in environment.get('LD_PRELOAD', '').split(':') if p]
+        environment['LD_PRELOAD'] = ':'.join(preload + [lib for lib in JUCE_X_LIBRARIES if lib not in preload])
         return environment
 
     def intern_wm_atoms(self):
@@ -272,6 +309,24 @@ class Desktop:
         subprocess.run(['import', '-display', self.name, '-window', 'root', '-quality', '10',
                         'png24:' + path], check=True, env=self.env())
         return read_png(path)
+
+    def wait_for_screen(self, check, path_pattern, timeout=15, interval=0.2):
+        """Takes screenshots (to path_pattern % n) until check(image) returns no failures; returns
+        that image. On timeout raises with the last failures and the last screenshot's path."""
+        last = {'failures': ['no screenshot taken'], 'path': None}
+        count = [0]
+
+        def good():
+            count[0] += 1
+            last['path'] = path_pattern % count[0]
+            last['image'] = self.screenshot(last['path'])
+            last['failures'] = check(last['image'])
+            return not last['failures']
+        try:
+            wait_until(good, timeout, interval=interval)
+        except XTestError:
+            raise XTestError('%s (screenshot %s)' % ('; '.join(last['failures']), last['path']))
+        return last['image']
 
     def window_shot(self, window, path):
         """A screenshot cropped to one window, saved as a PNG at `path`."""
@@ -358,27 +413,37 @@ class XServer(Desktop):
 
     def start(self):
         os.makedirs(self.work_dir, exist_ok=True)
+        self._log = open(os.path.join(self.work_dir, 'xvfb.log'), 'wb')
+        # Never display 0: a JUCE program started without DISPLAY connects to :0 by itself, and
+        # would die with this server. Parallel tests race for numbers; the loser's Xvfb finds the
+        # lock taken and exits, and the next number is tried.
+        first = 100 + os.getpid() % 400
+        for number in list(range(first, 500)) + list(range(100, first)):
+            if os.path.exists('/tmp/.X%d-lock' % number):
+                continue
+            if self._try_display(number):
+                Desktop.__init__(self, ':%d' % number)
+                self.intern_wm_atoms()
+                return
+        self._log.close()
+        raise XTestError('Xvfb did not start on any display (see %s)' % os.path.join(self.work_dir, 'xvfb.log'))
+
+    def _try_display(self, number):
+        """Starts Xvfb on :number; true once it accepts connections (it says so on -displayfd)."""
         read_end, write_end = os.pipe()
-        self._log = log = open(os.path.join(self.work_dir, 'xvfb.log'), 'wb')
-        # -displayfd: the server picks a free display itself and says which, so parallel tests
-        # never race for one.
         self.process = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-noreset', '-nolisten', 'tcp', '-br',
+            ['Xvfb', ':%d' % number, '-displayfd', str(write_end), '-noreset', '-nolisten', 'tcp', '-br',
              '-screen', '0', '%dx%dx24' % (self.width, self.height)],
-            pass_fds=(write_end,), stdout=log, stderr=log)
+            pass_fds=(write_end,), stdout=self._log, stderr=self._log)
         os.close(write_end)
-        number = b''
         with os.fdopen(read_end, 'rb') as pipe:
-            while not number.endswith(b'\n'):
-                byte = pipe.read(1)
-                if not byte:
-                    break
-                number += byte
-        if not number.strip():
-            self.stop()
-            raise XTestError('Xvfb did not start (see %s)' % os.path.join(self.work_dir, 'xvfb.log'))
-        Desktop.__init__(self, ':' + number.decode().strip())
-        self.intern_wm_atoms()
+            ready = pipe.readline().strip()
+        if ready == str(number).encode():
+            return True
+        self.process.kill()
+        self.process.wait()
+        self.process = None
+        return False
 
     def stop(self):
         if self.process is None:

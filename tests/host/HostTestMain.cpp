@@ -9,6 +9,11 @@ int main (int argc, char** argv)
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
+    // Nothing here opens a window. Without DISPLAY, JUCE connects to :0 by itself and dies with
+    // whatever X server comes and goes there; a display that cannot exist keeps these tests, and
+    // the kpadhost runs they start, off every X server.
+    setenv ("DISPLAY", ":-1", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();

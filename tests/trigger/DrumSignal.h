@@ -16,6 +16,7 @@ struct DrumHit
     float toneHz = 90.0f;
     float toneDecayMs = 110.0f;
     float toneMix = 0.6f;
+    float attackMs = 0.0f;      // linear rise to full level; 0 starts at full level
 };
 
 /** Small deterministic noise source, so every run produces the same track. */
@@ -43,6 +44,7 @@ inline void addHit (std::vector<float>& track, double sampleRate, const DrumHit&
     const auto length = (int) track.size();
     const auto tailSamples = (int) (sampleRate * 0.6);
     const auto twoPi = 6.283185307179586;
+    const auto attackSamples = sampleRate * 0.001 * hit.attackMs;
 
     for (int i = 0; i < tailSamples && hit.onsetSample + i < length; ++i)
     {
@@ -52,7 +54,8 @@ inline void addHit (std::vector<float>& track, double sampleRate, const DrumHit&
         const auto t = (double) i / sampleRate;
         const auto noisePart = noise.next() * std::exp (-t * 1000.0 / hit.noiseDecayMs);
         const auto tonePart = hit.toneMix * std::sin (twoPi * hit.toneHz * t) * std::exp (-t * 1000.0 / hit.toneDecayMs);
-        track[(size_t) (hit.onsetSample + i)] += (float) (hit.amplitude * (noisePart + tonePart));
+        const auto attack = (double) i < attackSamples ? (double) i / attackSamples : 1.0;
+        track[(size_t) (hit.onsetSample + i)] += (float) (attack * hit.amplitude * (noisePart + tonePart));
     }
 }
 

@@ -74,21 +74,67 @@ INSTANTIATE_TEST_SUITE_P (Patterns, OnsetHitPatterns, ::testing::Values (
     HitPatternCase { "medium96k", 96000.0, 0.5f, 9000, 12000, 5, 1024, 48 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-// Hits 50 ms apart over a 110 ms shell tone: the tail keeps a steady novelty, so
-// the energy point of the backward search can lie in the previous tail. Every
-// hit is still found once; the onsets stay within 3 ms of the truth.
-TEST (OnsetDetection, DenseHitsInLongTailsAreEachFoundOnce)
+//==============================================================================
+struct TailCase
 {
-    Harness h;
-    const auto onsets = evenlySpaced (3000, 2400, 12);
-    h.run (drumsignal::renderTrack (36000, 48000.0, drumsignal::hitsAt (onsets, 0.5f)));
+    const char* name;
+    double rate;
+    int firstOnset, spacing;
+    drumsignal::DrumHit hit;   // onsetSample is set per hit
+};
 
-    ASSERT_EQ (h.accepted.size(), onsets.size());
-    std::printf ("[ offsets  ] dense50ms: %s\n", describeOffsets (h, onsets).c_str());
+class OnsetInsidePreviousTail : public ::testing::TestWithParam<TailCase> {};
+
+// Hits that start while the previous one still rings: the tail's steady novelty holds the
+// backward search's region open up to the previous onset, and a search that took the energy
+// point of that region would date the hit up to 2.7 ms before it began. Every hit is found
+// once, never before its onset and within 1.6 ms after it.
+TEST_P (OnsetInsidePreviousTail, EachHitStartsAtOrJustAfterItsOnset)
+{
+    const auto& c = GetParam();
+    Harness h (c.rate);
+    std::vector<int> onsets;
+    std::vector<DrumHit> hits;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        auto hit = c.hit;
+        hit.onsetSample = c.firstOnset + c.spacing * i;
+        onsets.push_back (hit.onsetSample);
+        hits.push_back (hit);
+    }
+
+    h.run (drumsignal::renderTrack (onsets.back() + (int) c.rate, c.rate, hits));
+
+    ASSERT_EQ (h.accepted.size(), onsets.size()) << c.name;
+    std::printf ("[ offsets  ] %s: %s\n", c.name, describeOffsets (h, onsets).c_str());
+    const auto latest = (int64_t) std::lround (c.rate * 0.0016);
 
     for (size_t i = 0; i < onsets.size(); ++i)
-        EXPECT_LE (std::abs (h.accepted[i].onsetSample - onsets[i]), 144) << "hit " << i;
+    {
+        EXPECT_GE (h.accepted[i].onsetSample, onsets[i]) << c.name << " hit " << i;
+        EXPECT_LE (h.accepted[i].onsetSample - onsets[i], latest) << c.name << " hit " << i;
+    }
 }
+
+/** A close-miked kick: a low body under a short beater click, rising over 0.5 ms. */
+DrumHit kick (float toneHz, float toneDecayMs)
+{
+    DrumHit hit;
+    hit.amplitude = 0.5f;
+    hit.noiseDecayMs = 3.0f;
+    hit.toneHz = toneHz;
+    hit.toneDecayMs = toneDecayMs;
+    hit.toneMix = 1.4f;
+    hit.attackMs = 0.5f;
+    return hit;
+}
+
+INSTANTIATE_TEST_SUITE_P (Tails, OnsetInsidePreviousTail, ::testing::Values (
+    TailCase { "shellTone50ms", 48000.0, 3000, 2400, drumsignal::hitsAt ({ 0 }, 0.5f).front() },
+    TailCase { "kick70ms", 48000.0, 4800, 3360, kick (50.0f, 60.0f) },
+    TailCase { "kick65ms44k", 44100.0, 4410, 2866, kick (45.0f, 60.0f) }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (OnsetDetection, SameOnsetsForAnyBlockSize)
 {
@@ -198,16 +244,27 @@ TEST (OnsetDetection, RetriggerTimeMergesCloseHits)
     }
 }
 
-// Right after a reset the look-ahead history is not yet full: the onset comes
-// from the tracker (fallback) and the hit is still handed on.
+// Right after a reset the look-ahead history is not yet full: the onset is the front
+// tracker's own (where its front began, not where the novelty peaked a few samples on),
+// and the hit is still handed on. A hit on the very first sample of playback is the case
+// that matters most.
 TEST (OnsetDetection, HitBeforeTheHistoryFillsUsesTheTrackerOnset)
 {
-    Harness h;
-    h.run (drumsignal::renderTrack (400, 48000.0, drumsignal::hitsAt ({ 100 }, 0.5f)));
+    struct Case { const char* name; int onset; float attackMs; };
 
-    ASSERT_EQ (h.accepted.size(), 1u);
-    EXPECT_NEAR ((double) h.accepted[0].onsetSample, 100.0, 2.0);
-    EXPECT_EQ (h.detector->getCandidates().size(), 1);
+    for (const auto& c : { Case { "abrupt at 100", 100, 0.0f }, Case { "abrupt at 0", 0, 0.0f },
+                           Case { "0.5 ms attack at 0", 0, 0.5f } })
+    {
+        Harness h;
+        auto hits = drumsignal::hitsAt ({ c.onset }, 0.5f);
+        hits[0].attackMs = c.attackMs;
+        h.run (drumsignal::renderTrack (400, 48000.0, hits));
+
+        ASSERT_EQ (h.accepted.size(), 1u) << c.name;
+        EXPECT_GE (h.accepted[0].onsetSample, c.onset) << c.name;
+        EXPECT_LE (h.accepted[0].onsetSample, c.onset + 2) << c.name;
+        EXPECT_EQ (h.detector->getCandidates().size(), 1) << c.name;
+    }
 }
 
 TEST (OnsetDetection, AcceptanceLeavesExactlyOneCandidateAndArmsTheHardHold)

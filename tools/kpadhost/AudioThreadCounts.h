@@ -12,6 +12,7 @@ struct AudioThreadCounts
     struct Tally
     {
         juce::int64 allocations = 0, frees = 0, locks = 0;
+        juce::int64 pluginLocks = 0;   // the locks the plug-in's own code took
         juce::int64 heapCalls() const noexcept { return allocations + frees; }
     };
 
@@ -21,6 +22,11 @@ struct AudioThreadCounts
     juce::int64 laterBlocksWithHeapCalls = 0;
     juce::int64 firstLaterBlockWithHeapCall = -1;   // block index, counted from 0
     juce::int64 minLocksPerBlock = 0, maxLocksPerBlock = 0;   // over the blocks after the first
+    juce::int64 minPluginLocksPerBlock = 0, maxPluginLocksPerBlock = 0;
+
+    /** Tells the plug-in's locks from the host's from now on, in every count: those taken by the
+        code of the bundle's library. False when its code is not found in this process. */
+    static bool attributeLocksTo (const juce::File& bundle);
 
     /** Starts counting what this thread does in one block. */
     static void beginBlock() noexcept;

@@ -1,4 +1,5 @@
 #include "CommandSupport.h"
+#include "AudioThreadCounts.h"
 #include "PluginReport.h"
 #include "PluginStateFile.h"
 #include <iostream>
@@ -66,6 +67,8 @@ juce::String setUpInstances (const HostOptions& options, double rate, PluginList
         }
     }
 
+    // Locks taken by the plug-in's own code are counted apart from the host framework's.
+    AudioThreadCounts::attributeLocksTo (options.bundle);
     return {};
 }
 

@@ -4,8 +4,9 @@
 namespace kpadhost
 {
 EditorWindow::EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, const juce::String& title,
-                            juce::Point<int> topLeft, std::function<void()> closeRequest)
-    : editor (std::move (e)), onCloseRequest (std::move (closeRequest))
+                            juce::Point<int> topLeft, std::function<void()> closeRequest,
+                            std::function<void()> resized)
+    : editor (std::move (e)), onCloseRequest (std::move (closeRequest)), onResized (std::move (resized))
 {
     setName (title);
     setOpaque (true);
@@ -50,7 +51,12 @@ void EditorWindow::userTriedToCloseWindow()
 void EditorWindow::childBoundsChanged (juce::Component* child)
 {
     // The plug-in resized its editor (a new UI scale): the window follows, in place.
-    if (child == editor.get())
-        setSize (editor->getWidth(), editor->getHeight());
+    if (child != editor.get() || (getWidth() == editor->getWidth() && getHeight() == editor->getHeight()))
+        return;
+
+    setSize (editor->getWidth(), editor->getHeight());
+
+    if (onResized)
+        onResized();
 }
 } // namespace kpadhost

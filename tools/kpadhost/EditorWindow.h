@@ -7,12 +7,14 @@ namespace kpadhost
 /** A host's top-level window holding one plug-in editor, at a fixed screen position and
     exactly the editor's size. On Linux a VST3 editor is the plug-in's own X window, embedded
     into this one. Without a window manager nothing moves it; a close request (as a window
-    manager sends it) goes to `onCloseRequest`, which must not delete the window right away. */
+    manager sends it) goes to `onCloseRequest`, which must not delete the window right away;
+    `onResized` hears when the plug-in resized its editor and the window followed. */
 class EditorWindow final : public juce::Component
 {
 public:
     EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editor, const juce::String& title,
-                  juce::Point<int> topLeft, std::function<void()> onCloseRequest);
+                  juce::Point<int> topLeft, std::function<void()> onCloseRequest,
+                  std::function<void()> onResized);
     ~EditorWindow() override;
 
     /** {"title", "x", "y", "width", "height", "window_id"}: the window's screen bounds and X id. */
@@ -25,6 +27,6 @@ private:
     void childBoundsChanged (juce::Component*) override;
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::function<void()> onCloseRequest;
+    std::function<void()> onCloseRequest, onResized;
 };
 } // namespace kpadhost

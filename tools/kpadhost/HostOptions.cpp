@@ -390,12 +390,12 @@ juce::String usageText()
            "instances share one play head. Output is JSON on stdout.\n"
            "play runs the instances on an audio thread of its own at real-time pace for S seconds, looping\n"
            "the inputs, with each editor open in a window of its own: the first at --window-origin (default\n"
-           "0,0), the next ones to its right, or where --window K:x,y puts them. It prints one JSON object\n"
-           "a line as things happen (editors opened with their screen bounds, the plug-in marking the\n"
-           "project modified, parameter gestures) and a report at the end. SIGTERM, SIGINT or the line\n"
-           "\"stop\" in the control file end it early the same orderly way: editors closed, audio stopped,\n"
-           "outputs and states written, exit 0. The control file also takes \"open K\" and \"close K\"\n"
-           "(K or all); the host deletes it once read. --reopen N closes and reopens every editor N times\n"
-           "while the audio plays, each state lasting --reopen-ms (default 100).\n";
+           "0,0), the next ones to its right, or where --window K:x,y puts them. It prints one JSON object a\n"
+           "line as things happen (editors opened, resized or closed, with their screen bounds; the plug-in\n"
+           "marking the project modified; parameter gestures) and a report at the end. SIGTERM, SIGINT or\n"
+           "the line \"stop\" in the control file end it early the same orderly way: editors closed, audio\n"
+           "stopped, outputs and states written, exit 0. The control file also takes \"open K\" and\n"
+           "\"close K\" (K or all); the host deletes it once read. --reopen N closes and reopens every\n"
+           "editor N times while the audio plays, each state lasting --reopen-ms (default 100).\n";
 }
 } // namespace kpadhost

@@ -172,7 +172,9 @@ private:
 
         const auto position = placer.placeFor (k, { editor->getWidth(), editor->getHeight() });
         const auto title = plugins[(size_t) k - 1]->description().name + " " + juce::String (k);
-        slot = std::make_unique<EditorWindow> (std::move (editor), title, position, [this, k] { closeRequested[(size_t) k - 1] = true; });
+        slot = std::make_unique<EditorWindow> (std::move (editor), title, position,
+                                               [this, k] { closeRequested[(size_t) k - 1] = true; },
+                                               [this, k] { if (windows[(size_t) k - 1] != nullptr) log.post ("editor_resized", describeWindow (k)); });
         ++opens[(size_t) k - 1];
         log.post ("editor_opened", describeWindow (k));
         return true;

@@ -1,4 +1,5 @@
 #include "RealtimeCounters.h"
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <dlfcn.h>
@@ -16,16 +17,34 @@ namespace
 thread_local bool counting = false;
 thread_local int pauseDepth = 0;
 thread_local RealtimeCounters::Counts counts;
+std::atomic<uintptr_t> codeBegin { 0 }, codeEnd { 0 };
 
 inline bool active() noexcept { return counting && pauseDepth == 0; }
 inline void noteAllocation() noexcept { if (active()) ++counts.allocations; }
 inline void noteFree() noexcept { if (active()) ++counts.frees; }
-inline void noteLock() noexcept { if (active()) ++counts.locks; }
+
+inline void noteLock (const void* caller) noexcept
+{
+    if (! active())
+        return;
+
+    ++counts.locks;
+    const auto address = reinterpret_cast<uintptr_t> (caller);
+
+    if (address >= codeBegin.load (std::memory_order_relaxed) && address < codeEnd.load (std::memory_order_relaxed))
+        ++counts.locksFromCode;
+}
 } // namespace
 
 namespace RealtimeCounters
 {
 bool isAvailable() noexcept { return TOVARU_COUNTERS_INTERPOSE != 0; }
+
+void countLocksFromCode (const void* begin, const void* end) noexcept
+{
+    codeBegin = reinterpret_cast<uintptr_t> (begin);
+    codeEnd = reinterpret_cast<uintptr_t> (end);
+}
 
 void start() noexcept
 {
@@ -125,25 +144,25 @@ int posix_memalign (void** result, size_t alignment, size_t size) noexcept
 
 int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
-    noteLock();
+    noteLock (__builtin_return_address (0));
     return realFunction (realMutexLock, "pthread_mutex_lock") (mutex);
 }
 
 int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
 {
-    noteLock();
+    noteLock (__builtin_return_address (0));
     return realFunction (realMutexTryLock, "pthread_mutex_trylock") (mutex);
 }
 
 int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept
 {
-    noteLock();
+    noteLock (__builtin_return_address (0));
     return realFunction (realReadLock, "pthread_rwlock_rdlock") (lock);
 }
 
 int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept
 {
-    noteLock();
+    noteLock (__builtin_return_address (0));
     return realFunction (realWriteLock, "pthread_rwlock_wrlock") (lock);
 }
 } // extern "C"

@@ -14,9 +14,14 @@ struct Counts
     int64_t allocations = 0;
     int64_t frees = 0;
     int64_t locks = 0;
+    int64_t locksFromCode = 0;   // the locks taken by code in the range given to countLocksFromCode
 };
 
 bool isAvailable() noexcept;
+
+/** Locks called directly from code in [begin, end) (a loaded library's machine code, say) are
+    also counted apart, in locksFromCode. Process-wide; empty by default. */
+void countLocksFromCode (const void* begin, const void* end) noexcept;
 
 /** Starts counting on this thread from zero. */
 void start() noexcept;

@@ -61,6 +61,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     // 5. Extend towards older samples while the novelty stays up, bridging short gaps.
     const auto regionLevel = std::max (0.08f * h, 1.0e-6f);
     int end = e;
+    bool regionClosed = false;
 
     for (int j = e + 1, below = 0; j <= v; ++j)
     {
@@ -71,6 +72,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
         }
         else if (++below >= onsetQuietRun)
         {
+            regionClosed = true;
             break;
         }
     }
@@ -90,14 +92,20 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto a = nov (e);
 
     // 7. Energy point: where 40 % of the region's novelty has arrived, counted from its old end.
+    //    A region that runs on to the end of a span bounded by the previous onset, without a
+    //    quiet run, has no old end of its own: the steady novelty of the previous hit's tail
+    //    holds it up, and that tail's share of the sum would put the point before this hit
+    //    began. Such a hit keeps the oldest strong sample. (A span with no previous onset ends
+    //    at the hit's own front start, so reaching its end there is the normal case.)
     float sum = 0.0f;
 
     for (int j = e; j <= end; ++j)
         sum += std::max (0.0f, nov (j) - 1.0e-6f);
 
+    const auto mergedWithPreviousTail = boundedByPrevious && ! regionClosed;
     int m = e;
 
-    if (sum > 1.0e-6f)
+    if (! mergedWithPreviousTail && sum > 1.0e-6f)
     {
         float running = 0.0f;
 
@@ -144,8 +152,10 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     if (! confirmed)
         return {};
 
-    // 10. A pending front start that reaches back further can move the onset to it,
-    //     unless a quiet run separates it from the front point.
+    // 10. Pending-start override. Its choice is m in every case that gets here: a span bounded
+    //     by the previous onset chooses m, and an unbounded span ends at the pending start
+    //     (v <= t, so t >= m) and chooses m too. The onset stays at m, whatever the walk for a
+    //     quiet run between the front point and the pending start finds.
     if (t > 0 && std::min (std::max (frontPoint + rates.searchExtension, end), v) >= t)
     {
         const auto pendingChoice = boundedByPrevious || t >= m ? m : t;
