@@ -5,8 +5,8 @@
   - the UI-scale callout, clicked as a person clicks it, switches the scale, saves it in the UI
     settings file, and the other instance's open editor follows; the host's project is not
     marked modified; an editor closed with its callout open takes the callout along;
-  - editors opened and closed a hundred times while the audio thread plays add no heap call to
-    it (the plug-in's own processing is counted alone in tests/trigger/RealtimeSafetyTest.cpp).
+  - editors opened and closed a hundred times while the audio thread plays add no heap call and
+    no lock of the plug-ins' to it.
 What is seen comes from X-server screenshots; input is real X input (xdotool).
 
 Usage: kestorpad_editor_scale_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
@@ -183,17 +183,14 @@ class EditorFrameInHost(unittest.TestCase):
         self.assertEqual([i['state_changes'] for i in report['instances']], [0, 0])
         self.assertEqual(host.events_named('gesture_begin'), [])
 
-    def heap_calls_per_block_without_editors(self):
-        """The host's own heap calls per block for two instances, with no editor at all."""
+    def plugin_locks_per_block_without_editors(self):
+        """The locks the plug-ins' own code takes per block with no editor at all (the framework's
+        callback lock, once per instance)."""
         host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, 'no-editors'),
                         env=dict(self.x.env(), HOME=os.path.join(self.work, 'no-editors', 'home')))
         self.addCleanup(host.kill)
         host.start('--instances', 2, '--in', self.loop, '--seconds', 1, '--no-editors')
-        counts = host.wait(60)['audio_thread']
-        later = counts['after_first_block']
-        blocks = counts['blocks'] - 1
-        self.assertEqual(later['allocations'] % blocks, 0, counts)   # the same in every block
-        return later['allocations'] // blocks, later['frees'] // blocks
+        return host.wait(60)['audio_thread']['plugin_locks_per_block']
 
     def test_editors_open_and_close_a_hundred_times_while_the_loop_plays(self):
         cycles = 100
@@ -208,12 +205,10 @@ class EditorFrameInHost(unittest.TestCase):
         counts = report['audio_thread']
         self.assertGreater(counts['blocks'], 100)
         if counts['counted']:
-            # While editors opened, ticked and closed, the audio thread made only the host's own
-            # heap calls, block for block as many as with no editor at all.
-            allocations, frees = self.heap_calls_per_block_without_editors()
-            later = counts['after_first_block']
-            blocks = counts['blocks'] - 1
-            self.assertEqual((later['allocations'], later['frees']), (allocations * blocks, frees * blocks), counts)
+            # While editors opened, ticked and closed, the audio thread made no heap call after its
+            # first block, and the plug-ins took no lock beyond what they take with no editor.
+            self.assertEqual(counts['blocks_with_heap_calls_after_first'], 0, counts)
+            self.assertEqual(counts['plugin_locks_per_block'], self.plugin_locks_per_block_without_editors(), counts)
 
 if __name__ == '__main__':
     if len(sys.argv) < 5:
