@@ -1,102 +1,105 @@
-#include <benchmark/benchmark.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <cmath>
-#include <cstdlib>
+// One full frame of Zolvadeck's editor at x2 (1400 x 608): 59 of the 60 cells
+// filled, every slot routed, listening with the next cell pulsing, meters and
+// the learn panel's trace live. The editor repaints up to 60 times a second,
+// so a frame should take at most 5 ms of one core. The argument is the UI
+// scale preset (x1.5 is measured too, for its own pixel rounding).
 #include "PluginEditor.h"
-#include "UiSettings.h"
+#include "PluginProcessor.h"
 
-// One full paint of Kestorpad's editor at x2 (1400 x 800) with its children,
-// as its window repaints it, with a kit of twelve samples loaded and a second
-// of detector frames drained into it. The tick may repaint up to 60 times a
-// second inside the user's host: the budget is 5 ms on one core.
+#include <benchmark/benchmark.h>
 
 namespace
 {
-juce::File scratch()
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kestorpad-paint-benchmark");
-}
+using Processor = TovaruautosamplerAudioProcessor;
 
-void useScratchHome()
+class FilledSession
 {
-    const auto home = scratch().getChildFile ("home");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-}
-
-/** Twelve short mono hits of rising height. */
-juce::StringArray writeKit()
-{
-    juce::StringArray paths;
-    const auto folder = scratch().getChildFile ("kit");
-    folder.createDirectory();
-    juce::WavAudioFormat wav;
-
-    for (int n = 0; n < 12; ++n)
+public:
+    FilledSession()
     {
-        const auto file = folder.getChildFile ("hit" + juce::String (n).paddedLeft ('0', 2) + ".wav");
-        paths.add (file.getFullPathName());
-        if (file.existsAsFile())
-            continue;
+        Processor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (inputs));
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        processor.setBusesLayout (layout);
+        juce::BigInteger active;
+        active.setRange (0, inputs, true);
+        processor.setInputChannelMap (active);
+        processor.prepareToPlay (44100.0, block);
 
-        juce::AudioBuffer<float> audio (1, 9600);
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (0, i, (0.1f + 0.07f * (float) n) * std::exp (-(float) i / 1500.0f)
-                                       * std::sin (0.03f * (float) i));
+        processor.setSlotInput (1, 1, true);
+        processor.setSlotInput (2, 3, false);
+        processor.setSlotInput (3, 4, false);
+        processor.setSlotInput (4, 5, false);
 
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        processor.learnRequestSlot = 0;
+        run (processor.learnDuration + block, 0.0f);
+        processor.capturing = false;
+        processor.hitReArmed = false;
+        processor.armed = true;
+        for (int take = 0; take < 59; ++take)
+        {
+            run (1000, 0.0f);
+            run (1000, 0.05f + 0.9f * (float) take / 59.0f);
+            run (30000, 0.0f);
+        }
+        processor.slots[2].outputGainDb = -20.0f;
+
+        editor.reset (processor.createEditorIfNeeded());
+        auto& samplerEditor = dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (*editor);
+        for (int i = 0; i < 30; ++i)
+        {
+            run (512, i % 10 == 0 ? 0.015f : 0.001f);   // below the hit level: no take starts
+            samplerEditor.timerCallback();
+        }
     }
 
-    return paths;
-}
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 
-/** A second of display frames with a hit every quarter second. */
-void feedDisplayFrames (NewProjectAudioProcessor& processor)
-{
-    for (int i = 0; i < 166; ++i)
+private:
+    static constexpr int inputs = 6;
+    static constexpr int block = 256;
+
+    void run (int samples, float level)
     {
-        DisplayFrame frame;
-        frame.triggerSignal = 0.5f + 0.4f * std::sin ((float) i * 0.2f);
-        frame.rawPeak = frame.triggerSignal;
-        frame.thresholdAmp = 0.2f;
-        frame.hitFired = frame.voiceStarted = i % 42 == 0;
-        frame.hitStrength = frame.hitVelocity = 0.7f;
-        frame.layer = (uint8_t) (i % 12);
-        processor.displayRing.push (frame);
+        juce::AudioBuffer<float> buffer (inputs, block);
+        juce::MidiBuffer midi;
+        for (int done = 0; done < samples; done += block)
+        {
+            const auto count = std::min (block, samples - done);
+            buffer.setSize (inputs, count, false, false, true);
+            for (int channel = 0; channel < inputs; ++channel)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), level, count);
+            processor.processBlock (buffer, midi);
+        }
     }
-}
+};
 
-void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
+void fullFrame (benchmark::State& state)
 {
-    useScratchHome();
-    const juce::ScopedJuceInitialiser_GUI juce;
-    NewProjectAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    processor.addSampleFiles (writeKit());
+    static FilledSession session;
+    auto& editor = *session.editor;
+    session.processor.uiScalePreset = (int) state.range (0);
+    dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (editor).timerCallback();
+    const auto width = state.range (0) == 2 ? 1400 : 1050;
+    if (editor.getWidth() != width || session.processor.getStatus().nextColumn < 0)
+    {
+        const auto status = session.processor.getStatus();
+        state.SkipWithError (("the editor is not at its scale with a next cell to pulse: width " + juce::String (editor.getWidth())
+                              + ", filled " + juce::String (status.filledCells) + ", armed " + juce::String ((int) status.armed)
+                              + ", learned " + juce::String ((int) status.allLearned)).toRawUTF8());
+        return;
+    }
 
-    UiSettings::setSharedUiScalePreset (2);
-    NewProjectAudioProcessorEditor editor (processor);
-    editor.stopTimer();
-    feedDisplayFrames (processor);
-    processor.inputPeak = 0.7f;
-    processor.outputPeak = 0.9f;
-    editor.timerCallback();
-
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
     for (auto _ : state)
     {
-        juce::Graphics g (image);
+        juce::Graphics g (frame);
         editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
     }
-
-    state.counters["width"] = editor.getWidth();
-    state.counters["height"] = editor.getHeight();
+    state.counters["filledCells"] = session.processor.getStatus().filledCells;
 }
 } // namespace
 
-BENCHMARK (BM_EditorFullPaintAtTwiceTheSize)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullFrame)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (2.0);

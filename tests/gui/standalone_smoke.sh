@@ -150,7 +150,9 @@ expect_clean_exit "SIGTERM"
 ! grep -q filterState "$settings" || fail "filterState survived the start"
 
 echo "-- run 3: no display"
-env -u DISPLAY "$program" >"$work/headless.log" 2>&1 &
+# A display name that names no server: without any, JUCE would try ":0", where another
+# test's Xvfb may be running.
+DISPLAY=:65123 "$program" >"$work/headless.log" 2>&1 &
 app=$!
 pids+=("$app")
 sleep 2

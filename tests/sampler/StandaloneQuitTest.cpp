@@ -172,7 +172,7 @@ TEST (EditorConstruction, SizesItselfFromTheScalePresetWithoutWritingIt)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const std::vector<std::tuple<int, int, int>> cases {
-        { 0, 700, 304 }, { 1, 1050, 456 }, { 2, 1400, 608 }, { 7, 700, 304 }, { -1, 700, 304 } };
+        { 0, 700, 304 }, { 1, 1050, 456 }, { 2, 1400, 608 }, { 7, 1400, 608 }, { -1, 700, 304 } };
 
     for (const auto& [preset, width, height] : cases)
     {

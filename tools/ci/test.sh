@@ -8,6 +8,10 @@ cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
 
 jobs="$(nproc)"
+# Only the GUI tests need an X server, and each starts its own. Every other test names a display
+# that does not exist: JUCE falls back to ":0" without one, which is where a GUI test's Xvfb
+# usually lands, and a process connected there dies when that server stops.
+export DISPLAY=:65123
 configure () {
   local dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" \
@@ -32,5 +36,5 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
 configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests
+cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
 run_tests build-tsan -R 'Tsan'

@@ -1,9 +1,10 @@
 #include "ChoiceDialogComponent.h"
+#include "EditorPalette.h"
 
 namespace
 {
-const juce::Colour gold (217, 193, 134);
-const juce::Colour cream (246, 241, 226);
+using zolvadeck::palette::gold;
+using zolvadeck::palette::cream;
 const juce::Colour tint (242, 232, 209);
 
 int scaled (float units, float scale) { return juce::roundToInt (units * scale); }

@@ -1,0 +1,158 @@
+#include "PluginEditor.h"
+#include "EditorScale.h"
+#include "PluginProcessor.h"
+
+using Editor = TovaruautosamplerAudioProcessorEditor;
+using Processor = TovaruautosamplerAudioProcessor;
+
+void Editor::timerCallback()
+{
+    // A scale change re-lays the editor out; the rest waits for the next tick.
+    if (followProcessorUiScale())
+        return;
+
+    tickHints();
+    refreshControls();
+    tickAboutOverlay();
+    tickLearnPanel();
+    tickDeviceWatch();
+    tickPresetDirtyCheck();
+    tickRouteGuard();
+
+    for (auto& flash : cellFlash)
+        flash = zolvadeck::fadeCellFlash (flash);
+
+    tickSlots();
+    tickSlotSwitch();
+    repaint();
+}
+
+bool Editor::followProcessorUiScale()
+{
+    const auto index = zolvadeck::clampScaleIndex (audioProcessor.uiScalePreset.load());
+    if (index == uiScaleIndex)
+        return false;
+    setUiScale (index, false);
+    return true;
+}
+
+void Editor::tickHints()
+{
+    if (! hintsEnabled)
+        return;
+
+    auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    const auto globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (globalScale != 1.0f)
+        screen /= globalScale;
+    const auto local = getLocalPoint (nullptr, screen.roundToInt());
+    updateHint (local.toFloat() / getUiScaleFactor());
+}
+
+void Editor::tickAboutOverlay()
+{
+    const auto target = aboutOpen ? 1.0f : 0.0f;
+    const auto before = aboutAlpha;
+    aboutAlpha += (target - aboutAlpha) * (aboutOpen ? 0.22f : 0.34f);
+
+    bool visible = aboutOpen || aboutAlpha > 0.0f;
+    if (! aboutOpen && aboutAlpha < 0.01f)
+    {
+        aboutAlpha = 0.0f;
+        visible = false;
+    }
+
+    if (aboutOverlay.isVisible() != visible)
+        aboutOverlay.setVisible (visible);
+    if (visible)
+        aboutOverlay.toFront (false);
+    if (std::abs (aboutAlpha - before) > 0.001f)
+        aboutOverlay.repaint();
+}
+
+void Editor::tickLearnPanel()
+{
+    const auto status = audioProcessor.getNoiseLearnStatus (selectedSlot);
+    learnPanel.step (selectedSlot, status.learning, status.learned, status.floorDb);
+}
+
+void Editor::tickDeviceWatch()
+{
+    if (! isStandalone())
+        return;
+    if (++deviceCheckCounter >= 30)
+    {
+        deviceCheckCounter = 0;
+        checkAudioDeviceChange (true);
+    }
+}
+
+void Editor::tickPresetDirtyCheck()
+{
+    // The preset-changed check comes with the user presets; until then nothing
+    // is compared.
+}
+
+void Editor::tickRouteGuard()
+{
+    if (audioProcessor.getSlotInfo (selectedSlot).hasInput)
+        return;
+
+    for (int slot = 0; slot < Processor::numSlots; ++slot)
+        if (audioProcessor.getSlotInfo (slot).hasInput)
+        {
+            selectSlot (slot);
+            return;
+        }
+}
+
+void Editor::tickSlots()
+{
+    for (int slot = 0; slot < Processor::numSlots; ++slot)
+    {
+        auto& amount = slotSelectAmount[(size_t) slot];
+        amount = zolvadeck::easeSelection (amount, slot == selectedSlot ? 1.0f : 0.0f);
+        meters[(size_t) slot].step (audioProcessor.slotInputPeaks[slot].exchange (0.0f));
+    }
+}
+
+void Editor::tickSlotSwitch()
+{
+    if (slotSwitchProgress >= 1.0f)
+        return;
+
+    slotSwitchProgress = (float) juce::jlimit (0.0, 1.0, (nowMs() - slotSwitchStartMs) / 430.0);
+    if (slotSwitchProgress >= 1.0f)
+        previousSlot = selectedSlot;
+}
+
+void Editor::refreshControls()
+{
+    const auto status = audioProcessor.getStatus();
+    statusCapturing = status.capturing;
+    statusReadyForHit = status.readyForHit;
+    nextCellColumn = status.nextColumn;
+    nextCellRow = status.nextRow;
+
+    syncSlotNameEditor();
+
+    bool anyActive = false;
+    for (int slot = 0; slot < Processor::numSlots && ! anyActive; ++slot)
+        anyActive = audioProcessor.getSlotInfo (slot).active;
+
+    listenButton.setToggleState (status.armed, juce::dontSendNotification);
+    const juce::String listenText (status.armed ? "STOP" : "LISTEN");
+    if (listenButton.getButtonText() != listenText)
+        listenButton.setButtonText (listenText);
+
+    listenButton.getProperties().set ("forceDimmed", anyActive && ! status.allLearned && ! status.armed);
+    listenButton.setEnabled (anyActive);
+    listenButton.repaint();
+
+    clearButton.setEnabled (status.filledCells >= 1 || status.takeCount >= 1);
+    exportButton.setEnabled (status.filledCells > 0);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &velocitySlider, &roundRobinSlider, &retriggerSlider, &velocityLabel, &roundRobinLabel, &retriggerLabel })
+        c->setEnabled (true);
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include "../SamplerRig.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+namespace juce
+{
+// JUCE's own message pump step; tests run posted messages with it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// Reaches into the editor for what a test checks or drives; the editor
+// befriends this one struct.
+struct ZolvadeckEditorTestAccess
+{
+    using Editor = TovaruautosamplerAudioProcessorEditor;
+
+    static juce::TextButton& listenButton (Editor& e) { return e.listenButton; }
+    static juce::TextButton& clearButton (Editor& e) { return e.clearButton; }
+    static juce::TextButton& exportButton (Editor& e) { return e.exportButton; }
+    static juce::TextButton& helpButton (Editor& e) { return e.helpButton; }
+    static juce::TextEditor& nameField (Editor& e) { return e.slotNameEditor; }
+    static int selectedSlot (const Editor& e) { return e.selectedSlot; }
+    static int renamingSlot (const Editor& e) { return e.renamingSlot; }
+    static int uiScaleIndex (const Editor& e) { return e.uiScaleIndex; }
+    static bool hintsEnabled (const Editor& e) { return e.hintsEnabled; }
+    static float warningFlash (const Editor& e) { return e.learnPanel.warningFlash; }
+    static float cellFlash (const Editor& e, int column, int row) { return e.cellFlash[(size_t) (row * 12 + column)]; }
+    static const zolvadeck::MeterBallistics& meter (const Editor& e, int slot) { return e.meters[(size_t) slot]; }
+    static float selectAmount (const Editor& e, int slot) { return e.slotSelectAmount[(size_t) slot]; }
+};
+
+// A processor driven as the device does, with its editor on top. Time reaches
+// the editor through its clock seam; mouse presses are real mouse events at
+// logical positions, converted to pixels at the editor's scale.
+class EditorRig : public ::testing::Test
+{
+protected:
+    using Access = ZolvadeckEditorTestAccess;
+    using Editor = TovaruautosamplerAudioProcessorEditor;
+    using Processor = TovaruautosamplerAudioProcessor;
+
+    explicit EditorRig (int uiScalePreset = 0) : rig (44100.0, 4, 2)
+    {
+        rig.processor.uiScalePreset = uiScalePreset;
+        editorHolder.reset (rig.processor.createEditorIfNeeded());
+        editor().setClockForTesting ([this] { return nowMs; });
+    }
+
+    ~EditorRig() override { editorHolder.reset(); }
+
+    Editor& editor() { return *dynamic_cast<Editor*> (editorHolder.get()); }
+    Processor& processor() { return rig.processor; }
+
+    // A press (and release) at a logical point; `after` advances the clock first.
+    void click (juce::Point<float> logical, double afterMs = 1000.0, juce::ModifierKeys mods = {})
+    {
+        nowMs += afterMs;
+        const auto e = eventAt (logical, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+        editor().mouseDown (e);
+        editor().mouseUp (e);
+    }
+
+    void press (juce::Point<float> logical, juce::ModifierKeys mods = {})
+    {
+        editor().mouseDown (eventAt (logical, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
+    }
+
+    void drag (juce::Point<float> logical)
+    {
+        editor().mouseDrag (eventAt (logical, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    }
+
+    void release (juce::Point<float> logical) { editor().mouseUp (eventAt (logical, {})); }
+
+    juce::MouseEvent eventAt (juce::Point<float> logical, juce::ModifierKeys mods)
+    {
+        const auto pixels = logical * editor().getUiScaleFactor();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pixels, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &editor(), &editor(),
+                                 now, pixels, now, 1, false);
+    }
+
+    static void runPendingMessages()
+    {
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    }
+
+    void ticks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            nowMs += Editor::timerIntervalMs;
+            editor().timerCallback();
+        }
+    }
+
+    // Learns every active slot on silence, arms and records one take per amplitude.
+    void recordTakes (const std::vector<float>& amplitudes)
+    {
+        rig.learnSilence();
+        rig.arm();
+        rig.recordHits (amplitudes);
+        processor().armed = false;
+    }
+
+    // The editor as drawn, children included, at its pixel size.
+    juce::Image snapshot() { return editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f); }
+
+    // A pixel at a logical point.
+    juce::Colour pixelAt (const juce::Image& image, juce::Point<float> logical)
+    {
+        const auto p = (logical * editor().getUiScaleFactor()).roundToInt();
+        return image.getPixelAt (p.x, p.y);
+    }
+
+    SamplerRig rig;
+    double nowMs = 100000.0;
+    std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
+};
