@@ -342,7 +342,10 @@ class Desktop:
                        stdout=subprocess.PIPE)
 
     def move(self, x, y):
-        self.xdotool('mousemove', '--sync', x, y)
+        # A synchronous move waits until the pointer has moved, which it never does when it is
+        # at x, y already (xdotool then waits some 15 s).
+        if self.pointer()[:2] != (x, y):
+            self.xdotool('mousemove', '--sync', x, y)
 
     @staticmethod
     def _with_modifiers(modifiers, actions):

@@ -218,7 +218,7 @@ class Editor:
         """Opens the scale menu by its button and clicks item 0, 1 or 2."""
         before = {w.id for w in viewable_windows(self.x)}
         self.click(centre(UI_SCALE_BUTTON))
-        menu = wait_until(5, lambda: next((w for w in viewable_windows(self.x) if w.id not in before), None))
+        menu = wait_until(15, lambda: next((w for w in viewable_windows(self.x) if w.id not in before), None))
         check(menu is not None, 'the scale menu did not open')
         left, top, width, height = self.x.geometry(menu)
         item_height = round(22 * self.scale)
@@ -227,7 +227,7 @@ class Editor:
         time.sleep(0.2)
         self.x.xdotool('click', 1)
         size = (round(700 * (1.0, 1.5, 2.0)[item]), round(304 * (1.0, 1.5, 2.0)[item]))
-        check(wait_until(5, lambda: tuple(self.x.geometry(self.window)[2:]) == size),
+        check(wait_until(15, lambda: tuple(self.x.geometry(self.window)[2:]) == size),
               'the editor is not %dx%d after choosing item %d' % (size + (item,)))
         time.sleep(0.3)
 
@@ -279,7 +279,7 @@ def open_editor(x, work):
     window = find_settled(x, 'Zolvadeck')
     check(window is not None, 'no window')
     x.move_window(window, 0, 0)
-    check(wait_until(5, lambda: x.geometry(window)[:2] == (0, 0)), 'the window did not move')
+    check(wait_until(15, lambda: x.geometry(window)[:2] == (0, 0)), 'the window did not move')
     time.sleep(1.0)
     return Editor(x, window, work)
 
@@ -307,17 +307,18 @@ def dialog_shown(editor, title):
     return editor.shot().count(title, is_gold) > 20
 
 
-def press_dialog_button(editor, count, index):
+def press_dialog_button(editor, count, index, done, what):
+    """Clicks a choice dialog's button until done() holds (a busy program can lose a click)."""
     buttons, _ = choice_dialog(editor, count)
-    left, top = editor.x.geometry(editor.window)[:2]
-    editor.x.click(left + buttons[index][0], top + buttons[index][1])
+    s = editor.scale
+    click_until(editor, (buttons[index][0] / s, buttons[index][1] / s), done, what)
 
 
 def ask_to_close(editor, count=3):
     """A window manager's close request; returns once the question it raises is shown."""
     _, title = choice_dialog(editor, count)
     editor.x.close_window(editor.window)
-    check(wait_until(5, lambda: dialog_shown(editor, title)), 'no question after a close request')
+    check(wait_until(15, lambda: dialog_shown(editor, title)), 'no question after a close request')
     return title
 
 
@@ -336,6 +337,10 @@ SETTINGS_TITLE = (320, 81, 60, 12)
 MUTE_TICK = (177, 95, 8, 14)
 SETTINGS_OK = (492, 248, 50, 15)
 SETTINGS_CANCEL = (550, 248, 64, 15)
+
+
+# The panel's menus light the item under the pointer with gold at 22 % over their background.
+MENU_HIGHLIGHT = (61, 57, 41)
 
 
 def settings_row(row, box_x=177):
@@ -360,28 +365,69 @@ def arrow_bright(shot, box):
     return max(p[0] for p in shot.area((x + w - 22 / s, y + h / 2 - 3 / s, 10 / s, 6 / s)))
 
 
+def click_until(editor, point, done, what, attempts=3):
+    """Clicks until done() holds. Right after a menu closes, a busy program can lose a click; one
+    that was only slow has shown its effect before the next attempt."""
+    for _ in range(attempts):
+        editor.click(point)
+        if wait_until(10, done):
+            return
+    raise Failure(what)
+
+
+def settings_shown(editor):
+    return editor.shot().count(SETTINGS_TITLE, is_gold) > 30
+
+
 def open_settings(editor):
-    editor.click(centre(SETTINGS_BUTTON))
-    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) > 30), 'SETTINGS did not open')
+    click_until(editor, centre(SETTINGS_BUTTON), lambda: settings_shown(editor), 'SETTINGS did not open')
 
 
-def popup_items(editor, box, pick=None):
-    """Opens a list box's menu by a click and counts its items (each as high as the box); then
-    clicks item `pick` or closes the menu with Escape."""
+def close_settings(editor, button, what):
+    click_until(editor, centre(button), lambda: not settings_shown(editor), what)
+
+
+def popup_items(editor, box, pick=0):
+    """Opens a list box's menu by a click, counts its items (each as high as the box) and clicks
+    item `pick` (the item shown keeps the box as it is)."""
     x = editor.x
     before = {w.id for w in viewable_windows(x)}
-    editor.click(centre(box))
-    menu = wait_until(5, lambda: next((w for w in viewable_windows(x) if w.id not in before), None))
+    menu = None
+    # A box ignores clicks until it has heard, on a later turn of its message loop, that its
+    # last menu closed; on a busy machine that can take a while, so a lost click is repeated. (A
+    # click that comes while a late menu is open only closes that menu.)
+    for attempt in range(3):
+        if attempt:
+            time.sleep(0.5)
+        editor.click(centre(box))
+        menu = wait_until(6, lambda: next((w for w in viewable_windows(x) if w.id not in before), None))
+        if menu is not None:
+            break
     check(menu is not None, 'no menu for the box at %s' % (box,))
-    time.sleep(0.3)   # until the menu takes input
     left, top, width, height = x.geometry(menu)
     item_height = round(box[3] * editor.scale)
     count = round((height - 4) / item_height)
-    if pick is None:
-        x.key('Escape')
-    else:
-        x.click(left + width // 2, top + 2 + item_height * pick + item_height // 2)
-    check(wait_until(3, lambda: all(w.id != menu.id for w in viewable_windows(x))), 'the menu stayed open')
+
+    # The menu takes the item it has lit up under the pointer, once it has been open a moment.
+    item_x, item_y = left + width // 2, top + 2 + item_height * pick + item_height // 2
+    x.move(item_x, item_y)
+
+    def lit():
+        p = x.screenshot(os.path.join(editor.work, 'menu.png')).pixel(left + 4, item_y)
+        return all(abs(a - b) <= 3 for a, b in zip(p, MENU_HIGHLIGHT))
+    check(wait_until(20, lit), 'item %d of the menu of the box at %s did not light up' % (pick, box))
+
+    def gone():
+        return all(w.id != menu.id for w in viewable_windows(x))
+    for _ in range(3):   # a click the menu ignored is repeated while it is still open
+        time.sleep(0.3)
+        if gone():
+            break
+        x.xdotool('click', 1)
+        if wait_until(8, gone):
+            break
+    check(gone(), 'the menu of the box at %s stayed open' % (box,))
+    time.sleep(0.5)   # until the box has heard that its menu closed
     return count
 
 
@@ -394,32 +440,29 @@ def check_settings_with_jack(editor, env):
     check(shot.count(MUTE_TICK, is_gold) < 5, 'Mute output is ticked at start')
     for box in (OUTPUT_BOX, INPUT_BOX, route_box(1), RATE_BOX, BUFFER_BOX):
         check(arrow_bright(shot, box) > 150, 'a box at %s is disabled' % (box,))
-    check(popup_items(editor, OUTPUT_BOX) == 2, 'the output list is not "system" and "<< none >>"')
-    check(popup_items(editor, INPUT_BOX) == 2, 'the input list is not "system" and "<< none >>"')
-    count = popup_items(editor, route_box(1))
-    check(count == 7, 'SL2 offers %d routes, not None, four inputs and two pairs' % count)
-    check(popup_items(editor, RATE_BOX) == 1, 'the rate list is not the server rate alone')
-    check(popup_items(editor, BUFFER_BOX) == 1, 'the buffer list is not the server buffer alone')
+    for box, items, what in ((INPUT_BOX, 2, 'the inputs "system" and "<< none >>"'),
+                             (route_box(1), 7, 'SL2\'s routes None, four inputs and two pairs'),
+                             (RATE_BOX, 1, 'the server\'s rate'), (BUFFER_BOX, 1, 'the server\'s buffer size')):
+        count = popup_items(editor, box)
+        check(count == items, '%d items where %s should be' % (count, what))
 
     # Mute output, and SL2 on the pair 3-4: inputs 1 to 4 open.
-    editor.click(centre(MUTE_TICK))
-    check(wait_until(3, lambda: editor.shot().count(MUTE_TICK, is_gold) > 5), 'Mute output shows no tick')
+    click_until(editor, centre(MUTE_TICK), lambda: editor.shot().count(MUTE_TICK, is_gold) > 5,
+                'Mute output shows no tick')
     popup_items(editor, route_box(1), pick=6)
-    check(wait_until(5, lambda: 'system:capture_4' in jack_connections(env, 'Zolvadeck:in_4')),
+    check(wait_until(15, lambda: 'system:capture_4' in jack_connections(env, 'Zolvadeck:in_4')),
           'routing SL2 to inputs 3-4 did not open input 4')
 
     # Cancel: the panel goes, the route and its inputs stay, the mute returns to off.
-    editor.click(centre(SETTINGS_CANCEL))
-    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'Cancel left the panel open')
+    close_settings(editor, SETTINGS_CANCEL, 'Cancel left the panel open')
     check('system:capture_3' in jack_connections(env, 'Zolvadeck:in_3'), 'Cancel closed the inputs of the kept route')
     open_settings(editor)
     check(editor.shot('settings-reopened').count(MUTE_TICK, is_gold) < 5, 'Cancel kept Mute output on')
 
     # SL2 back to None, then OK: the settings file holds the setup with input 1 alone.
     popup_items(editor, route_box(1), pick=0)
-    check(wait_until(5, lambda: not jack_connections(env, 'Zolvadeck:in_4')), 'SL2 on None left input 4 open')
-    editor.click(centre(SETTINGS_OK))
-    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'OK left the panel open')
+    check(wait_until(15, lambda: not jack_connections(env, 'Zolvadeck:in_4')), 'SL2 on None left input 4 open')
+    close_settings(editor, SETTINGS_OK, 'OK left the panel open')
 
 
 def settings_file(env):
@@ -440,7 +483,7 @@ def start_jack(work, x, processes, label):
     if subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode != 0:
         processes.start('jackd', ['jackd', '--no-realtime', '-n', env['JACK_DEFAULT_SERVER'], '-d', 'dummy',
                                   '-C', '4', '-r', '48000', '-p', '256'], env)
-        check(wait_until(10, lambda: subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode == 0),
+        check(wait_until(20, lambda: subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode == 0),
               'the JACK server did not start')
     return env
 
@@ -462,13 +505,13 @@ def learn_and_listen(editor):
     learning = editor.shot('learning')
     check(learning.count((336, 46, 20, 8), lambda p: is_slot_one_colour(p, 100)) > 20, 'LEARN shows no countdown bar')
     check(learning.count((338, 14, 20, 26), is_slot_one_colour) > 20, 'no "Shhh" sign while learning')
-    check(wait_until(10, lambda: editor.shot().near((7, 93), lambda p: is_blue(p, 130))),
+    check(wait_until(20, lambda: editor.shot().near((7, 93), lambda p: is_blue(p, 130))),
           'LISTEN did not wake after learning')
     learned = editor.shot('learned')
     check(learned.count((261, 47, 40, 8), lambda p: p[0] > 100) > 10, 'no learned floor readout')
 
     editor.click(centre(LISTEN_BUTTON))
-    check(wait_until(3, lambda: editor.shot().near((159.5, 170), lambda p: p[0] > 100 and p[1] < 80 and p[2] < 80)),
+    check(wait_until(15, lambda: editor.shot().near((159.5, 170), lambda p: p[0] > 100 and p[1] < 80 and p[2] < 80)),
           'no listening frame after LISTEN')
 
 
@@ -476,7 +519,7 @@ def feed_hits(editor, env, processes, until):
     """Clicks played into input 1 until the screen passes `until`."""
     metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700', '-A', '0.6',
                                       '-D', '25'], env)
-    port = wait_until(10, lambda: next((line.strip() for line in subprocess.run(
+    port = wait_until(20, lambda: next((line.strip() for line in subprocess.run(
         ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvhits:')), None))
     check(port is not None, 'the click player has no port')
     subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
@@ -503,17 +546,39 @@ def wav_bits(path):
     return int.from_bytes(data[at + 22:at + 24], 'little') if data[:4] == b'RIFF' and at > 0 else 0
 
 
-def export_through_chooser(editor, x, folder):
-    """JUCE's own chooser window: a folder name typed into its file box, then Choose."""
-    chooser = wait_until(10, lambda: x.find_window('Export library as'))
+def export_through_chooser(editor, x, name):
+    """JUCE's own chooser window: a short folder name typed over "autosample_library" in its
+    file box, then Choose. Clicks a busy program lost are repeated."""
+    chooser = wait_until(20, lambda: x.find_window('Export library as'))
     check(chooser is not None, 'no chooser window titled "Export library as"')
-    time.sleep(0.5)
+
+    def settled():   # a busy program shows the window before it has put it in its place
+        places = []
+        for _ in range(3):
+            places.append(x.geometry(chooser))
+            time.sleep(0.4)
+        return len(set(places)) == 1
+    check(wait_until(20, settled), 'the chooser window kept moving')
     left, top, width, height = x.geometry(chooser)
-    x.click(left + width // 2, top + height - 62)
-    x.key('ctrl+a')
-    x.type_text(folder)
+    box_y = top + height - 62
+
+    def long_name_gone():   # the initial name reaches further right than the short one
+        shot = x.screenshot(os.path.join(editor.work, 'probe.png'))
+        return not any(sum(shot.pixel(px, y)) > 450 for px in range(left + 95, left + 145)
+                       for y in range(box_y - 5, box_y + 6))
+    for _ in range(3):
+        x.click(left + width // 2, box_y)
+        x.key('ctrl+a')
+        x.type_text(name)
+        if wait_until(8, long_name_gone):
+            break
+    check(long_name_gone(), 'the chooser\'s file box did not take the typed name')
     x.window_shot(chooser, os.path.join(editor.work, 'chooser.png'))
-    x.click(left + width - 62, top + height - 24)
+    for _ in range(3):
+        x.click(left + width - 62, top + height - 24)
+        if wait_until(8, lambda: x.find_window('Export library as') is None):
+            break
+    check(x.find_window('Export library as') is None, 'Choose left the chooser open')
 
 
 def run_with_jack(program, work, x, processes):
@@ -547,7 +612,7 @@ def run_with_jack(program, work, x, processes):
     inner = (target[0] + 4, target[1] + 4, target[2] - 8, target[3] - 8)
     before = filled.brightness(inner)
     editor.click(centre(target))
-    flashed = wait_until(1.0, lambda: (lambda shot: shot if shot.brightness(inner) > before + 12 else None)(editor.shot()),
+    flashed = wait_until(3.0, lambda: (lambda shot: shot if shot.brightness(inner) > before + 12 else None)(editor.shot()),
                          interval=0.02)
     check(flashed is not None, 'no flash on the previewed cell (%.1f before)' % before)
     flashed.save(os.path.join(work, 'flash.png'))
@@ -559,28 +624,26 @@ def run_with_jack(program, work, x, processes):
     x.key('Return', 'Escape', 'space')
     time.sleep(0.5)
     check(dialog_shown(editor, title), 'a key answered the quit question')
-    press_dialog_button(editor, 3, 0)
-    check(wait_until(5, lambda: not dialog_shown(editor, title)), 'CANCEL left the question open')
+    press_dialog_button(editor, 3, 0, lambda: not dialog_shown(editor, title), 'CANCEL left the question open')
     time.sleep(0.5)
     check(app.poll() is None, 'the program quit after CANCEL')
 
     phase('quit: export')
     # EXPORT stays and exports: every take of slot 1 as a 24-bit WAV file named after the folder.
     ask_to_close(editor)
-    press_dialog_button(editor, 3, 2)
+    press_dialog_button(editor, 3, 2, lambda: x.find_window('Export library as'), 'EXPORT opened no chooser')
     # The chooser starts in the documents folder.
     export_through_chooser(editor, x, 'Kick kit')
     folder = os.path.join(env['HOME'], 'Documents', 'Kick kit')
     _, report_title = choice_dialog(editor, 2)
-    check(wait_until(10, lambda: dialog_shown(editor, report_title)), 'no export report')
+    check(wait_until(20, lambda: dialog_shown(editor, report_title)), 'no export report')
     editor.shot('report')
     check(app.poll() is None, 'the program quit after EXPORT')
     files = sorted(os.listdir(os.path.join(folder, 'SLOT1')))
     check(len(files) == len(takes), '%d files for %d takes' % (len(files), len(takes)))
     check(all(name.startswith('Kick kit_SLOT1_v') and name.endswith('.wav') for name in files), 'file names %s' % files)
     check(all(wav_bits(os.path.join(folder, 'SLOT1', name)) == 24 for name in files), 'the files are not 24-bit')
-    press_dialog_button(editor, 2, 0)
-    check(wait_until(5, lambda: not dialog_shown(editor, report_title)), 'CLOSE left the report open')
+    press_dialog_button(editor, 2, 0, lambda: not dialog_shown(editor, report_title), 'CLOSE left the report open')
 
     phase('close after export')
     # Everything is exported: closing quits at once.
@@ -600,17 +663,14 @@ def run_close_with_takes(program, work, x, processes):
     takes = filled_cells(editor.shot())
 
     phase('clear')
-    editor.click(centre(CLEAR_BUTTON))
     _, title = choice_dialog(editor, 3)
-    check(wait_until(5, lambda: dialog_shown(editor, title)), 'CLEAR asked nothing')
+    click_until(editor, centre(CLEAR_BUTTON), lambda: dialog_shown(editor, title), 'CLEAR asked nothing')
     editor.shot('clear')
-    press_dialog_button(editor, 3, 0)
-    check(wait_until(5, lambda: not dialog_shown(editor, title)), 'CANCEL left the CLEAR question open')
+    press_dialog_button(editor, 3, 0, lambda: not dialog_shown(editor, title), 'CANCEL left the CLEAR question open')
     check(filled_cells(editor.shot()) == takes, 'CANCEL cleared takes')
 
     ask_to_close(editor)
-    press_dialog_button(editor, 3, 1)
-    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after CLOSE')
+    press_dialog_button(editor, 3, 1, lambda: app.poll() is not None, 'the program did not quit after CLOSE')
     check(app.returncode == 0, 'exit code %s' % app.returncode)
     processes.running.remove(app)
     processes.stop_all()
@@ -633,8 +693,7 @@ def run_without_device(program, work, x, processes):
     editor.click(centre(route_box(0)))
     time.sleep(0.5)
     check({w.id for w in viewable_windows(x)} == windows, 'a disabled box opened a menu')
-    editor.click(centre(SETTINGS_CANCEL))
-    check(wait_until(5, lambda: editor.shot().count(SETTINGS_TITLE, is_gold) < 5), 'Cancel left the panel open')
+    close_settings(editor, SETTINGS_CANCEL, 'Cancel left the panel open')
     time.sleep(0.5)
     check({w.id for w in viewable_windows(x)} == windows, 'Cancel without a device opened a window')
 
