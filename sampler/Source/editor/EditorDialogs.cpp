@@ -72,6 +72,3 @@ void Editor::exportButtonClicked() {}
 
 // The audio settings panel plugs in here.
 void Editor::openSettings() {}
-
-// The preset menu and its flows plug in here.
-void Editor::showPresetMenu() {}

@@ -4,10 +4,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 #include "AboutOverlayComponent.h"
 #include "EditorAnimation.h"
 #include "HeaderControlLookAndFeel.h"
 #include "ShadowPainter.h"
+#include "UserPresetsFile.h"
 
 class TovaruautosamplerAudioProcessor;
 
@@ -23,13 +25,16 @@ class TovaruautosamplerAudioProcessor;
 //   EditorSlotRename.cpp      the in-place slot rename field
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
 //   EditorLearnPanel.cpp      noise-floor learn panel
-//   EditorDialogs.cpp         quit dialog; CLEAR, EXPORT, SETTINGS and preset entry points
-//   EditorHints.cpp           hint layer entry points
-//   EditorAudioSetup.cpp      device inputs for the slot routes; device-change watch entry point
+//   EditorDialogs.cpp         quit dialog; CLEAR, EXPORT and SETTINGS entry points
+//   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
+//   EditorHints.cpp           the hint table and its bubble
+//   EditorAbout.cpp           the about panel: opening from the logo, its face
+//   EditorAudioSetup.cpp      device inputs for the slot routes, the device watch, preset audio setups
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
-// EditorAnimation, LevelText, EditorResources (embedded art and fonts). Components and looks:
-// HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent.
+// EditorAnimation, LevelText, EditorResources (embedded art and fonts), HintBubble,
+// UserPresetsFile (the presets file), AudioSetupElement (a preset's device setup).
+// Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent.
 //
 // Everything runs on the message thread. The editor polls its processor on the
 // tick and writes some processor members directly (slot flags and gains, armed,
@@ -40,6 +45,7 @@ class TovaruautosamplerAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     using HeaderControlLookAndFeel = zolvadeck::HeaderControlLookAndFeel;
     using AboutOverlayComponent = zolvadeck::AboutOverlayComponent;
+    using UserPreset = zolvadeck::UserPreset;
     // An in-editor question panel that covers the whole editor.
     class ChoiceDialogComponent;
 
@@ -122,6 +128,7 @@ public:
 
 private:
     friend struct ZolvadeckEditorTestAccess;
+    friend class zolvadeck::AboutOverlayComponent;
     using EditorAction = std::function<void (TovaruautosamplerAudioProcessorEditor&)>;
 
     // Construction (PluginEditor.cpp)
@@ -184,16 +191,57 @@ private:
     void showClearDialog();
     void exportButtonClicked();
     void openSettings();
+    // Opens a choice dialog in its slot over the whole editor (any previous occupant is deleted).
+    void openChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot, std::unique_ptr<ChoiceDialogComponent> dialog);
+
+    // User presets (EditorPresets.cpp). The list mirrors the presets file; the
+    // label names the current preset and marks a state that differs from the
+    // one last loaded or saved.
+    static juce::File getUserPresetsFile();
+    void loadUserPresets();
+    void saveUserPresets();
+    // The state element and the audio setup as one line of text.
+    juce::String createPresetSnapshot() const;
+    void updatePresetButtonText();
+    juce::PopupMenu createPresetMenu();
     void showPresetMenu();
+    void presetMenuItemChosen (int result);
+    // Runs the action at once, or after LOAD in a question while takes are unexported.
+    void confirmDiscardUnexported (EditorAction action);
+    void loadDefaultPreset();
+    void loadUserPreset (int index);
+    void savePreset();
+    void showSavePresetAsDialog();
+    void savePresetAs (const juce::String& text);
+    void showRenamePresetDialog();
+    void renamePreset (const juce::String& text);
+    void confirmDeletePreset();
+    void deletePreset();
+    void markPresetClean();
+    int findPresetNamed (const juce::String& name) const;
 
     // Hints (EditorHints.cpp)
     void updateHint (juce::Point<float> logical);
+    juce::String getHintTextAt (juce::Point<float> logical) const;
+    juce::String getSlotHintAt (int slot, juce::Point<float> logical) const;
 
-    // Audio setup (EditorAudioSetup.cpp)
+    // About panel (EditorAbout.cpp)
+    void drawAboutPanel (juce::Graphics&, juce::Rectangle<float> area, float alpha);
+
+    // Audio setup (EditorAudioSetup.cpp). Each does nothing (or gives an empty
+    // result) without the standalone holder.
     void applyStandaloneDeviceInputs();
+    std::unique_ptr<juce::XmlElement> createAudioSetupXml() const;
+    // Applies a preset's "AUDIO_SETUP" to the device; false without a holder or element.
+    bool applyPresetAudioSetup (const juce::XmlElement* element, juce::StringArray& messages);
+    // Opens exactly the device inputs the slot routes need.
+    void applyRouteInputChannels();
+    juce::String getAudioDeviceSignature() const;
     // True when the device setup changed since the last check; with side
     // effects a change cancels learning and flashes the learn panel.
     bool checkAudioDeviceChange (bool withSideEffects);
+    void clearUnavailableRoutes (juce::StringArray& messages);
+    void showPresetFallbackDialog (const juce::StringArray& messages);
 
     double nowMs() const;
 
@@ -236,6 +284,7 @@ private:
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, quitDialog,
         presetConfirmDialog, presetFallbackDialog;
     std::unique_ptr<juce::Component> settingsPanel;
+    std::vector<UserPreset> userPresets;
     juce::String currentPresetName { "DEFAULT" };
     juce::String presetBaselineSnapshot;
     bool presetDirty = false;
