@@ -1,5 +1,6 @@
 #pragma once
 #include "../SamplerRig.h"
+#include "ChoiceDialogComponent.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -28,6 +29,34 @@ struct ZolvadeckEditorTestAccess
     static float cellFlash (const Editor& e, int column, int row) { return e.cellFlash[(size_t) (row * 12 + column)]; }
     static const zolvadeck::MeterBallistics& meter (const Editor& e, int slot) { return e.meters[(size_t) slot]; }
     static float selectAmount (const Editor& e, int slot) { return e.slotSelectAmount[(size_t) slot]; }
+
+    // User presets and the audio setup
+    static const std::vector<Editor::UserPreset>& userPresets (const Editor& e) { return e.userPresets; }
+    static const juce::String& currentPresetName (const Editor& e) { return e.currentPresetName; }
+    static bool presetDirty (const Editor& e) { return e.presetDirty; }
+    static juce::TextButton& presetButton (Editor& e) { return e.presetButton; }
+    static juce::PopupMenu presetMenu (Editor& e) { return e.createPresetMenu(); }
+    static void choosePresetMenuItem (Editor& e, int result) { e.presetMenuItemChosen (result); }
+    static void savePresetAs (Editor& e, const juce::String& text) { e.savePresetAs (text); }
+    static void renamePreset (Editor& e, const juce::String& text) { e.renamePreset (text); }
+    static Editor::ChoiceDialogComponent* presetConfirmDialog (Editor& e) { return e.presetConfirmDialog.get(); }
+    static Editor::ChoiceDialogComponent* presetFallbackDialog (Editor& e) { return e.presetFallbackDialog.get(); }
+
+    // Hints and the about panel
+    static juce::String hintTextAt (const Editor& e, juce::Point<float> logical) { return e.getHintTextAt (logical); }
+    static const juce::String& hintText (const Editor& e) { return e.hintText; }
+    // Puts a stand-in in the dialog slots the hints look at (clear, export choice, settings).
+    static void occupyDialogSlot (Editor& e, int which)
+    {
+        if (which == 2)
+            e.settingsPanel = std::make_unique<juce::Component>();
+        else
+            (which == 0 ? e.clearDialog : e.exportChoiceDialog) = std::make_unique<Editor::ChoiceDialogComponent> (
+                "", "", "OK", "CANCEL", nullptr, nullptr, juce::String(), nullptr);
+    }
+    static bool aboutOpen (const Editor& e) { return e.aboutOpen; }
+    static float aboutAlpha (const Editor& e) { return e.aboutAlpha; }
+    static juce::Component& aboutOverlay (Editor& e) { return e.aboutOverlay; }
 };
 
 // A processor driven as the device does, with its editor on top. Time reaches
