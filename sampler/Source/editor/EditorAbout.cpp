@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 #include "EditorPalette.h"
 #include "EditorResources.h"
+#include "EditorScale.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 namespace palette = zolvadeck::palette;
@@ -65,8 +66,12 @@ void Editor::drawAboutPanel (juce::Graphics& g, juce::Rectangle<float> area, flo
     };
 
     const auto header = takeRow (38.0f);
-    if (logoDrawable != nullptr)
-        logoDrawable->drawWithin (g, header, juce::RectanglePlacement::centred, a);
+    if (const auto& logo = getAboutLogoLayer (header); logo.isValid())
+    {
+        g.setOpacity (a);
+        g.drawImage (logo, header);
+        g.setOpacity (1.0f);
+    }
 
     takeRow (8.0f);
 
@@ -74,4 +79,19 @@ void Editor::drawAboutPanel (juce::Graphics& g, juce::Rectangle<float> area, flo
     g.setColour (palette::withAlphaFactor (palette::cream, 0.95f * a));
     g.setFont (zolvadeck::resources::editorFont (12.0f, false));
     g.drawFittedText ("Version 0.2.0", version.toNearestInt(), juce::Justification::centred, 1);
+}
+
+const juce::Image& Editor::getAboutLogoLayer (juce::Rectangle<float> row)
+{
+    const auto pixels = zolvadeck::scaledRect (row, getUiScaleFactor());
+    if (logoDrawable == nullptr || pixels.isEmpty())
+        aboutLogoLayer = {};
+    else if (aboutLogoLayerScaleIndex != uiScaleIndex || aboutLogoLayer.getBounds() != pixels.withZeroOrigin())
+    {
+        aboutLogoLayer = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+        juce::Graphics layer (aboutLogoLayer);
+        logoDrawable->drawWithin (layer, aboutLogoLayer.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        aboutLogoLayerScaleIndex = uiScaleIndex;
+    }
+    return aboutLogoLayer;
 }

@@ -10,6 +10,16 @@ namespace
 {
 const juce::String defaultPresetName ("DEFAULT");
 
+// The label and the menu show a name in far less room than this; a name from
+// a hostile file can be megabytes long, and laying all of it out on every
+// repaint would stall the editor.
+constexpr int maxShownNameLength = 200;
+
+juce::String shownName (const juce::String& name)
+{
+    return name.length() > maxShownNameLength ? name.substring (0, maxShownNameLength) : name;
+}
+
 enum PresetMenuId
 {
     loadDefaultId = 1,
@@ -52,7 +62,7 @@ juce::String Editor::createPresetSnapshot() const
 
 void Editor::updatePresetButtonText()
 {
-    auto label = currentPresetName.isEmpty() ? defaultPresetName : currentPresetName;
+    auto label = currentPresetName.isEmpty() ? defaultPresetName : shownName (currentPresetName);
     if (presetDirty)
         label << " *";
     presetButton.setButtonText (label);
@@ -104,7 +114,7 @@ juce::PopupMenu Editor::createPresetMenu()
     {
         menu.addSeparator();
         for (size_t i = 0; i < userPresets.size(); ++i)
-            menu.addItem (firstUserPresetId + (int) i, userPresets[i].name, true,
+            menu.addItem (firstUserPresetId + (int) i, shownName (userPresets[i].name), true,
                           userPresets[i].name == currentPresetName && ! presetDirty);
     }
 

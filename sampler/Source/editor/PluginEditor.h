@@ -228,6 +228,9 @@ private:
     // About panel (EditorAbout.cpp)
     void drawAboutPanel (juce::Graphics&, juce::Rectangle<float> area, float alpha);
 
+    // The logo drawn once per scale for the about panel's header row (an SVG is costly to draw).
+    const juce::Image& getAboutLogoLayer (juce::Rectangle<float> row);
+
     // Audio setup (EditorAudioSetup.cpp). Each does nothing (or gives an empty
     // result) without the standalone holder.
     void applyStandaloneDeviceInputs();
@@ -294,6 +297,8 @@ private:
     std::array<zolvadeck::MeterBallistics, 5> meters;
     float aboutAlpha = 0.0f;
     bool aboutOpen = false;
+    juce::Image aboutLogoLayer;
+    int aboutLogoLayerScaleIndex = -1;
     int lastPreviewColumn = -1, lastPreviewRow = -1;
     int nextCellColumn = -1, nextCellRow = -1;
     int selectedSlot = 0, previousSlot = 0;

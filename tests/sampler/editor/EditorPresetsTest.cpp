@@ -339,9 +339,14 @@ TEST_F (Presets, HostileValuesInAPresetLoadWithinRange)
     EXPECT_NE (Access::presetFallbackDialog (editor()), nullptr);
     press (Access::presetFallbackDialog (editor()), "OK");
 
-    // A preset with a huge name loads, and the editor still draws and ticks.
+    // A preset with a huge name loads; the label and the menu show its start only.
     choose (1001);
     EXPECT_EQ (Access::currentPresetName (editor()), hugeName);
+    EXPECT_EQ (label(), hugeName.substring (0, 200));
+    EXPECT_EQ (menu()[3].text, hugeName.substring (0, 200));
     ticks (31);
     EXPECT_TRUE (snapshot().isValid());
+    Access::renamePreset (editor(), hugeName + "!");
+    reopenEditor();
+    EXPECT_EQ (presetNames()[1], hugeName + "!");   // the name itself is kept whole
 }
