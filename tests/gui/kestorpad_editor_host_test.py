@@ -15,24 +15,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kestorpad_editor_probes  # noqa: E402
 import xtest  # noqa: E402
 from kpadhost_play import HostPlay, plugin_parameters, read_wav, run_kpadhost  # noqa: E402
 
-# -- What the editor paints: change these with the editor ---------------------------------------
-# Editor size at UI scale x1, and points in editor pixels (from its top-left corner) with the
-# colour expected there: (x, y, colour, tolerance, what).
-EDITOR_SIZE = (700, 400)
-EDITOR_PROBES = [
-    (6, 6, 0x16171a, 2, 'background, top left'),
-    (693, 393, 0x16171a, 2, 'background, bottom right'),
-    (350, 120, 0x16171a, 2, 'background above the title'),
-]
-# Areas that must hold at least `count` pixels of a colour: (x, y, width, height, colour,
-# tolerance, count, what).
-EDITOR_AREA_PROBES = [
-    (260, 185, 180, 30, 0xd8d8d8, 30, 40, 'the title text'),
-]
-# -------------------------------------------------------------------------------------------------
+# What the editor paints where, at x1 (the editor's size and probe points come from its layout).
+LAYOUT = kestorpad_editor_probes.EditorLayout(0)
+EDITOR_SIZE = (LAYOUT.width, LAYOUT.height)
 
 DESKTOP = 0x000000            # Xvfb's root window with -br
 SCREEN = (1440, 430)
@@ -44,13 +33,12 @@ PLAY_SECONDS_AT_LEAST = 2.0
 
 def probe_failures(shot, left, top):
     """What differs from the editor's probes in a screenshot, for an editor at left, top."""
-    return xtest.point_failures(shot, EDITOR_PROBES, left, top) + xtest.area_failures(shot, EDITOR_AREA_PROBES, left, top)
+    return kestorpad_editor_probes.probe_failures(shot, left, top, LAYOUT)
 
 
 def gone_failures(shot, left, top):
     """Where a closed editor's area still shows anything but the desktop."""
-    return xtest.point_failures(shot, [(x, y, DESKTOP, 0, 'desktop where the editor was') for x, y, *_ in EDITOR_PROBES],
-                                left, top)
+    return kestorpad_editor_probes.gone_failures(shot, left, top, LAYOUT, DESKTOP)
 
 
 class EditorsInHost(unittest.TestCase):
@@ -76,7 +64,9 @@ class EditorsInHost(unittest.TestCase):
         cls.x.stop()
 
     def start_host(self, name, *options):
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=self.x.env())
+        env = self.x.env()
+        env['HOME'] = os.path.join(self.work, 'home')   # the UI settings file of this test only
+        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
         self.addCleanup(self.host.kill)
         self.host.start('--instances', 2, '--in', self.loop,
                         '--state-in', '1:' + os.path.join(self.work, 'start-1.state'),

@@ -8,10 +8,10 @@ on X-server screenshots.
   2. LEARN, then a JACK port disconnected outside the program: the device watch notices the
      change and the learned floor is given up (LISTEN dims again).
   3. A presets file made on another device (an output device and an input route this one lacks)
-     is read at start; loading its preset shows PRESET FALLBACK. The preset is saved again at
-     x1.5 from the menu (Save Preset) and the program quits.
+     is read at start; loading its preset shows PRESET FALLBACK. At x1.5 the settings are saved
+     under a new name typed into SAVE PRESET (Save As...), and the program quits.
   4. A second run starts at x1 on DEFAULT, reads the file the first run wrote, and loading the
-     preset brings x1.5 back with no fall-back notice.
+     new preset brings x1.5 back with no fall-back notice.
 
 Every process is started here and stopped by its own id.
 
@@ -35,10 +35,18 @@ PRESET_BUTTON = (275, 283, 150, 14)
 VERSION_ROW = (48, 151, 604, 20)
 SHHH_SIGN = (338, 14, 20, 14)   # the upper part of the sign, above the input trace
 
-# The preset menu with one user preset: DEFAULT, separator, the preset, separator, Save Preset,
-# Save As..., Rename..., Delete... (a separator is a tenth of an item high).
-MENU_ROWS = ('item', 'separator', 'item', 'separator', 'item', 'item', 'item', 'item')
-MENU_DEFAULT, MENU_PRESET, MENU_SAVE = 0, 2, 4
+# The preset menu: DEFAULT, separator, the user presets, separator, Save Preset, Save As...,
+# Rename..., Delete... (a separator is a tenth of an item high).
+def menu_rows(presets):
+    return ('item', 'separator') + ('item',) * presets + ('separator', 'item', 'item', 'item', 'item')
+
+
+def menu_row_of_preset(index):
+    return 2 + index
+
+
+def menu_row_of_command(presets, command):
+    return 3 + presets + command   # 0 Save Preset, 1 Save As..., 2 Rename..., 3 Delete...
 
 OTHER_DEVICE_PRESETS = '''<?xml version="1.0" encoding="UTF-8"?>
 <ZOLVA_USER_PRESETS>
@@ -65,7 +73,7 @@ def listen_awake(editor):
     return editor.shot().near((7, 93), lambda p: is_blue(p, 130))
 
 
-def choose_menu_item(editor, row):
+def choose_menu_item(editor, rows, row):
     """Opens the preset menu by its button and clicks one of its rows."""
     x = editor.x
     before = {w.id for w in viewable_windows(x)}
@@ -74,7 +82,7 @@ def choose_menu_item(editor, row):
     check(menu is not None, 'the preset menu did not open')
     left, top, width, height = x.geometry(menu)
     item = round(22 * editor.scale)
-    heights = [item if kind == 'item' else item // 10 for kind in MENU_ROWS]
+    heights = [item if kind == 'item' else item // 10 for kind in rows]
     border = (height - sum(heights)) / 2.0
     x.move(left + width // 2, top + int(border + sum(heights[:row]) + heights[row] / 2.0))
     time.sleep(0.2)
@@ -177,29 +185,44 @@ def run(program, work, x, processes):
     hints_and_about(editor)
     device_watch(editor, env)
 
-    choose_menu_item(editor, MENU_PRESET)
+    choose_menu_item(editor, menu_rows(1), menu_row_of_preset(0))
     check(wait_until(5, lambda: dialog_title_shown(editor)), 'no PRESET FALLBACK notice')
     editor.shot('fallback')
     x.click(*choice_dialog_button(editor, 0))   # OK
     check(wait_until(5, lambda: not dialog_title_shown(editor)), 'OK did not close the notice')
 
+    # Save As... at x1.5: the name typed into SAVE PRESET replaces the offered one.
     editor.choose_scale(1)
-    choose_menu_item(editor, MENU_SAVE)
+    choose_menu_item(editor, menu_rows(1), menu_row_of_command(1, 1))
+    check(wait_until(5, lambda: dialog_title_shown(editor)), 'no SAVE PRESET panel')
+    editor.shot('save-as')
+    # Into the field (a click there takes the keyboard, as no window manager gives it), all of it
+    # replaced by the new name.
+    s = editor.scale
+    panel_y = (round(304 * s) - round(128 * s)) // 2
+    field = (350, (panel_y + round(13 * s) + round(48 * s) + round(11 * s)) / s)
+    editor.click(field)
+    x.key('ctrl+a')
+    x.type_text('Second run')
+    x.key('Return')
+
     def saved():
         with open(presets, newline='') as f:
             return f.read()
-    check(wait_until(5, lambda: 'uiScalePreset="1"' in saved()), 'Save Preset did not write the file')
+    check(wait_until(5, lambda: 'name="Second run"' in saved()), 'Save As did not write the file')
     text = saved()
     check(text.startswith('<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<ZOLVA_USER_PRESETS>\r\n  <PRESET name="Studio">'),
           'the presets file is not in its format:\n' + text)
-    check('Studio Interface 9' not in text and 'sampleRate="48000.0"' in text, 'the saved audio setup is not this device\'s')
-    check('input="7"' not in text, 'the unavailable route was saved')
+    second = text[text.index('name="Second run"'):]
+    check('uiScalePreset="1"' in second and 'input="7"' not in second, 'the new preset does not hold the settings:\n' + text)
+    check('Studio Interface 9' not in second and 'sampleRate="48000.0"' in second,
+          'the new preset\'s audio setup is not this device\'s:\n' + text)
     quit_program(x, editor, app, processes)
 
     print('-- run 2: the presets file read back')
     app, editor = start_program(program, env, x, work, processes, 'zolvadeck-2')
     check(editor.scale == 1.0, 'the second run did not start at x1')
-    choose_menu_item(editor, MENU_PRESET)
+    choose_menu_item(editor, menu_rows(2), menu_row_of_preset(1))
     check(wait_until(5, lambda: tuple(x.geometry(editor.window)[2:]) == (1050, 456)),
           'loading the saved preset did not bring back x1.5')
     time.sleep(1.0)

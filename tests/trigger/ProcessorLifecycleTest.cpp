@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "InstanceIdentity.h"
 #include "PluginEditor.h"
+#include "ManualEditorEnvironment.h"
 #include "UiSettings.h"
 #include <thread>
 
@@ -89,40 +90,26 @@ TEST_F (ProcessorFixture, EditorsCountThemselvesAndTheFirstZeroesTheMeters)
     EXPECT_EQ (processor.openEditorCount.load(), 0);
 }
 
-TEST_F (ProcessorFixture, EditorSizeFollowsTheUiScalePreset)
-{
-    struct Case { int preset, width, height; };
-    const Case cases[] = { { 0, 700, 400 }, { 1, 1050, 600 }, { 2, 1400, 800 }, { 7, 700, 400 } };
-
-    for (const auto& c : cases)
-    {
-        processor.uiScalePreset = c.preset;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        EXPECT_EQ (editor->getWidth(), c.width) << c.preset;
-        EXPECT_EQ (editor->getHeight(), c.height) << c.preset;
-    }
-}
-
 TEST_F (ProcessorFixture, OpenEditorTakesTheMetersAndDrainsTheDisplayRing)
 {
     ASSERT_TRUE (setLayout (processor, 2));
     setParameter (processor, ParameterIds::mix, 0.0f);
     processor.prepareToPlay (48000.0, 64);
+    ManualEditorEnvironment environment;
     NewProjectAudioProcessorEditor editor (processor);
+    editor.setEnvironment (environment);
 
     auto signal = makeSignal (2, 64 * 45);   // 2880 samples: ten display frames
     signal[0][100] = 1.5f;                   // above full scale: the input meter shows it
     render (processor, signal, 64);
+    ASSERT_EQ (processor.displayRing.getNumReady(), 10);
 
-    editor.refreshFromProcessor();
-    EXPECT_FLOAT_EQ (editor.getLastInputPeak(), 1.5f);
-    EXPECT_GT (editor.getLastOutputPeak(), 0.0f);
-    EXPECT_EQ (editor.getFramesReceived(), 10);
+    editor.timerCallback();
+    EXPECT_NEAR (editor.inputMeter.levelDb, 20.0f * std::log10 (1.5f), 1.0e-4f);
+    EXPECT_GT (editor.outputMeter.levelDb, -60.0f);
+    EXPECT_EQ (processor.displayRing.getNumReady(), 0);
     EXPECT_EQ (processor.inputPeak.load(), 0.0f);   // taken by exchange
-
-    editor.refreshFromProcessor();
-    EXPECT_EQ (editor.getLastInputPeak(), 0.0f);
-    EXPECT_EQ (editor.getFramesReceived(), 10);
+    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
 }
 
 TEST_F (ProcessorFixture, WithoutAnEditorNothingIsMetered)

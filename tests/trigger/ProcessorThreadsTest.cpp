@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 #include "PluginEditor.h"
+#include "ManualEditorEnvironment.h"
 #include <atomic>
 #include <thread>
 
@@ -88,7 +89,9 @@ TEST_F (ProcessorFixture, TsanEditorAndControlsWhileProcessing)
 {
     ASSERT_TRUE (setLayout (processor, 2));
     processor.prepareToPlay (48000.0, 128);
+    ManualEditorEnvironment environment;
     NewProjectAudioProcessorEditor editor (processor);
+    editor.setEnvironment (environment);
     AudioThread audio (processor, 128);
 
     for (int round = 0; round < 400; ++round)
@@ -102,11 +105,49 @@ TEST_F (ProcessorFixture, TsanEditorAndControlsWhileProcessing)
         setParameter (processor, ParameterIds::mix, (float) (round % 10) / 10.0f);
         setParameter (processor, ParameterIds::inputHPF, 30.0f + (float) (round % 50) * 10.0f);
         setParameter (processor, ParameterIds::liveMode, (round / 40) % 2 == 0 ? 0.0f : 1.0f);
-        editor.refreshFromProcessor();
+        environment.nowMs += NewProjectAudioProcessorEditor::timerIntervalMs;
+        editor.timerCallback();
         waitForBlocks (audio, round / 2);
     }
 
     audio.stop();
-    editor.refreshFromProcessor();
-    EXPECT_GT (editor.getFramesReceived(), 0);
+    editor.timerCallback();
+    EXPECT_GT (editor.inputMeter.levelDb, -60.0f);
+}
+
+TEST_F (ProcessorFixture, TsanEditorsOpenAndCloseWhileProcessing)
+{
+    ASSERT_TRUE (setLayout (processor, 2));
+    processor.prepareToPlay (48000.0, 64);
+    ManualEditorEnvironment environment;
+    AudioThread audio (processor, 64);
+
+    for (int round = 0; round < 100; ++round)
+    {
+        auto editor = std::make_unique<NewProjectAudioProcessorEditor> (processor);
+        editor->setEnvironment (environment);
+
+        // Every fourth round a second editor of the same processor is open at the same time.
+        std::unique_ptr<NewProjectAudioProcessorEditor> second;
+        if (round % 4 == 0)
+        {
+            second = std::make_unique<NewProjectAudioProcessorEditor> (processor);
+            second->setEnvironment (environment);
+        }
+        EXPECT_EQ (processor.openEditorCount.load(), second != nullptr ? 2 : 1);
+
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            environment.nowMs += NewProjectAudioProcessorEditor::timerIntervalMs;
+            editor->timerCallback();
+            waitForBlocks (audio, round * 2 + tick);
+        }
+
+        second.reset();
+        editor.reset();
+        EXPECT_EQ (processor.openEditorCount.load(), 0);
+    }
+
+    audio.stop();
+    EXPECT_EQ (processor.openEditorCount.load(), 0);
 }

@@ -1,6 +1,10 @@
 #include "ProcessorTestSupport.h"
 #include "LayerSetBuilder.h"
 #include "RealtimeCounters.h"
+#include "ManualEditorEnvironment.h"
+#include "PluginEditor.h"
+#include <atomic>
+#include <thread>
 #include <mutex>
 
 // processBlock allocates nothing, frees nothing and takes no lock, across
@@ -236,4 +240,65 @@ TEST (RealtimeSafety, FiringStealingAndPreviewsNeitherAllocateNorLock)
     partner.setPlayHead (nullptr);
     EXPECT_GT (processor.getHitFiring().voices.getNextSerial(), 33 + 1);   // more starts than voices
     EXPECT_GE (processor.getHitFiring().getLastFireTimingSample(), 0);     // hits fired, not only previews
+}
+
+// Editors open, tick (draining the display ring and taking the meters) and
+// close on the message thread while processBlock runs on its own thread, as
+// in a host: the audio side of that hand-over stays free of heap and locks.
+TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileEditorsComeAndGo)
+{
+    if (! RealtimeCounters::isAvailable())
+        GTEST_SKIP() << "counting is off in sanitizer builds";
+
+    ScratchHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    AccountingProcessor processor;
+    ASSERT_TRUE (setLayout (processor, 2));
+    processor.prepareToPlay (48000.0, 256);
+
+    std::vector<float> track (48000, 0.0f);   // a burst every 4800 samples
+    for (size_t start = 1000; start + 200 < track.size(); start += 4800)
+        for (size_t i = 0; i < 200; ++i)
+            track[start + i] = (i % 2 == 0 ? 0.8f : -0.8f) * std::exp (-(float) i / 40.0f);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    RealtimeCounters::Counts total;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        size_t position = 0;
+
+        while (running)
+        {
+            position = copyLoopedTrack (buffer, track, position);
+            countedProcessBlock (processor, buffer, midi, total);
+            ++blocks;
+        }
+    });
+
+    ManualEditorEnvironment environment;
+
+    for (int round = 0; round < 40; ++round)
+    {
+        NewProjectAudioProcessorEditor editor (processor);
+        editor.setEnvironment (environment);
+
+        for (int tick = 0; tick < 4; ++tick)
+        {
+            const auto target = blocks.load() + 2;
+            while (blocks.load() < target)
+                std::this_thread::yield();
+
+            environment.nowMs += NewProjectAudioProcessorEditor::timerIntervalMs;
+            editor.timerCallback();
+        }
+    }
+
+    running = false;
+    audio.join();
+    expectNothingCounted (total);
+    EXPECT_EQ (processor.openEditorCount.load(), 0);
 }

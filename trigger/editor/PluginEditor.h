@@ -1,43 +1,532 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <array>
+#include <memory>
+#include <optional>
 #include <vector>
-#include "PluginProcessor.h"
 
-/** Kestorpad's editor. This version does what the engine relies on: it counts
-    itself open, takes the meters and drains the detection display ring on a
-    16 ms timer, and sizes itself for the UI scale preset. */
+#include "PluginProcessor.h"
+#include "EditorEnvironment.h"
+#include "components/AnimatedKnobSlider.h"
+#include "components/LiveModeDrawableButton.h"
+#include "components/SampleBrowserPathBar.h"
+#include "components/TooltipBubble.h"
+#include "lookandfeel/ControlButtonLookAndFeel.h"
+#include "lookandfeel/KnobLookAndFeel.h"
+#include "lookandfeel/SampleBrowserPopupLookAndFeel.h"
+#include "lookandfeel/UiScaleCalloutLookAndFeel.h"
+#include "view/MeterBallistics.h"
+
+/** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
+    or 2, with its own 16 ms tick as its only clock. Message thread only; the
+    audio thread is reached through the processor's atomics, display ring and
+    parameter tree.
+
+    The class is whole, its definition split by area. Each area keeps its state
+    in its own section below and its code in its own file:
+
+      PluginEditor.cpp            construction, teardown, styleControlButton
+      EditorLayout.cpp            resized, UI scale presets and scale functions, main-control visibility
+      EditorUiScaleCallout.cpp    the UI-scale callout box
+      EditorPaint.cpp             paint: background and logo (cached per scale), section order, overlay panels
+      EditorTimer.cpp             the tick: scale follow, meters, display-ring drain, fades, browser visibility
+      EditorKnobs.cpp             knob hover and highlight animation, the LEVELING click
+      EditorToasts.cpp            the matrix and browser status toasts, paintOverChildren
+      EditorMatrixButtons.cpp     states and look properties of the buttons beside the matrix
+      EditorMatrixView.cpp        the matrix painter, velocity-range layers, the hit flash model
+      EditorMatrixEditing.cpp     mouse dispatch, cell drags, velocity-range drags, file drops, matrix actions
+      EditorRelink.cpp            relinking a missing sample through a file chooser
+      EditorScope.cpp             the detection scope's columns and painter
+      EditorMeters.cpp            the input and output meter painters
+      EditorIndicatorStrip.cpp    the eight indicator cells: painting, hit test, presses and filter drags
+      EditorVelocityCurve.cpp     the velocity-curve panel: painting, press, drag, release
+      EditorBrowser.cpp           the sample browser overlay: opening, columns, rows, navigation, hover
+      EditorBin.cpp               the BIN staging list and LOAD BIN
+      EditorPlaces.cpp            the PLACES and path-bar menus, favourite stars
+      EditorInstanceLink.cpp      the LINK popup and the instance-name editor
+      EditorTooltips.cpp          the editor's own tooltips (the bubble is components/TooltipBubble)
+      EditorAbout.cpp             the about overlay
+      lists/                      the list models of the browser columns, the BIN and the LINK popup
+      EditorEnvironment.h         the clock, mouse and modifier seam that tests replace
+
+    Leaf pieces that need no editor live in components/, lookandfeel/, view/,
+    browser/ and resources/ (namespace kestorpad) and never include this header. */
 class NewProjectAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       private juce::Timer
+                                       public juce::FileDragAndDropTarget,
+                                       public juce::Timer
 {
 public:
+    using AnimatedKnobSlider = kestorpad::AnimatedKnobSlider;
+    using LiveModeDrawableButton = kestorpad::LiveModeDrawableButton;
+    using SampleBrowserPathBar = kestorpad::SampleBrowserPathBar;
+    using TooltipBubble = kestorpad::TooltipBubble;
+    using KnobLookAndFeel = kestorpad::KnobLookAndFeel;
+    using ControlButtonLookAndFeel = kestorpad::ControlButtonLookAndFeel;
+    using UiScaleCalloutLookAndFeel = kestorpad::UiScaleCalloutLookAndFeel;
+    using SampleBrowserPopupLookAndFeel = kestorpad::SampleBrowserPopupLookAndFeel;
+    using MeterReading = kestorpad::MeterReading;
+    using DisplayFrame = NewProjectAudioProcessor::DisplayFrame;
+    using ImportReport = NewProjectAudioProcessor::ImportReport;
+    using LinkableInstance = NewProjectAudioProcessor::LinkableInstance;
+    class SampleBrowserColumnModel;
+    class InstanceLinkListModel;
+
     static constexpr int baseWidth = 700;
     static constexpr int baseHeight = 400;
     static constexpr int timerIntervalMs = 16;
+    static constexpr int numKnobs = 7;
+    static constexpr int numBrowserColumns = 4;
+    static constexpr int cellCount = kestorpad::matrixCellCount;
+    static constexpr int waveformPointCapacity = 256;
+
+    /** A fading status message (the matrix toast and the browser toast). */
+    struct StatusToast
+    {
+        juce::String text;
+        float alpha = 0.0f;
+        float secondsLeft = 0.0f;
+        bool showing = false;
+    };
+
+    /** The file paths of one slot's 60 cells in grid order (layer + 12 x round
+        robin); empty for an unoccupied cell. */
+    using CellPathSnapshot = std::array<juce::String, cellCount>;
+
+    /** A matrix cell address; (-1, -1) is none. */
+    struct CellAddress
+    {
+        int layer = -1;
+        int roundRobin = -1;
+        bool operator== (const CellAddress& other) const noexcept { return layer == other.layer && roundRobin == other.roundRobin; }
+        bool operator!= (const CellAddress& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** The clickable indicator cells. */
+    enum class IndicatorCell { none, rrMode, rrReset, phase, linkMode, name, hpf, lpf };
+
+    /** A tooltip lookup result: the control's key, its text and the anchor in editor coordinates. */
+    struct TooltipTarget
+    {
+        juce::String key;
+        juce::String text;
+        juce::Rectangle<int> anchor;
+    };
 
     explicit NewProjectAudioProcessorEditor (NewProjectAudioProcessor&);
     ~NewProjectAudioProcessorEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override {}
+    /** Replaces the clock, mouse and modifier source (tests); the environment must outlive the editor. */
+    void setEnvironment (kestorpad::EditorEnvironment& newEnvironment) noexcept { environment = &newEnvironment; }
+
+    //==============================================================================
+    // Construction (PluginEditor.cpp)
+    void styleControlButton (juce::TextButton& button, const juce::String& text);
+
+    //==============================================================================
+    // Layout, UI scale and scale functions (EditorLayout.cpp)
+    void resized() override;
+    void applyUiScaleToChildren();
+    void layoutKnobWithLabel (int centreX, juce::Label& label, AnimatedKnobSlider& knob);
+    void setUiScalePreset (int preset, bool persist);
+    void setMainControlsVisible (bool visible);
 
     /** 1, 1.5 or 2 for the presets 0, 1 and 2; any other preset counts as 0. */
     static float scaleForPreset (int preset) noexcept;
+    float getUiScale() const noexcept { return scaleForPreset (uiScalePreset); }
+    int scaled (float baseLength) const noexcept;
+    float scaledFloat (float baseLength) const noexcept;
+    float scaledStroke (float baseLength) const noexcept;
+    juce::Rectangle<int> scaledRect (float x, float y, float width, float height) const noexcept;
 
-    /** One timer tick: takes the meters and drains the display ring. */
-    void refreshFromProcessor();
+    //==============================================================================
+    // UI-scale callout (EditorUiScaleCallout.cpp)
+    void uiScaleButtonClicked();
+    void showUiScaleCallout (bool show);
+    void dismissUiScaleCallout();
+    void uiScaleCalloutClosed();
 
-    float getLastInputPeak() const noexcept { return lastInputPeak; }
-    float getLastOutputPeak() const noexcept { return lastOutputPeak; }
-    int getFramesReceived() const noexcept { return framesReceived; }
+    //==============================================================================
+    // Painting (EditorPaint.cpp)
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    //==============================================================================
+    // Tick (EditorTimer.cpp, EditorKnobs.cpp)
+    void timerCallback() override;
+    void animateKnobHover (AnimatedKnobSlider& knob);
+    void animateKnobHighlight (AnimatedKnobSlider& knob);
+    void levelingKnobClicked (AnimatedKnobSlider& knob);
+    std::array<AnimatedKnobSlider*, numKnobs> getKnobs() noexcept;
+
+    //==============================================================================
+    // Status toasts (EditorToasts.cpp)
+    void showStatusMessage (bool browserToast, const juce::String& text);
+    void stepStatusToast (StatusToast& toast, juce::Rectangle<int> repaintArea);
+    void paintStatusToast (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, float alpha);
+
+    /** Where a toast of this text sits in area and the lines it shows (at most three). */
+    struct StatusToastLayout
+    {
+        juce::Rectangle<int> box;
+        juce::StringArray lines;
+        juce::Font font;
+        int horizontalInset = 0, verticalInset = 0, lineHeight = 0;
+    };
+    StatusToastLayout getStatusToastLayout (juce::Rectangle<int> area, const juce::String& text) const;
+    juce::Rectangle<int> getBrowserToastArea() const;
+
+    /** "1 sample missing — double-click to locate", or the plural for other counts. */
+    static juce::String makeMissingSamplesMessage (int missingCount);
+
+    //==============================================================================
+    // Matrix buttons (EditorMatrixButtons.cpp)
+    void updateMatrixButtons();
+    static void setMatrixAccentProperty (juce::Colour accent, juce::Component& button);
+
+    //==============================================================================
+    // Matrix view (EditorMatrixView.cpp)
+    void paintSampleMatrix (juce::Graphics&, juce::Rectangle<int> area);
+    bool getFilledLayerRange (int& first, int& end);
+    void updateVelocityRangeLayers();
+
+    /** The flash model's part for one drained display frame, with the matrix's
+        layer count of this tick; true when it lit a cell. */
+    bool flashCellForFrame (const DisplayFrame& frame, int layerCount);
+
+    //==============================================================================
+    // Matrix editing, file drops and matrix actions (EditorMatrixEditing.cpp)
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool getMatrixCellAt (juce::Point<int> point, int& layer, int& roundRobin);
+    bool hitTestVelocityRange (juce::Point<int> point, bool& nearStart);
+    void dragVelocityRangeHandle (juce::Point<int> point);
+    bool auditionMatrixCellAt (juce::Point<int> point, bool force);
+    CellPathSnapshot captureCellPaths (int slot);
+    void flashChangedCells (const CellPathSnapshot& before, int slot);
+    void undoButtonClicked();
+    void velocityPriorityClicked();
+    void roundRobinPriorityClicked();
+    void selectMatrixSlot (int slotIndex);
+    void toggleMatrixMode();
+    void toggleAutoTrim();
+
+    //==============================================================================
+    // Missing-sample relink (EditorRelink.cpp)
+    void locateMissingSample (int slot, int layer, int roundRobin);
+    void relinkMissingSample (const juce::FileChooser& chooser, int slot, int layer, int roundRobin);
+
+    //==============================================================================
+    // Detection scope (EditorScope.cpp)
+    void resizeScopeHistory (int width);
+    void addScopeFrame (const DisplayFrame& frame);
+    void pushScopeColumn (float trigger, bool hasMarker, float markerAge, float framesPerColumn, float strength, float velocity);
+    void paintDetectionScope (juce::Graphics&, juce::Rectangle<int> area);
+
+    //==============================================================================
+    // Meters (EditorMeters.cpp); the ballistics run in the tick
+    void paintMeters (juce::Graphics&, juce::Rectangle<int> area);
+    void paintMeter (juce::Graphics&, juce::Rectangle<float> bar, float levelDb, float holdDb);
+    static juce::String formatDecibels (float linear);
+
+    //==============================================================================
+    // Indicator strip (EditorIndicatorStrip.cpp)
+    void paintIndicatorStrip (juce::Graphics&, juce::Rectangle<int> area);
+    void paintIndicatorCell (juce::Graphics&, juce::Rectangle<int> cell, const juce::String& caption, const juce::String& value, bool active);
+    void paintFilterIndicator (juce::Graphics&, juce::Rectangle<int> cell, const juce::String& caption, const juce::String& valueText, const char* parameterId);
+    IndicatorCell getIndicatorAt (juce::Point<float> point) const;
+    void indicatorPressed (IndicatorCell cell, const juce::MouseEvent& event);
+    void filterIndicatorDragged (const juce::MouseEvent& event);
+    void filterIndicatorReleased();
+    void cycleChoiceParameter (const char* parameterId);
+    bool switchInstanceLinkOff();
+
+    //==============================================================================
+    // Velocity-curve panel (EditorVelocityCurve.cpp)
+    void paintVelocityCurve (juce::Graphics&, juce::Rectangle<int> area);
+    void velocityCurvePressed (const juce::MouseEvent& event);
+    void velocityCurveDragged (const juce::MouseEvent& event);
+    void velocityCurveReleased();
+
+    //==============================================================================
+    // Sample browser (EditorBrowser.cpp)
+    void samplesButtonClicked();
+    void openSampleBrowser();
+    void cancelSampleBrowser();
+    void layoutSampleBrowser();
+    void navigateBrowserTo (const juce::File& folder, bool addToHistory, int fromColumn);
+    void refreshBrowserColumns();
+    void updateBrowserButtons();
+    void setBrowserActionAvailable (juce::Button& button, bool available);
+    void updateBrowserHover (juce::Point<int> mouseInEditor);
+    void paintBrowserRow (int column, int row, juce::Graphics&, int width, int height, bool selected);
+    void browserRowClicked (int column, int row, bool addToBin, bool openFolder);
+    void browserRowDoubleClicked (int column, int row);
+    void focusActiveBrowserList();
+    void browserBackClicked();
+    void browserUpClicked();
+    void previewToggled();
+
+    //==============================================================================
+    // BIN (EditorBin.cpp)
+    bool addFilesToBin (const juce::StringArray& files);
+    bool loadBinIntoActiveSlot (ImportReport* report);
+    void closeSampleBrowser (bool apply);
+    static juce::String makeBinResultMessage (const ImportReport& report, const juce::String& verb, int count);
+    static int indexOfPathIgnoringCase (const juce::StringArray& list, const juce::String& path);
+    void addSelectedToBin();
+    void removeSelectedFromBin();
+    void addAllToBin();
+    void clearBinClicked();
+    void loadBinClicked();
+
+    //==============================================================================
+    // PLACES and path-bar menus, favourites (EditorPlaces.cpp)
+    void showPlacesMenu();
+    void placesMenuItemChosen (int itemId);
+    void showPathBarMenu();
+    void pathBarMenuItemChosen (int itemId);
+    juce::Rectangle<int> getFavouriteStarBounds (int rowWidth, int rowHeight) const;
+    bool isOverFavouriteStar (int column, int row, juce::Point<int> pointInRow);
+
+    //==============================================================================
+    // LINK popup and instance name (EditorInstanceLink.cpp)
+    void toggleInstanceLinkList();
+    void refreshInstanceLinkList();
+    void layoutInstanceLinkList();
+    void paintInstanceLinkPanel (juce::Graphics&);
+    void paintInstanceLinkRow (int row, juce::Graphics&, int width, int height, bool selected);
+    void instanceLinkRowClicked (int row);
+    void beginInstanceNameEdit();
+    void commitInstanceName();
+    void cancelInstanceNameEdit();
+    void instanceNameFocusLost();
+    void layoutInstanceNameEditor();
+
+    //==============================================================================
+    // Tooltips (EditorTooltips.cpp)
+    void updateTooltip (float secondsPerTick, juce::Point<int> mouse);
+    std::optional<TooltipTarget> findTooltipAt (juce::Point<int> point);
+    juce::Rectangle<int> getTooltipBubbleBounds (const juce::String& text, juce::Rectangle<int> anchor) const;
+
+    //==============================================================================
+    // About overlay (EditorAbout.cpp)
+    void paintAboutOverlay (juce::Graphics&, juce::Rectangle<int> area, float alpha);
+
+    //==============================================================================
+    // Members. They are public because the area files, the nested list models and the
+    // tests read them; only the message thread touches them.
+    NewProjectAudioProcessor& audioProcessor;
+
+    // Components, in construction order (see PluginEditor.cpp for the order of the children)
+    AnimatedKnobSlider inputKnob, thresholdKnob, depthKnob, holdKnob, levelingKnob, mixKnob, outputKnob;
+    juce::Label inputLabel, thresholdLabel, depthLabel, holdLabel, levelingLabel, mixLabel, outputLabel;
+    juce::TextButton samplesButton { "Load Sample" };
+    juce::TextButton uiScaleButton;
+    juce::TextButton autoTrimButton { "AUTO TRIM" };
+    juce::TextButton matrixModeButton { "AUTO" };
+    juce::TextButton matrixVelocityPriorityButton { "V" };
+    juce::TextButton matrixRoundRobinPriorityButton { "R" };
+    juce::TextButton matrixUndoButton { "UNDO" };
+    std::array<juce::TextButton, kestorpad::slotCount> matrixSlotButtons;
+    LiveModeDrawableButton liveModeButton;
+    juce::TextButton linkButton { "LINK" };
+    juce::TextEditor instanceNameEditor;
+    juce::TextButton phaseButton;
+    juce::Label browserTitleLabel;
+    SampleBrowserPathBar browserPathBar;
+    juce::TextButton browserLoadBinButton { "LOAD" };
+    juce::TextButton browserCancelButton { "CANCEL" };
+    juce::TextButton browserBackButton { "<" };
+    juce::TextButton browserUpButton { "UP" };
+    juce::TextButton browserPlacesButton { "PLACES" };
+    juce::TextButton browserAddSelectedButton { "ADD >" };
+    juce::TextButton browserAddAllButton { "ADD ALL" };
+    juce::TextButton browserRemoveButton { "< REMOVE" };
+    juce::TextButton browserClearButton { "CLEAR" };
+    juce::TextButton browserPreviewButton { "PREVIEW" };
+    juce::Label browserBinLabel;
+    std::array<std::unique_ptr<SampleBrowserColumnModel>, numBrowserColumns> browserColumnModels;
+    std::array<std::unique_ptr<juce::ListBox>, numBrowserColumns> browserColumnLists;
+    std::unique_ptr<SampleBrowserColumnModel> browserBinModel;
+    std::unique_ptr<juce::ListBox> browserBinList;
+    std::unique_ptr<InstanceLinkListModel> instanceLinkListModel;
+    std::unique_ptr<juce::ListBox> instanceLinkList;
+
+    // Knob and button bindings to the parameter tree: the seven knobs, then Live Mode and phase
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 2> buttonAttachments;
+
+    // Looks, destroyed before the components: the destructor detaches them first
+    KnobLookAndFeel knobLookAndFeel;
+    ControlButtonLookAndFeel controlButtonLookAndFeel;
+    UiScaleCalloutLookAndFeel uiScaleCalloutLookAndFeel;
+    SampleBrowserPopupLookAndFeel browserPopupLookAndFeel;
+
+    //==============================================================================
+    // Frame state: scale, artwork and the named layout rectangles
+    int uiScalePreset = 0;
+    AnimatedKnobSlider* highlightedKnob = nullptr;
+    juce::Image backgroundImage;
+    std::unique_ptr<juce::Drawable> logoDrawable;
+    juce::Point<int> logoPosition { 17, 11 };
+    juce::Rectangle<int> matrixArea, scopeArea, velocityCurveArea, indicatorStripArea, overlayArea, sampleBrowserArea, metersArea;
+    juce::Rectangle<int> rrModeIndicatorArea, rrResetIndicatorArea, phaseIndicatorArea, linkModeIndicatorArea;
+    juce::Rectangle<int> hpfIndicatorArea, lpfIndicatorArea, waveIndicatorArea, nameIndicatorArea;
+    juce::Rectangle<int> instanceLinkListArea, binPanelArea;
+
+    // UI-scale callout
+    bool uiScaleCalloutOpen = false;
+    juce::Component::SafePointer<juce::CallOutBox> uiScaleCallout;
+
+    // Tick: meters, display-ring drain, matrix dimensions and curve seen last, fades
+    MeterReading inputMeter, outputMeter;
+    double lastMeterTickMs = 0.0;
+    std::vector<DisplayFrame> drainedFrames;   // one tick's worth, allocated once
+    int matrixLayerCount = 0;
+    int matrixRoundRobinCount = 0;
+    float lastVelocityCurve = 0.0f;
+    std::array<float, waveformPointCapacity> waveformPreview {};
+    int waveformPointCount = 0;
+    float velocityRangeOverlayAlpha = 0.0f;
+    float levelingOverlayAlpha = 0.0f;
+    bool altOverMatrix = false;
+    juce::uint64 favouritesRevisionSeen = 0;
+
+    // Status toasts
+    StatusToast matrixToast, browserToast;
+
+    // Matrix view and editing
+    std::array<float, cellCount> cellFlash {};
+    int velocityRangeStartLayer = 0;
+    int velocityRangeEndLayer = kestorpad::matrixLayerCount;
+    CellAddress lastAuditionedCell, cellDragSource, cellDragTarget;
+    bool cellDragActive = false;
+    bool cellDragCopy = false;
+    bool draggingVelocityRangeStart = false;
+    bool draggingVelocityRangeEnd = false;
+    bool fileDragOverMatrix = false;
+    int lastClickedSlot = -1;
+    double lastSlotClickMs = 0.0;
+
+    // Missing-sample relink
+    std::unique_ptr<juce::FileChooser> relinkChooser;
+
+    // Detection scope: one column per pixel of the scope, oldest first, and the column being filled
+    std::vector<float> scopeTriggerColumns, scopeStrengthColumns, scopeVelocityColumns;
+    std::vector<juce::uint8> scopeMarkerColumns;
+    float scopeFramesInColumn = 0.0f;
+    float pendingColumnMaxTrigger = 0.0f;
+    float pendingColumnMaxStrength = 0.0f;
+    float pendingColumnMaxVelocity = 0.0f;
+    bool pendingColumnHasVoiceStart = false;
+    float pendingColumnVoiceStartAge = 0.0f;
+    float pendingColumnVoiceStartStrength = 0.0f;
+    float scopeHeldHitStrength = 0.0f;
+    float scopeHeldVelocity = 0.0f;
+
+    // Indicator strip filter drags (0 none, 1 HPF, 2 LPF) and velocity-curve drags
+    int filterDragKind = 0;
+    juce::Point<float> filterDragStart;
+    float filterDragStartValue = 0.0f;
+    bool velocityCurveDragActive = false;
+    juce::Point<float> velocityCurveDragStart;
+    float velocityCurveDragStartValue = 0.0f;
+
+    // About overlay
+    bool aboutVisible = false;
+    float aboutAlpha = 0.0f;
+
+    // Sample browser and BIN
+    bool sampleBrowserVisible = false;
+    float sampleBrowserAlpha = 0.0f;
+    juce::File browserCurrentFolder;
+    juce::Array<juce::File> browserBackHistory;
+    int browserFirstCrumb = 0;
+    std::array<juce::File, numBrowserColumns> browserColumnFolders;
+    std::array<juce::Array<juce::File>, numBrowserColumns> browserColumnEntries;
+    std::array<int, numBrowserColumns> browserColumnSelectedRows { -1, -1, -1, -1 };
+    juce::File browserSelectedFile;
+    int browserActiveColumn = 0;
+    bool browserAutoPreview = true;
+    int browserHoverColumn = -1;
+    int browserHoverRow = -1;
+    bool browserHoverOnStar = false;
+    bool browserRefreshing = false;
+    bool fileDragOverBrowser = false;
+    juce::StringArray binFiles;
+    int binSelectedRow = -1;
+
+    // LINK popup and instance name
+    std::vector<LinkableInstance> linkableInstances;
+    std::vector<juce::uint64> selectedLinkIds;
+    juce::String linkButtonText { "LINK" };
+    bool instanceLinkListVisible = false;
+    bool instanceNameEditing = false;
+
+    // Tooltips
+    juce::String tooltipHoverKey, tooltipHoverText, tooltipShownText;
+    juce::Rectangle<int> tooltipHoverAnchor, tooltipShownAnchor, tooltipBubbleBounds;
+    float tooltipHoverSeconds = 0.0f;
+    juce::Point<int> tooltipLastMousePos { -100000, -100000 };
+    bool tooltipLastSuppressed = false;
+
+    TooltipBubble tooltipBubble;
 
 private:
-    void timerCallback() override;
+    //==============================================================================
+    // Construction steps (PluginEditor.cpp)
+    void setUpKnobs();
+    void setUpHeaderAndMatrixButtons();
+    void setUpLiveModeButton (const void* iconData, int iconSize);
+    void setUpInstanceNameEditor();
+    void setUpBrowserWidgets();
+    void setUpLists();
+    void attachParameters();
+    void switchPhaseInversionOff();
+    void wireButtonCallbacks();
+    void detachLookAndFeels();
 
-    NewProjectAudioProcessor& processor;
-    std::vector<DisplayFrame> drainedFrames;   // one tick's worth, allocated once
-    float lastInputPeak = 0.0f;
-    float lastOutputPeak = 0.0f;
-    int framesReceived = 0;
+    // Layout steps (EditorLayout.cpp)
+    void layoutIndicatorStrip();
+    void layoutHeaderButtons (int width);
+    void layoutMatrixSideButtons();
+    void layoutKnobRow (int width);
+    float getKnobSpacing() const noexcept;
+    std::vector<juce::Component*> getMatrixSideButtons();
+
+    // Painting helpers (EditorPaint.cpp)
+    void paintArtwork (juce::Graphics&);
+    void renderArtwork (juce::Graphics&);
+    void paintBrowserPanel (juce::Graphics&, float alpha);
+
+    // Tick steps (EditorTimer.cpp)
+    bool followProcessWideUiScale();
+    void stepMeters();
+    juce::Point<int> getMouseInEditor() const;
+    void followFavouritesRevision();
+    void updateAltOverMatrix (juce::Point<int> mouse);
+    bool isVelocityRangeHovered (juce::Point<int> mouse);
+    bool drainDisplayRing();
+    void followVelocityCurve();
+    void decayCellFlashes (bool flashLit);
+    void followWaveformOverview();
+    bool stepBrowserFade();
+    void applyBrowserVisibility();
+    void followInstanceLinkListVisibility();
+
+    kestorpad::EditorEnvironment* environment = &kestorpad::EditorEnvironment::getSystem();
+    std::atomic<float>* velocityCurveValue = nullptr;              // the raw "velocityCurve" value the tick follows
+    juce::Point<int> tickMousePosition { -100000, -100000 };       // the mouse as this tick saw it
+
+    // The black fill, background and logo at the size and pixel density they were last painted at
+    juce::Image artworkCache;
+    float artworkCacheDensity = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProjectAudioProcessorEditor)
 };

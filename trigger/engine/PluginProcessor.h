@@ -210,6 +210,11 @@ public:
     std::atomic<bool> sampleAutoTrim { false };
     std::atomic<bool> sampleAutoPhase { true };
     std::atomic<bool> restoringState { false };
+
+    /** Tells the host that the plug-in's own state (not a parameter) changed, so it marks the
+        project modified and asks to save it. Nothing is sent while a saved state is being
+        restored: that state is what the host already holds. Message thread. */
+    void notifyHostOfStateChange();
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<int> uiScalePreset { 0 };       // this instance's copy; the settings file receives it
 

@@ -51,13 +51,6 @@ bool refuse (Processor::ImportReport* report, const juce::String& message, bool 
     return false;
 }
 
-/** Tells the host its saved state is out of date; a restore changes nothing it does not know. */
-void notifyHostOfChange (Processor& processor)
-{
-    if (! processor.restoringState.load())
-        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
-}
-
 /** The browser opens next time where the file came from, when that folder exists. */
 void rememberFolderOf (Processor& processor, const juce::String& path)
 {
@@ -237,7 +230,7 @@ bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* re
                     juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, relinkTarget->roundRobin)) = cell;
         }
         finishSlotChange();
-        notifyHostOfChange (*this);
+        notifyHostOfStateChange();
         rememberFolderOf (*this, files[0]);
         return true;
     }
@@ -281,7 +274,7 @@ bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* re
         moveCells (mode == 1 ? state.manualCells : state.autoCells, grid);
     }
     finishSlotChange();
-    notifyHostOfChange (*this);
+    notifyHostOfStateChange();
 
     const auto selected = getSelectedSampleFiles();
     if (! selected.isEmpty())

@@ -103,7 +103,7 @@ void Editor::showPresetFallbackDialog (const juce::StringArray& messages)
 {
     if (presetFallbackDialog != nullptr)
     {
-        presetFallbackDialog->toFront (true);
+        bringDialogToFront (*presetFallbackDialog);
         return;
     }
 
@@ -112,14 +112,11 @@ void Editor::showPresetFallbackDialog (const juce::StringArray& messages)
         e.presetFallbackDialog.reset();
         e.openSettings();
     });
-    auto onOk = postedToEditor ([] (Editor& e)
-    {
-        e.presetFallbackDialog.reset();
-        e.repaint();
-    });
+    auto onOk = postedToEditor ([] (Editor& e) { e.closeChoiceDialog (e.presetFallbackDialog); });
 
-    openChoiceDialog (presetFallbackDialog,
-                      std::make_unique<ChoiceDialogComponent> ("PRESET FALLBACK", audiosetup::fallbackNoticeText (messages),
-                                                               "SETTINGS", "OK", std::move (onSettings), std::move (onOk),
-                                                               juce::String(), nullptr));
+    presetFallbackDialog = std::make_unique<ChoiceDialogComponent> ("PRESET FALLBACK",
+                                                                    audiosetup::fallbackNoticeText (messages), "SETTINGS",
+                                                                    "OK", std::move (onSettings), std::move (onOk),
+                                                                    juce::String(), nullptr);
+    showDialog (*presetFallbackDialog);
 }

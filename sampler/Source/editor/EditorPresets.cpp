@@ -170,7 +170,7 @@ void Editor::confirmDiscardUnexported (EditorAction action)
 
     if (presetConfirmDialog != nullptr)
     {
-        presetConfirmDialog->toFront (true);
+        bringDialogToFront (*presetConfirmDialog);
         return;
     }
 
@@ -179,17 +179,12 @@ void Editor::confirmDiscardUnexported (EditorAction action)
         e.presetConfirmDialog.reset();
         action (e);
     });
-    auto onCancel = postedToEditor ([] (Editor& e)
-    {
-        e.presetConfirmDialog.reset();
-        e.repaint();
-    });
+    auto onCancel = postedToEditor ([] (Editor& e) { e.closeChoiceDialog (e.presetConfirmDialog); });
 
-    openChoiceDialog (presetConfirmDialog,
-                      std::make_unique<ChoiceDialogComponent> ("LOAD PRESET",
-                                                               "Loading a preset will clear unexported recorded samples.",
-                                                               "LOAD", "CANCEL", std::move (onLoad), std::move (onCancel),
-                                                               juce::String(), nullptr));
+    presetConfirmDialog = std::make_unique<ChoiceDialogComponent> (
+        "LOAD PRESET", "Loading a preset will clear unexported recorded samples.", "LOAD", "CANCEL", std::move (onLoad),
+        std::move (onCancel), juce::String(), nullptr);
+    showDialog (*presetConfirmDialog);
 }
 
 void Editor::loadDefaultPreset()
@@ -247,6 +242,17 @@ void Editor::savePreset()
     repaint();
 }
 
+void Editor::showSavePresetAsDialog()
+{
+    const auto initialText = UserPresetsFile::isDefaultName (currentPresetName) ? juce::String() : currentPresetName;
+    showTextInputDialog ("SAVE PRESET", "Save current parameters, routing, and audio setup.", initialText,
+                         [safeEditor = juce::Component::SafePointer<Editor> (this)] (juce::String text)
+                         {
+                             if (auto* editor = safeEditor.getComponent())
+                                 editor->savePresetAs (text);
+                         });
+}
+
 void Editor::savePresetAs (const juce::String& text)
 {
     const auto name = text.trim();
@@ -270,6 +276,19 @@ void Editor::savePresetAs (const juce::String& text)
     saveUserPresets();
     markPresetClean();
     repaint();
+}
+
+void Editor::showRenamePresetDialog()
+{
+    if (UserPresetsFile::isDefaultName (currentPresetName))
+        return;
+
+    showTextInputDialog ("RENAME PRESET", "Rename the selected user preset.", currentPresetName,
+                         [safeEditor = juce::Component::SafePointer<Editor> (this)] (juce::String text)
+                         {
+                             if (auto* editor = safeEditor.getComponent())
+                                 editor->renamePreset (text);
+                         });
 }
 
 void Editor::renamePreset (const juce::String& text)
@@ -300,16 +319,12 @@ void Editor::confirmDeletePreset()
         return;
 
     auto onDelete = postedToEditor ([] (Editor& e) { e.deletePreset(); });
-    auto onCancel = postedToEditor ([] (Editor& e)
-    {
-        e.presetConfirmDialog.reset();
-        e.repaint();
-    });
+    auto onCancel = postedToEditor ([] (Editor& e) { e.closeChoiceDialog (e.presetConfirmDialog); });
 
-    openChoiceDialog (presetConfirmDialog,
-                      std::make_unique<ChoiceDialogComponent> ("DELETE PRESET", "Delete this user preset from disk.",
-                                                               "DELETE", "CANCEL", std::move (onDelete),
-                                                               std::move (onCancel), juce::String(), nullptr));
+    presetConfirmDialog = std::make_unique<ChoiceDialogComponent> ("DELETE PRESET", "Delete this user preset from disk.",
+                                                                   "DELETE", "CANCEL", std::move (onDelete),
+                                                                   std::move (onCancel), juce::String(), nullptr);
+    showDialog (*presetConfirmDialog);
 }
 
 void Editor::deletePreset()
@@ -329,19 +344,3 @@ void Editor::deletePreset()
     repaint();
 }
 
-// SAVE PRESET and RENAME PRESET ask for the name in the text-input dialog.
-void Editor::showSavePresetAsDialog() {}
-
-void Editor::showRenamePresetDialog() {}
-
-//==============================================================================
-// Dialog slots
-
-void Editor::openChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot, std::unique_ptr<ChoiceDialogComponent> dialog)
-{
-    slot = std::move (dialog);
-    addAndMakeVisible (*slot);
-    slot->setBounds (getLocalBounds());
-    slot->toFront (true);
-    repaint();
-}

@@ -25,7 +25,8 @@ class TovaruautosamplerAudioProcessor;
 //   EditorSlotRename.cpp      the in-place slot rename field
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
 //   EditorLearnPanel.cpp      noise-floor learn panel
-//   EditorDialogs.cpp         quit dialog; CLEAR, EXPORT and SETTINGS entry points
+//   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input; quit
+//                             dialog; CLEAR, EXPORT and SETTINGS entry points
 //   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
 //   EditorHints.cpp           the hint table and its bubble
 //   EditorAbout.cpp           the about panel: opening from the logo, its face
@@ -34,7 +35,8 @@ class TovaruautosamplerAudioProcessor;
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
 // EditorAnimation, LevelText, EditorResources (embedded art and fonts), HintBubble,
 // UserPresetsFile (the presets file), AudioSetupElement (a preset's device setup).
-// Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent.
+// Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent,
+// TextInputDialogComponent (with DialogGeometry and DialogLook).
 //
 // Everything runs on the message thread. The editor polls its processor on the
 // tick and writes some processor members directly (slot flags and gains, armed,
@@ -46,8 +48,10 @@ public:
     using HeaderControlLookAndFeel = zolvadeck::HeaderControlLookAndFeel;
     using AboutOverlayComponent = zolvadeck::AboutOverlayComponent;
     using UserPreset = zolvadeck::UserPreset;
-    // An in-editor question panel that covers the whole editor.
+    // In-editor dialog panels that cover the whole editor: a question with two
+    // or three buttons, and a one-line text field with CANCEL and OK.
     class ChoiceDialogComponent;
+    class TextInputDialogComponent;
 
     static constexpr int baseWidth = 700;
     static constexpr int baseHeight = 304;
@@ -179,8 +183,24 @@ private:
     // Rename (EditorSlotRename.cpp)
     void cancelSlotRename();
 
-    // Dialog flows (EditorDialogs.cpp). CLEAR, EXPORT, SETTINGS and the preset
-    // menu are entry points the dialog and preset flows fill in.
+    // Dialog panels (EditorDialogs.cpp). Every purpose has its own slot member.
+    // Opening: store the new dialog in its slot (destroying any previous one),
+    // then showDialog. A flow whose slot is already occupied brings that dialog
+    // to the front (bringDialogToFront) and drops the new request. A button
+    // whose action does more than close its own dialog runs it through
+    // postedToEditor, so the dialog is never destroyed inside its own click.
+    void showDialog (juce::Component& dialog);
+    static void bringDialogToFront (juce::Component& dialog);
+    void closeChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot);
+    // Asks for one line of text. OK closes the dialog, then calls onOk with the
+    // text; CANCEL, Escape or a press beside the panel only closes it. While one
+    // is open a second request brings it to the front and drops onOk.
+    void showTextInputDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                              std::function<void (juce::String)> onOk);
+    void closeTextInputDialog();
+
+    // Dialog flows (EditorDialogs.cpp). CLEAR, EXPORT and SETTINGS are entry
+    // points the dialog flows fill in.
     std::unique_ptr<ChoiceDialogComponent> createQuitDialog (std::function<void()> onExport,
                                                              std::function<void()> onClose,
                                                              std::function<void()> onCancelChoice);
@@ -191,8 +211,6 @@ private:
     void showClearDialog();
     void exportButtonClicked();
     void openSettings();
-    // Opens a choice dialog in its slot over the whole editor (any previous occupant is deleted).
-    void openChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot, std::unique_ptr<ChoiceDialogComponent> dialog);
 
     // User presets (EditorPresets.cpp). The list mirrors the presets file; the
     // label names the current preset and marks a state that differs from the
@@ -286,6 +304,7 @@ private:
 
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, quitDialog,
         presetConfirmDialog, presetFallbackDialog;
+    std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;
     juce::String currentPresetName { "DEFAULT" };

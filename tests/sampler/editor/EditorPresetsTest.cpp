@@ -189,6 +189,55 @@ TEST_F (Presets, SaveAsAndRenameFollowTheNameRules)
     EXPECT_EQ (presetNames(), (std::vector<juce::String> { "KICK", "Snare", "Floor tom" }));
 }
 
+TEST_F (Presets, SaveAsAndRenameAskForTheNameInTheTextPanel)
+{
+    // Save Preset on DEFAULT asks for a name, with an empty field.
+    choose (2);
+    auto* dialog = Access::textInputDialog (editor());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTitle(), "SAVE PRESET");
+    EXPECT_EQ (dialog->getMessage(), "Save current parameters, routing, and audio setup.");
+    EXPECT_EQ (dialog->getTextField().getText(), "");
+    dialog->getTextField().setText ("Room A", juce::dontSendNotification);
+    press (dialog, "OK");
+    EXPECT_EQ (Access::textInputDialog (editor()), nullptr);
+    EXPECT_EQ (presetNames(), std::vector<juce::String> { "Room A" });
+    EXPECT_EQ (label(), "Room A");
+
+    // Save As offers the current name; Return answers like OK.
+    choose (3);
+    dialog = Access::textInputDialog (editor());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextField().getText(), "Room A");
+    dialog->getTextField().setText ("Room B", juce::dontSendNotification);
+    dialog->getTextField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runPendingMessages();
+    EXPECT_EQ (presetNames(), (std::vector<juce::String> { "Room A", "Room B" }));
+
+    // Rename offers the current name; CANCEL changes nothing.
+    choose (4);
+    dialog = Access::textInputDialog (editor());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTitle(), "RENAME PRESET");
+    EXPECT_EQ (dialog->getMessage(), "Rename the selected user preset.");
+    EXPECT_EQ (dialog->getTextField().getText(), "Room B");
+    dialog->getTextField().setText ("Hall", juce::dontSendNotification);
+    press (dialog, "CANCEL");
+    EXPECT_EQ (presetNames(), (std::vector<juce::String> { "Room A", "Room B" }));
+
+    choose (4);
+    Access::textInputDialog (editor())->getTextField().setText ("Hall", juce::dontSendNotification);
+    press (Access::textInputDialog (editor()), "OK");
+    EXPECT_EQ (presetNames(), (std::vector<juce::String> { "Room A", "Hall" }));
+    EXPECT_EQ (label(), "Hall");
+
+    // On DEFAULT there is nothing to rename.
+    choose (1);
+    Access::renamePreset (editor(), "x");
+    choose (4);
+    EXPECT_EQ (Access::textInputDialog (editor()), nullptr);
+}
+
 TEST_F (Presets, RenameKeepsTheChangedMarkAndSaveClearsIt)
 {
     saveAs ("Kick");

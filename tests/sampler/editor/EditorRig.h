@@ -3,6 +3,9 @@
 #include "ChoiceDialogComponent.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TextInputDialogComponent.h"
+#include <algorithm>
+#include <vector>
 
 namespace juce
 {
@@ -30,6 +33,23 @@ struct ZolvadeckEditorTestAccess
     static const zolvadeck::MeterBallistics& meter (const Editor& e, int slot) { return e.meters[(size_t) slot]; }
     static float selectAmount (const Editor& e, int slot) { return e.slotSelectAmount[(size_t) slot]; }
 
+    // Dialog panels.
+    using ChoiceDialog = Editor::ChoiceDialogComponent;
+    using TextDialog = Editor::TextInputDialogComponent;
+    static ChoiceDialog* presetConfirmDialog (Editor& e) { return e.presetConfirmDialog.get(); }
+    static TextDialog* textInputDialog (Editor& e) { return e.textInputDialog.get(); }
+    // Opens a question in the preset-confirmation slot, as a flow does.
+    static void openChoiceDialog (Editor& e, std::unique_ptr<ChoiceDialog> dialog)
+    {
+        e.presetConfirmDialog = std::move (dialog);
+        e.showDialog (*e.presetConfirmDialog);
+    }
+    static void showTextInputDialog (Editor& e, const juce::String& title, const juce::String& message,
+                                     const juce::String& initialText, std::function<void (juce::String)> onOk)
+    {
+        e.showTextInputDialog (title, message, initialText, std::move (onOk));
+    }
+
     // User presets and the audio setup
     static const std::vector<Editor::UserPreset>& userPresets (const Editor& e) { return e.userPresets; }
     static const juce::String& currentPresetName (const Editor& e) { return e.currentPresetName; }
@@ -39,7 +59,6 @@ struct ZolvadeckEditorTestAccess
     static void choosePresetMenuItem (Editor& e, int result) { e.presetMenuItemChosen (result); }
     static void savePresetAs (Editor& e, const juce::String& text) { e.savePresetAs (text); }
     static void renamePreset (Editor& e, const juce::String& text) { e.renamePreset (text); }
-    static Editor::ChoiceDialogComponent* presetConfirmDialog (Editor& e) { return e.presetConfirmDialog.get(); }
     static Editor::ChoiceDialogComponent* presetFallbackDialog (Editor& e) { return e.presetFallbackDialog.get(); }
 
     // Hints and the about panel
@@ -58,6 +77,37 @@ struct ZolvadeckEditorTestAccess
     static float aboutAlpha (const Editor& e) { return e.aboutAlpha; }
     static juce::Component& aboutOverlay (Editor& e) { return e.aboutOverlay; }
 };
+
+// A dialog's visible buttons, left to right.
+inline std::vector<juce::TextButton*> visibleButtonsOf (juce::Component* dialog)
+{
+    std::vector<juce::TextButton*> buttons;
+    if (dialog != nullptr)
+        for (auto* child : dialog->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->isVisible())
+                buttons.push_back (button);
+
+    std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+    return buttons;
+}
+
+// The texts of a dialog's visible buttons, left to right.
+inline std::vector<juce::String> buttonTextsOf (juce::Component* dialog)
+{
+    std::vector<juce::String> texts;
+    for (auto* button : visibleButtonsOf (dialog))
+        texts.push_back (button->getButtonText());
+    return texts;
+}
+
+// The dialog's visible button with this text, or none.
+inline juce::TextButton* buttonNamed (juce::Component* dialog, const juce::String& text)
+{
+    for (auto* button : visibleButtonsOf (dialog))
+        if (button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
 
 // A processor driven as the device does, with its editor on top. Time reaches
 // the editor through its clock seam; mouse presses are real mouse events at

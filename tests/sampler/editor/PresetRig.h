@@ -42,35 +42,13 @@ protected:
         return names;
     }
 
-    // A dialog's visible buttons, left to right.
-    static std::vector<juce::TextButton*> buttonsOf (juce::Component* dialog)
-    {
-        std::vector<juce::TextButton*> buttons;
-        if (dialog != nullptr)
-            for (auto* child : dialog->getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->isVisible())
-                    buttons.push_back (button);
-        std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
-        return buttons;
-    }
-
-    static std::vector<juce::String> buttonTexts (juce::Component* dialog)
-    {
-        std::vector<juce::String> texts;
-        for (auto* button : buttonsOf (dialog))
-            texts.push_back (button->getButtonText());
-        return texts;
-    }
+    static std::vector<juce::String> buttonTexts (juce::Component* dialog) { return buttonTextsOf (dialog); }
 
     static void press (juce::Component* dialog, const juce::String& text)
     {
-        for (auto* button : buttonsOf (dialog))
-            if (button->getButtonText() == text)
-            {
-                button->triggerClick();
-                runPendingMessages();
-                return;
-            }
-        ADD_FAILURE() << "no button " << text;
+        auto* button = buttonNamed (dialog, text);
+        ASSERT_NE (button, nullptr) << text;
+        button->triggerClick();
+        runPendingMessages();
     }
 };

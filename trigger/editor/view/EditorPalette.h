@@ -28,6 +28,12 @@ inline const juce::Colour browserPanel { 0xff171612 };
 /** Near-black used to darken a muted slot. */
 inline const juce::Colour shade { 0xff05070a };
 
+/** Each slot's accent: bright for the active slot, dark for the others (slot buttons). */
+inline const juce::Colour slotAccents[4] { juce::Colour (0xffe75959), juce::Colour (0xfff0dd8a),
+                                           juce::Colour (0xff91ee85), juce::Colour (0xffdc88eb) };
+inline const juce::Colour slotDarkAccents[4] { juce::Colour (0xff5a2424), juce::Colour (0xff3f3a24),
+                                               juce::Colour (0xff294126), juce::Colour (0xff3d2641) };
+
 /** The colour with its alpha byte multiplied by factor: min(255, round(alpha x factor)). */
 inline juce::Colour withAlphaMultiplied (juce::Colour colour, float factor)
 {

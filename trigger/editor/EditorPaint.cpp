@@ -1,0 +1,118 @@
+#include "PluginEditor.h"
+
+// Paint order: the artwork (black, background, logo), the sections faded out
+// under the about and browser overlays, the about overlay, the browser panel,
+// the LINK popup panel. Children paint above; paintOverChildren adds the toasts.
+
+namespace
+{
+/** An ARGB colour given as RGB with an alpha factor: alpha round(255 x factor), at most 255. */
+juce::Colour withAlphaFactor (juce::uint32 rgb, float factor)
+{
+    const auto alpha = juce::jlimit (0, 255, juce::roundToInt (255.0f * factor));
+    return juce::Colour ((juce::uint32) alpha << 24 | (rgb & 0xffffffu));
+}
+} // namespace
+
+void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintArtwork (g);
+
+    const auto about = juce::jlimit (0.0f, 1.0f, aboutAlpha);
+    const auto browser = juce::jlimit (0.0f, 1.0f, sampleBrowserAlpha);
+    const auto sectionOpacity = 1.0f - juce::jmax (about, browser);
+
+    if (sectionOpacity > 0.001f)
+    {
+        // A layer at full opacity draws the same as none, and costs a full-size copy.
+        const bool layered = sectionOpacity < 1.0f;
+        if (layered)
+            g.beginTransparencyLayer (sectionOpacity);
+
+        paintSampleMatrix (g, matrixArea);
+        paintVelocityCurve (g, velocityCurveArea);
+        paintIndicatorStrip (g, indicatorStripArea);
+        paintDetectionScope (g, scopeArea);
+        paintMeters (g, metersArea);
+
+        if (layered)
+            g.endTransparencyLayer();
+    }
+
+    if (about > 0.001f)
+        paintAboutOverlay (g, overlayArea, about);
+
+    if (browser > 0.001f && ! sampleBrowserArea.isEmpty())
+        paintBrowserPanel (g, browser);
+
+    if (instanceLinkListVisible && ! instanceLinkListArea.isEmpty())
+        paintInstanceLinkPanel (g);
+}
+
+void NewProjectAudioProcessorEditor::paintArtwork (juce::Graphics& g)
+{
+    // The artwork is drawn the same on every paint at one size: it is rendered
+    // once per size and pixel density and then copied pixel for pixel.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * density);
+    const auto height = juce::roundToInt ((float) getHeight() * density);
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (artworkCache.getWidth() != width || artworkCache.getHeight() != height || artworkCacheDensity != density)
+    {
+        artworkCache = juce::Image (juce::Image::RGB, width, height, false);
+        artworkCacheDensity = density;
+        juce::Graphics cacheGraphics (artworkCache);
+        cacheGraphics.addTransform (juce::AffineTransform::scale (density));
+        renderArtwork (cacheGraphics);
+    }
+
+    g.drawImageTransformed (artworkCache, juce::AffineTransform::scale (1.0f / density));
+}
+
+void NewProjectAudioProcessorEditor::renderArtwork (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+
+    if (backgroundImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (backgroundImage, getLocalBounds().toFloat());
+    }
+
+    const auto logoBox = scaledRect ((float) logoPosition.x, (float) logoPosition.y, 156.0f, 46.0f);
+
+    if (logoDrawable != nullptr)
+        logoDrawable->drawWithin (g, logoBox.toFloat(), juce::RectanglePlacement::centred, 1.0f);
+}
+
+void NewProjectAudioProcessorEditor::paintBrowserPanel (juce::Graphics& g, float alpha)
+{
+    const auto corner = scaledFloat (3.0f);
+    const auto line = scaledStroke (1.0f);
+    const auto panel = sampleBrowserArea.toFloat();
+
+    g.setColour (withAlphaFactor (0x171612, alpha * 0.96f));
+    g.fillRoundedRectangle (panel, corner);
+    g.setColour (withAlphaFactor (0xd5bf7a, alpha * 0.45f));
+    g.drawRoundedRectangle (panel, corner, line);
+
+    if (sampleBrowserVisible && ! binPanelArea.isEmpty())
+    {
+        const auto bin = binPanelArea.toFloat();
+        g.setColour (withAlphaFactor (0x06080c, alpha * 0.82f));
+        g.fillRoundedRectangle (bin, corner);
+        g.setColour (withAlphaFactor (0x1e222a, alpha * 0.95f));
+        g.drawRoundedRectangle (bin, corner, line);
+        g.setColour (withAlphaFactor (0x8f2f2f, alpha * 0.3f));
+        g.drawRoundedRectangle (bin.reduced (line), scaledFloat (2.0f), line);
+    }
+
+    if (fileDragOverBrowser)
+    {
+        g.setColour (withAlphaFactor (0xd5bf7a, alpha * 0.88f));
+        g.drawRoundedRectangle (panel.reduced (scaledFloat (3.0f)), corner, scaledStroke (1.4f));
+    }
+}

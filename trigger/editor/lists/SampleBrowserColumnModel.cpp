@@ -1,0 +1,90 @@
+#include "SampleBrowserColumnModel.h"
+
+NewProjectAudioProcessorEditor::SampleBrowserColumnModel::SampleBrowserColumnModel (NewProjectAudioProcessorEditor& owner,
+                                                                                    int columnIndex)
+    : editor (owner), column (columnIndex)
+{
+}
+
+const juce::File* NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getColumnEntry (int row) const
+{
+    if (column < 0 || column >= numBrowserColumns)
+        return nullptr;
+
+    const auto& entries = editor.browserColumnEntries[(size_t) column];
+    return juce::isPositiveAndBelow (row, entries.size()) ? &entries.getReference (row) : nullptr;
+}
+
+int NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getNumRows()
+{
+    if (isBinList())
+        return editor.binFiles.size();
+
+    return column < numBrowserColumns ? editor.browserColumnEntries[(size_t) column].size() : 0;
+}
+
+void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::paintListBoxItem (int row, juce::Graphics& g, int width,
+                                                                                 int height, bool selected)
+{
+    editor.paintBrowserRow (column, row, g, width, height, selected);
+}
+
+void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::selectedRowsChanged (int lastRowSelected)
+{
+    editor.browserRowClicked (column, lastRowSelected, false, false);
+}
+
+void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicked (int row, const juce::MouseEvent& event)
+{
+    if (! isBinList() && editor.isOverFavouriteStar (column, row, event.getPosition()))
+    {
+        if (const auto* folder = getColumnEntry (row))
+            editor.audioProcessor.toggleFavouriteFolder (folder->getFullPathName());
+
+        for (auto& list : editor.browserColumnLists)
+            list->repaint();
+
+        editor.focusActiveBrowserList();
+        return;
+    }
+
+    if (editor.browserRefreshing)
+        return;
+
+    if (isBinList())
+    {
+        editor.browserRowClicked (-1, row, false, false);
+        return;
+    }
+
+    // A single click opens a folder; a file row was handled by the selection change.
+    if (const auto* entry = getColumnEntry (row))
+        if (entry->isDirectory())
+            editor.browserRowClicked (column, row, false, true);
+}
+
+void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
+{
+    if (! isBinList() && editor.isOverFavouriteStar (column, row, event.getPosition()))
+        return;
+
+    editor.browserRowDoubleClicked (column, row);
+}
+
+void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::returnKeyPressed (int lastRowSelected)
+{
+    if (editor.browserRefreshing)
+        return;
+
+    if (isBinList())
+    {
+        editor.browserRowClicked (-1, lastRowSelected, true, false);
+        return;
+    }
+
+    if (const auto* entry = getColumnEntry (lastRowSelected))
+    {
+        const auto isFolder = entry->isDirectory();
+        editor.browserRowClicked (column, lastRowSelected, ! isFolder, isFolder);
+    }
+}
