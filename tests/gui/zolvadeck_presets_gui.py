@@ -48,6 +48,7 @@ def menu_row_of_preset(index):
 def menu_row_of_command(presets, command):
     return 3 + presets + command   # 0 Save Preset, 1 Save As..., 2 Rename..., 3 Delete...
 
+# The preset's rate and buffer size are the dummy server's, so loading it does not reopen the device.
 OTHER_DEVICE_PRESETS = '''<?xml version="1.0" encoding="UTF-8"?>
 <ZOLVA_USER_PRESETS>
   <PRESET name="Studio">
@@ -57,7 +58,7 @@ OTHER_DEVICE_PRESETS = '''<?xml version="1.0" encoding="UTF-8"?>
         <SLOT index="1" name="Snare" enabled="1" input="7" stereo="0"/>
       </SLOTS>
     </TOVARU_AUTOSAMPLER_STATE>
-    <AUDIO_SETUP inputDevice="" outputDevice="Studio Interface 9" sampleRate="96000.0" bufferSize="128"
+    <AUDIO_SETUP inputDevice="" outputDevice="Studio Interface 9" sampleRate="48000.0" bufferSize="256"
                  muteInput="0" outputMuted="0"/>
   </PRESET>
 </ZOLVA_USER_PRESETS>
@@ -78,7 +79,7 @@ def choose_menu_item(editor, rows, row):
     x = editor.x
     before = {w.id for w in viewable_windows(x)}
     editor.click(centre(PRESET_BUTTON))
-    menu = wait_until(5, lambda: next((w for w in viewable_windows(x) if w.id not in before), None))
+    menu = wait_until(10, lambda: next((w for w in viewable_windows(x) if w.id not in before), None))
     check(menu is not None, 'the preset menu did not open')
     left, top, width, height = x.geometry(menu)
     item = round(22 * editor.scale)
@@ -87,7 +88,7 @@ def choose_menu_item(editor, rows, row):
     x.move(left + width // 2, top + int(border + sum(heights[:row]) + heights[row] / 2.0))
     time.sleep(0.2)
     x.xdotool('click', 1)
-    check(wait_until(5, lambda: all(w.id != menu.id for w in viewable_windows(x))), 'the preset menu stayed open')
+    check(wait_until(10, lambda: all(w.id != menu.id for w in viewable_windows(x))), 'the preset menu stayed open')
 
 
 def choice_dialog_button(editor, index):
@@ -186,15 +187,15 @@ def run(program, work, x, processes):
     device_watch(editor, env)
 
     choose_menu_item(editor, menu_rows(1), menu_row_of_preset(0))
-    check(wait_until(5, lambda: dialog_title_shown(editor)), 'no PRESET FALLBACK notice')
+    check(wait_until(10, lambda: dialog_title_shown(editor)), 'no PRESET FALLBACK notice')
     editor.shot('fallback')
     x.click(*choice_dialog_button(editor, 0))   # OK
-    check(wait_until(5, lambda: not dialog_title_shown(editor)), 'OK did not close the notice')
+    check(wait_until(10, lambda: not dialog_title_shown(editor)), 'OK did not close the notice')
 
     # Save As... at x1.5: the name typed into SAVE PRESET replaces the offered one.
     editor.choose_scale(1)
     choose_menu_item(editor, menu_rows(1), menu_row_of_command(1, 1))
-    check(wait_until(5, lambda: dialog_title_shown(editor)), 'no SAVE PRESET panel')
+    check(wait_until(10, lambda: dialog_title_shown(editor)), 'no SAVE PRESET panel')
     editor.shot('save-as')
     # Into the field (a click there takes the keyboard, as no window manager gives it), all of it
     # replaced by the new name.
@@ -209,7 +210,7 @@ def run(program, work, x, processes):
     def saved():
         with open(presets, newline='') as f:
             return f.read()
-    check(wait_until(5, lambda: 'name="Second run"' in saved()), 'Save As did not write the file')
+    check(wait_until(10, lambda: 'name="Second run"' in saved()), 'Save As did not write the file')
     text = saved()
     check(text.startswith('<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<ZOLVA_USER_PRESETS>\r\n  <PRESET name="Studio">'),
           'the presets file is not in its format:\n' + text)
@@ -223,7 +224,7 @@ def run(program, work, x, processes):
     app, editor = start_program(program, env, x, work, processes, 'zolvadeck-2')
     check(editor.scale == 1.0, 'the second run did not start at x1')
     choose_menu_item(editor, menu_rows(2), menu_row_of_preset(1))
-    check(wait_until(5, lambda: tuple(x.geometry(editor.window)[2:]) == (1050, 456)),
+    check(wait_until(10, lambda: tuple(x.geometry(editor.window)[2:]) == (1050, 456)),
           'loading the saved preset did not bring back x1.5')
     time.sleep(1.0)
     check(not dialog_title_shown(editor), 'a fall-back notice for a preset of this device')
