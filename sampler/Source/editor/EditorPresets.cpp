@@ -1,7 +1,7 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
-#include "EditorScale.h"
 #include "PluginProcessor.h"
+#include <algorithm>
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 using zolvadeck::UserPresetsFile;
