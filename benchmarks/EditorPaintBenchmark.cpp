@@ -2,11 +2,19 @@
 // filled, every slot routed, listening with the next cell pulsing, meters and
 // the learn panel's trace live. The editor repaints up to 60 times a second,
 // so a frame should take at most 5 ms of one core. The argument is the UI
-// scale preset (x1.5 is measured too, for its own pixel rounding).
+// scale preset (x1.5 is measured too, for its own pixel rounding). The same
+// frame is measured with a hint bubble over the grid and with the about
+// panel open over the body.
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+namespace juce
+{
+// JUCE's own message pump step: runs the button click a benchmark posts.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -102,4 +110,65 @@ void fullFrame (benchmark::State& state)
 }
 } // namespace
 
+// A mouse event at a logical point, as the window delivers it.
+juce::MouseEvent mouseAt (juce::Component& editor, juce::Point<float> logical, bool pressed)
+{
+    const auto pixels = logical * ((float) editor.getWidth() / 700.0f);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pixels,
+                             pressed ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor, now,
+                             pixels, now, 1, false);
+}
+
+// The x2 frame with something opened over it; with fadeIn, ticks let it fade in
+// (ticks would move a hint to the desktop's mouse, so the hint opens last).
+void frameAtX2 (benchmark::State& state, const std::function<void (TovaruautosamplerAudioProcessorEditor&)>& open,
+                const std::function<void (TovaruautosamplerAudioProcessorEditor&)>& close, bool fadeIn)
+{
+    static FilledSession session;
+    auto& editor = dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (*session.editor);
+    session.processor.uiScalePreset = 2;
+    editor.timerCallback();
+    open (editor);
+    for (int i = 0; fadeIn && i < 40; ++i)
+        editor.timerCallback();
+
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+    }
+    close (editor);
+    for (int i = 0; i < 40; ++i)
+        editor.timerCallback();
+}
+
+void frameWithHintBubble (benchmark::State& state)
+{
+    const auto toggleHints = [] (TovaruautosamplerAudioProcessorEditor& editor)
+    {
+        if (auto* help = dynamic_cast<juce::Button*> (editor.findChildWithID ("helpButton")))
+            help->triggerClick();
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        editor.mouseMove (mouseAt (editor, { 400.0f, 130.0f }, false));
+    };
+    frameAtX2 (state, toggleHints, toggleHints, false);
+}
+
+void frameWithAboutPanel (benchmark::State& state)
+{
+    frameAtX2 (state, [] (auto& editor) { editor.mouseDown (mouseAt (editor, { 96.0f, 33.0f }, true)); },
+               [] (auto& editor)
+               {
+                   for (auto* child : editor.getChildren())
+                       if (child->isVisible() && child->getBounds() == editor.getLocalBounds())
+                           child->mouseDown (mouseAt (editor, { 400.0f, 130.0f }, true));
+               },
+               true);
+}
+
 BENCHMARK (fullFrame)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (frameWithHintBubble)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (frameWithAboutPanel)->Unit (benchmark::kMillisecond)->MinTime (2.0);

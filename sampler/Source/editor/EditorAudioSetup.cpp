@@ -1,13 +1,30 @@
 #include "PluginEditor.h"
+#include "AudioSetupElement.h"
+#include "ChoiceDialogComponent.h"
 #include "PluginProcessor.h"
 #include "StandaloneDeviceInputs.h"
 #include "StandaloneHolder.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
+namespace audiosetup = zolvadeck::audiosetup;
+
+namespace
+{
+juce::StandalonePluginHolder* getHolder()
+{
+    return juce::StandalonePluginHolder::getInstance();
+}
+
+juce::AudioDeviceManager* getDeviceManager()
+{
+    auto* holder = getHolder();
+    return holder != nullptr ? &holder->deviceManager : nullptr;
+}
+} // namespace
 
 void Editor::applyStandaloneDeviceInputs()
 {
-    auto* holder = juce::StandalonePluginHolder::getInstance();
+    auto* holder = getHolder();
     if (holder == nullptr)
         return;
 
@@ -16,12 +33,90 @@ void Editor::applyStandaloneDeviceInputs()
     holder->getMuteInputValue().setValue (false);
 
     if (isStandalone())
-        applyRouteInputChannels (*holder, audioProcessor);
+        applyRouteInputChannels();
 }
 
-// The device-change watch (device signature, cancelling learning, the learn
-// panel's warning flash) plugs in here; until then no change is reported.
-bool Editor::checkAudioDeviceChange (bool)
+void Editor::applyRouteInputChannels()
 {
-    return false;
+    if (auto* holder = getHolder())
+        ::applyRouteInputChannels (*holder, audioProcessor);
+}
+
+std::unique_ptr<juce::XmlElement> Editor::createAudioSetupXml() const
+{
+    return audiosetup::createElement (getDeviceManager(), audioProcessor.muteOutput.load());
+}
+
+bool Editor::applyPresetAudioSetup (const juce::XmlElement* element, juce::StringArray& messages)
+{
+    auto* holder = getHolder();
+    if (holder == nullptr || element == nullptr)
+        return false;
+
+    audiosetup::applyElement (holder->deviceManager, audioProcessor, *element, messages);
+    holder->getMuteInputValue().setValue (false);
+    holder->saveAudioDeviceState();
+    return true;
+}
+
+juce::String Editor::getAudioDeviceSignature() const
+{
+    return audiosetup::deviceSignature (getDeviceManager());
+}
+
+bool Editor::checkAudioDeviceChange (bool withSideEffects)
+{
+    auto* deviceManager = getDeviceManager();
+    if (deviceManager == nullptr)
+        return false;
+
+    const auto signature = getAudioDeviceSignature();
+    // The channel map follows the device even when nothing is reported.
+    pushActiveInputChannels (audioProcessor, *deviceManager);
+
+    if (audioDeviceSignature.isEmpty())
+    {
+        audioDeviceSignature = signature;
+        return false;
+    }
+
+    if (signature == audioDeviceSignature)
+        return false;
+
+    audioDeviceSignature = signature;
+    if (withSideEffects)
+    {
+        audioProcessor.resetNoiseFloors();
+        learnPanel.warningFlash = 1.0f;
+        refreshControls();
+        repaint();
+    }
+    return true;
+}
+
+void Editor::clearUnavailableRoutes (juce::StringArray& messages)
+{
+    audiosetup::clearUnavailableRoutes (audioProcessor, audiosetup::openDeviceInputCount (getDeviceManager()), messages);
+}
+
+void Editor::showPresetFallbackDialog (const juce::StringArray& messages)
+{
+    if (presetFallbackDialog != nullptr)
+    {
+        bringDialogToFront (*presetFallbackDialog);
+        return;
+    }
+
+    auto onSettings = postedToEditor ([] (Editor& e)
+    {
+        e.presetFallbackDialog.reset();
+        e.openSettings();
+    });
+    auto onOk = postedToEditor ([] (Editor& e) { e.closeChoiceDialog (e.presetFallbackDialog); });
+
+    presetFallbackDialog = std::make_unique<ChoiceDialogComponent> ("PRESET FALLBACK",
+                                                                    audiosetup::fallbackNoticeText (messages), "SETTINGS",
+                                                                    "OK", std::move (onSettings), std::move (onOk),
+                                                                    juce::String(), nullptr);
+    showDialog (*presetFallbackDialog);
 }

@@ -124,5 +124,3 @@ void Editor::closeQuitDialog()
     closeChoiceDialog (quitDialog);
 }
 
-// The preset menu and its flows plug in here.
-void Editor::showPresetMenu() {}

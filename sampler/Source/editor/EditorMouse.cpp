@@ -94,12 +94,6 @@ void Editor::requestNoiseLearn()
     repaintLogical (learnPanelBounds.toFloat());
 }
 
-void Editor::openAboutOverlay()
-{
-    // The logo opens the about panel once the panel can also be closed; until
-    // then a click on the logo does nothing.
-}
-
 void Editor::repaintSlotCard (int slot, float grownBy)
 {
     repaintLogical (zolvadeck::expandedBy (slotCardBounds[(size_t) juce::jlimit (0, 4, slot)], grownBy));

@@ -87,12 +87,6 @@ void Editor::tickDeviceWatch()
     }
 }
 
-void Editor::tickPresetDirtyCheck()
-{
-    // The preset-changed check comes with the user presets; until then nothing
-    // is compared.
-}
-
 void Editor::tickRouteGuard()
 {
     if (audioProcessor.getSlotInfo (selectedSlot).hasInput)

@@ -60,6 +60,10 @@ Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& 
         applyFlatStyle (settingsButton, 1.0, -1.0);
         settingsButton.onClick = [this] { openSettings(); };
         addAndMakeVisible (settingsButton);
+
+        loadUserPresets();
+        presetBaselineSnapshot = createPresetSnapshot();
+        updatePresetButtonText();
     }
 
     for (auto* button : { &listenButton, &clearButton, &exportButton, &helpButton, &uiScaleButton })

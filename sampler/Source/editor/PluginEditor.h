@@ -4,11 +4,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 #include "AboutOverlayComponent.h"
 #include "EditorAnimation.h"
 #include "HeaderControlLookAndFeel.h"
 #include "PluginProcessor.h"
 #include "ShadowPainter.h"
+#include "UserPresetsFile.h"
 
 // Zolvadeck's editor: one class, its definition split by concern.
 //
@@ -27,12 +29,15 @@
 //   EditorClearFlow.cpp       CLEAR: the question and its two clearing actions
 //   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export and report
 //   EditorSettings.cpp        SETTINGS: opens the audio settings panel
-//   EditorHints.cpp           hint layer entry points
-//   EditorAudioSetup.cpp      device inputs for the slot routes; device-change watch entry point
+//   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
+//   EditorHints.cpp           the hint table and its bubble
+//   EditorAbout.cpp           the about panel: opening from the logo, its face
+//   EditorAudioSetup.cpp      device inputs for the slot routes, the device watch, preset audio setups
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
 // EditorAnimation, LevelText, EditorResources (embedded art and fonts), ExportFlowRules,
-// AudioSettingsItems. Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent,
+// AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
+// preset's device setup). Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent,
 // ChoiceDialogComponent, TextInputDialogComponent (with DialogGeometry and DialogLook),
 // MinimalAudioSettingsComponent with MinimalAudioSettingsLookAndFeel.
 //
@@ -47,6 +52,7 @@ class TovaruautosamplerAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     using HeaderControlLookAndFeel = zolvadeck::HeaderControlLookAndFeel;
     using AboutOverlayComponent = zolvadeck::AboutOverlayComponent;
+    using UserPreset = zolvadeck::UserPreset;
     // In-editor dialog panels that cover the whole editor: a question with two
     // or three buttons, and a one-line text field with CANCEL and OK.
     class ChoiceDialogComponent;
@@ -144,6 +150,7 @@ public:
 
 private:
     friend struct ZolvadeckEditorTestAccess;
+    friend class zolvadeck::AboutOverlayComponent;
     using EditorAction = std::function<void (TovaruautosamplerAudioProcessorEditor&)>;
 
     // Construction (PluginEditor.cpp)
@@ -210,8 +217,8 @@ private:
                               std::function<void (juce::String)> onOk);
     void closeTextInputDialog();
 
-    // Dialog flows (EditorDialogs.cpp). CLEAR, EXPORT, SETTINGS and the preset
-    // menu are entry points the dialog and preset flows fill in.
+    // Dialog flows (EditorDialogs.cpp). CLEAR, EXPORT and SETTINGS are entry
+    // points the dialog flows fill in.
     std::unique_ptr<ChoiceDialogComponent> createQuitDialog (std::function<void()> onExport,
                                                              std::function<void()> onClose,
                                                              std::function<void()> onCancelChoice);
@@ -225,7 +232,32 @@ private:
     // brings it to the front; hides the about overlay at once.
     void openSettings();
     void openSettingsPanel (juce::StandalonePluginHolder&);
+
+    // User presets (EditorPresets.cpp). The list mirrors the presets file; the
+    // label names the current preset and marks a state that differs from the
+    // one last loaded or saved.
+    static juce::File getUserPresetsFile();
+    void loadUserPresets();
+    void saveUserPresets();
+    // The state element and the audio setup as one line of text.
+    juce::String createPresetSnapshot() const;
+    void updatePresetButtonText();
+    juce::PopupMenu createPresetMenu();
     void showPresetMenu();
+    void presetMenuItemChosen (int result);
+    // Runs the action at once, or after LOAD in a question while takes are unexported.
+    void confirmDiscardUnexported (EditorAction action);
+    void loadDefaultPreset();
+    void loadUserPreset (int index);
+    void savePreset();
+    void showSavePresetAsDialog();
+    void savePresetAs (const juce::String& text);
+    void showRenamePresetDialog();
+    void renamePreset (const juce::String& text);
+    void confirmDeletePreset();
+    void deletePreset();
+    void markPresetClean();
+    int findPresetNamed (const juce::String& name) const;
 
     // Clear flow (EditorClearFlow.cpp)
     void clearAllSamples();
@@ -246,12 +278,29 @@ private:
 
     // Hints (EditorHints.cpp)
     void updateHint (juce::Point<float> logical);
+    juce::String getHintTextAt (juce::Point<float> logical) const;
+    juce::String getSlotHintAt (int slot, juce::Point<float> logical) const;
 
-    // Audio setup (EditorAudioSetup.cpp)
+    // About panel (EditorAbout.cpp)
+    void drawAboutPanel (juce::Graphics&, juce::Rectangle<float> area, float alpha);
+
+    // The logo drawn once per scale for the about panel's header row (an SVG is costly to draw).
+    const juce::Image& getAboutLogoLayer (juce::Rectangle<float> row);
+
+    // Audio setup (EditorAudioSetup.cpp). Each does nothing (or gives an empty
+    // result) without the standalone holder.
     void applyStandaloneDeviceInputs();
+    std::unique_ptr<juce::XmlElement> createAudioSetupXml() const;
+    // Applies a preset's "AUDIO_SETUP" to the device; false without a holder or element.
+    bool applyPresetAudioSetup (const juce::XmlElement* element, juce::StringArray& messages);
+    // Opens exactly the device inputs the slot routes need.
+    void applyRouteInputChannels();
+    juce::String getAudioDeviceSignature() const;
     // True when the device setup changed since the last check; with side
     // effects a change cancels learning and flashes the learn panel.
     bool checkAudioDeviceChange (bool withSideEffects);
+    void clearUnavailableRoutes (juce::StringArray& messages);
+    void showPresetFallbackDialog (const juce::StringArray& messages);
 
     double nowMs() const;
 
@@ -298,6 +347,7 @@ private:
         presetConfirmDialog, presetFallbackDialog;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
+    std::vector<UserPreset> userPresets;
     juce::String currentPresetName { "DEFAULT" };
     juce::String presetBaselineSnapshot;
     bool presetDirty = false;
@@ -307,6 +357,8 @@ private:
     std::array<zolvadeck::MeterBallistics, 5> meters;
     float aboutAlpha = 0.0f;
     bool aboutOpen = false;
+    juce::Image aboutLogoLayer;
+    int aboutLogoLayerScaleIndex = -1;
     int lastPreviewColumn = -1, lastPreviewRow = -1;
     int nextCellColumn = -1, nextCellRow = -1;
     int selectedSlot = 0, previousSlot = 0;

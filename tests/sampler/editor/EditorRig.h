@@ -58,6 +58,33 @@ struct ZolvadeckEditorTestAccess
     static void openSettingsPanel (Editor& e, juce::StandalonePluginHolder& holder) { e.openSettingsPanel (holder); }
     static void openAbout (Editor& e) { e.aboutOpen = true; e.aboutAlpha = 1.0f; e.aboutOverlay.setVisible (true); }
     static bool aboutShown (const Editor& e) { return e.aboutOpen || e.aboutAlpha > 0.0f || e.aboutOverlay.isVisible(); }
+
+    // User presets and the audio setup
+    static const std::vector<Editor::UserPreset>& userPresets (const Editor& e) { return e.userPresets; }
+    static const juce::String& currentPresetName (const Editor& e) { return e.currentPresetName; }
+    static bool presetDirty (const Editor& e) { return e.presetDirty; }
+    static juce::TextButton& presetButton (Editor& e) { return e.presetButton; }
+    static juce::PopupMenu presetMenu (Editor& e) { return e.createPresetMenu(); }
+    static void choosePresetMenuItem (Editor& e, int result) { e.presetMenuItemChosen (result); }
+    static void savePresetAs (Editor& e, const juce::String& text) { e.savePresetAs (text); }
+    static void renamePreset (Editor& e, const juce::String& text) { e.renamePreset (text); }
+    static Editor::ChoiceDialogComponent* presetFallbackDialog (Editor& e) { return e.presetFallbackDialog.get(); }
+
+    // Hints and the about panel
+    static juce::String hintTextAt (const Editor& e, juce::Point<float> logical) { return e.getHintTextAt (logical); }
+    static const juce::String& hintText (const Editor& e) { return e.hintText; }
+    // Puts a stand-in in the dialog slots the hints look at (clear, export choice, settings).
+    static void occupyDialogSlot (Editor& e, int which)
+    {
+        if (which == 2)
+            e.settingsPanel = std::make_unique<juce::Component>();
+        else
+            (which == 0 ? e.clearDialog : e.exportChoiceDialog) = std::make_unique<Editor::ChoiceDialogComponent> (
+                "", "", "OK", "CANCEL", nullptr, nullptr, juce::String(), nullptr);
+    }
+    static bool aboutOpen (const Editor& e) { return e.aboutOpen; }
+    static float aboutAlpha (const Editor& e) { return e.aboutAlpha; }
+    static juce::Component& aboutOverlay (Editor& e) { return e.aboutOverlay; }
 };
 
 // A dialog's visible buttons, left to right.
