@@ -77,42 +77,11 @@ def segment_colour(index):
 
 
 class PanelLayout(probes.EditorLayout):
-    """Where the scope, meters, indicator cells and velocity-curve panel sit, in editor pixels."""
-
-    def __init__(self, preset):
-        super().__init__(preset)
-        s, sc = self.s, self.scaled
-        e = min(max(s, 1.0), 2.0)
-        width, height = self.width, self.height
-        matrix = (0, sc(70), width, sc(66))
-
-        gap, grid_x = 2 * e, matrix[0] + 6 * e
-        cell_h = max(1.0, (max(0.0, matrix[3] - 8 * e) - 12 * e) / 5)
-        cell_w = 1.62 * cell_h
-        if 12 * (cell_w + gap) + gap > matrix[2] - 6 * e:
-            cell_w = max(1.0, (matrix[2] - 6 * e - 26 * e) / 12)
-        grid_w = 12 * (cell_w + gap) + gap
-        r = lambda v: round(v * e)
-        curve_x = round(grid_x + grid_w - gap) + 2 * r(5) + r(31)
-        self.velocity_curve = (curve_x, matrix[1] + r(6), r(116), max(r(40), matrix[3] - r(12)))
-
-        strip_x = curve_x + r(116) + sc(5)
-        strip_w = max(sc(120), width - (curve_x + r(116)) - sc(16))
-        strip_gap = sc(4)
-        cw = max(sc(30), (strip_w - 3 * strip_gap) // 4)
-        ch = max(sc(16), (sc(54) - strip_gap) // 2)
-        cell = lambda column, row: (strip_x + column * (cw + strip_gap), matrix[1] + sc(6) + row * (ch + strip_gap), cw, ch)
-        self.cells = {'RR MODE': cell(0, 0), 'RR RESET': cell(1, 0), 'PHASE': cell(2, 0), 'LINK': cell(3, 0),
-                      'HPF': cell(0, 1), 'LPF': cell(1, 1), 'WAVE': cell(2, 1), 'NAME': cell(3, 1)}
-
-        top = matrix[1] + matrix[3]
-        self.scope = (0, top, width, max(1, height - top - sc(128)))
-        out = self.knobs['output']
-        self.meters = (width - sc(6) - sc(46) - sc(9), out[1] + out[3] // 2 - sc(108) // 2, sc(46), sc(108))
+    """The editor's layout with the points inside the meters and the filter bars that the checks read."""
 
     def filter_bar(self, name):
         """The HPF or LPF cell's bar."""
-        x, y, w, h = self.cells[name]
+        x, y, w, h = self.indicator_cells[name]
         c = min(max(self.s, 1.0), 2.0)
         caption = min(h, round(8 * c))
         return x + round(4 * c), y + caption + round(3 * c), w - 2 * round(4 * c), h - caption - 2 * round(3 * c)
@@ -313,7 +282,7 @@ class PanelsInHost(unittest.TestCase):
         host = self.start_host('edits', 0, '--in', self.loop, '--state-in', self.kit_state, '--seconds', 120,
                                '--state-out', state_out,
                                '--param', 'instanceLinkMode=0', '--param', 'instanceLinkEnable=1')
-        cells = self.layout.cells
+        cells = self.layout.indicator_cells
         mark = len(host.events)
 
         def expect_gestures(*ids):
@@ -361,7 +330,7 @@ class PanelsInHost(unittest.TestCase):
 
     def test_strip_shows_the_hosts_changes_while_nothing_plays(self):
         host = self.start_host('host-changes', 2, '--in', self.silence, '--stopped', '--seconds', 120)
-        phase = self.layout.cells['PHASE']
+        phase = self.layout.indicator_cells['PHASE']
         hpf = self.layout.filter_bar('HPF')
         border = (phase[0] + phase[2] // 2, phase[1])
 
