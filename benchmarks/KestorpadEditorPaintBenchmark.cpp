@@ -6,8 +6,9 @@
 #include "UiSettings.h"
 
 // One full paint of Kestorpad's editor at x2 (1400 x 800) with its children,
-// as its window repaints it, with a kit of twelve samples loaded and a second
-// of detector frames drained into it. The tick may repaint up to 60 times a
+// as its window repaints it, with a kit of twelve samples loaded and a running
+// scope: a full width of detector frames with hit markers and the LEVELING
+// overlay shown. The tick may repaint up to 60 times a
 // second inside the user's host: the budget is 5 ms on one core.
 
 namespace
@@ -53,20 +54,26 @@ juce::StringArray writeKit()
     return paths;
 }
 
-/** A second of display frames with a hit every quarter second. */
+/** Display frame i of a drum track with a hit every quarter second. */
+DisplayFrame makeDisplayFrame (int i)
+{
+    DisplayFrame frame;
+    frame.triggerSignal = 0.5f + 0.4f * std::sin ((float) i * 0.2f);
+    frame.rawPeak = frame.triggerSignal;
+    frame.thresholdAmp = 0.2f;
+    frame.hitFired = frame.voiceStarted = frame.voiceInFrame = i % 42 == 0;
+    frame.hitStrength = 0.5f + 0.4f * std::sin ((float) i * 0.01f);
+    frame.hitVelocity = 0.7f * frame.hitStrength;
+    frame.hitAgeFrames = frame.voiceInFrame ? 0.4f : 0.0f;
+    frame.layer = (uint8_t) (i % 12);
+    return frame;
+}
+
+/** Twelve seconds of frames: more than the scope's 1024, so every column holds a trace. */
 void feedDisplayFrames (NewProjectAudioProcessor& processor)
 {
-    for (int i = 0; i < 166; ++i)
-    {
-        DisplayFrame frame;
-        frame.triggerSignal = 0.5f + 0.4f * std::sin ((float) i * 0.2f);
-        frame.rawPeak = frame.triggerSignal;
-        frame.thresholdAmp = 0.2f;
-        frame.hitFired = frame.voiceStarted = i % 42 == 0;
-        frame.hitStrength = frame.hitVelocity = 0.7f;
-        frame.layer = (uint8_t) (i % 12);
-        processor.displayRing.push (frame);
-    }
+    for (int i = 0; i < 2048; ++i)
+        processor.displayRing.push (makeDisplayFrame (i));
 }
 
 void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
@@ -83,12 +90,23 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
     feedDisplayFrames (processor);
     processor.inputPeak = 0.7f;
     processor.outputPeak = 0.9f;
-    editor.timerCallback();
+
+    // The LEVELING overlay shown over the scope; the ticks drain the frames and fade it in.
+    editor.levelingKnobClicked (editor.levelingKnob);
+    for (int tick = 0; tick < 40; ++tick)
+        editor.timerCallback();
 
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
 
+    // Each paint follows a tick that brings in the three display frames of 16 ms at 48 kHz, as
+    // while audio runs: the scope moves on by a few columns between paints.
+    int frameNumber = 2048;
     for (auto _ : state)
     {
+        for (int i = 0; i < 3; ++i)
+            processor.displayRing.push (makeDisplayFrame (frameNumber++));
+        editor.timerCallback();
+
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (700, 400));

@@ -36,6 +36,16 @@ def is_warm(colour):
     return r >= 35 and r >= b + 6
 
 
+SCOPE_GROUND = 0x0f1721
+
+
+def is_panel_border(colour):
+    """The indicator cells' and velocity-curve panel's blue-grey outline over the dark panel, also
+    where a one-pixel outline covers a pixel only half."""
+    r, g, b = colour
+    return b >= 45 and b >= r + 20 and g >= r + 10
+
+
 def is_red(colour):
     """A pixel of the red accent over the dark panel."""
     r, g, b = colour
@@ -66,6 +76,25 @@ class EditorLayout:
             cell_w = max(1.0, (available - 13 * gap) / 12)
             grid_w = 12 * (cell_w + gap) + gap
         panel_right = round(grid_x + grid_w - gap) + 2 * round(5 * e) + round(31 * e) + max(round(40 * e), round(116 * e))
+
+        # The velocity-curve panel right of the buttons beside the grid, the indicator strip's
+        # eight cells right of it, the scope below the matrix band.
+        curve_x = round(grid_x + grid_w - gap) + 2 * round(5 * e) + round(31 * e)
+        curve_w = round(116 * e)
+        self.velocity_curve = (curve_x, matrix[1] + round(6 * e), curve_w, max(round(40 * e), matrix[3] - round(12 * e)))
+        strip_x = curve_x + curve_w + sc(5)
+        strip_w = max(sc(120), width - (curve_x + curve_w) - sc(16))
+        strip_gap = sc(4)
+        cell_width = max(sc(30), (strip_w - 3 * strip_gap) // 4)
+        cell_height = max(sc(16), (sc(54) - strip_gap) // 2)
+
+        def indicator(column, row):
+            return (strip_x + column * (cell_width + strip_gap), matrix[1] + sc(6) + row * (cell_height + strip_gap),
+                    cell_width, cell_height)
+        self.indicator_cells = {'RR MODE': indicator(0, 0), 'RR RESET': indicator(1, 0), 'PHASE': indicator(2, 0),
+                                'LINK': indicator(3, 0), 'HPF': indicator(0, 1), 'LPF': indicator(1, 1),
+                                'WAVE': indicator(2, 1), 'NAME': indicator(3, 1)}
+        self.scope = (0, matrix[1] + matrix[3], width, max(1, height - matrix[1] - matrix[3] - sc(128)))
 
         # Header buttons are as wide as an indicator cell.
         strip_w = max(sc(120), width - panel_right - sc(16))
@@ -106,6 +135,9 @@ class EditorLayout:
         for i, name in enumerate(KNOBS):
             centre = round(first + i * spacing)
             self.knobs[name] = (centre - box // 2, height - box // 2 - sc(68), box, box)
+
+        out = self.knobs['output']
+        self.meters = (width - sc(6) - sc(46) - sc(9), out[1] + out[3] // 2 - sc(108) // 2, sc(46), sc(108))
 
         self.logo = self.scaled_rect(17, 11, 156, 46)
         self.ui_scale_button = (width - sc(10), height - sc(10), sc(8), sc(8))
@@ -212,6 +244,17 @@ def probe_failures(shot, left, top, layout, hovered_knob=None):
         if what in ('AUTO', 'V', 'slot 1'):
             red = count(shot, left, top, bounds, is_red)
             expect(red >= w + h, '%s button: %d red pixels (the active slot\'s accent)' % (what, red))
+
+    # The indicator cells and the velocity-curve panel by their blue-grey borders; the scope by its
+    # dark blue ground (the trigger band and the threshold lines cross it, so only most of it).
+    for what, bounds in list(layout.indicator_cells.items()) + [('VEL CURVE', layout.velocity_curve)]:
+        x, y, w, h = bounds
+        border = count(shot, left, top, (x, y, w, h), lambda c: is_panel_border(c))
+        expect(border >= w + h, '%s: %d pixels of its border' % (what, border))
+    x, y, w, h = layout.scope
+    ground = count(shot, left, top, (x + w // 4, y + 2, w // 2, h // 8),
+                   lambda c: xtest.colour_near(c, SCOPE_GROUND, 6))
+    expect(ground >= w * h // 64, 'scope: %d pixels of its ground' % ground)
 
     return failures
 

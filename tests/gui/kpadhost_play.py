@@ -199,7 +199,8 @@ def plugin_state(path):
 def plugin_parameters(path):
     """{parameter id: value} from the plug-in's parameter tree in a host state file."""
     root = plugin_state(path)
-    return {p.get('id'): float(p.get('value')) for p in root.iter('PARAM')}
+    # A parameter that was never set since the plug-in started may be saved without a value.
+    return {p.get('id'): float(p.get('value')) for p in root.iter('PARAM') if p.get('value') is not None}
 
 
 def vst3_parameter_id(parameter_id):

@@ -7,6 +7,7 @@
 #include "EventLog.h"
 #include "HostPlayHead.h"
 #include "PlayControl.h"
+#include "ParameterAccess.h"
 #include "PluginReport.h"
 #include "ProjectChangeWatch.h"
 #include "RealtimePlayback.h"
@@ -283,6 +284,8 @@ private:
                         problem = "instance " + juce::String (i) + " has no editor to open";
                 }
             }
+            else if (verb == "param")
+                problem = setParameterOfInstance (target);
             else
                 problem = "unknown request";
 
@@ -290,6 +293,23 @@ private:
         }
 
         return stop;
+    }
+
+    /** "K id=normalised": the host's own edit of instance K's parameter, as automation, a
+        host undo or a project reload makes it. Returns why it was refused, or nothing. */
+    juce::String setParameterOfInstance (const juce::String& request)
+    {
+        const auto instance = request.upToFirstOccurrenceOf (" ", false, false);
+        const auto assignment = request.fromFirstOccurrenceOf (" ", false, false).trim();
+        const auto k = instance.getIntValue();
+
+        if (! instance.containsOnly ("0123456789") || k < 1 || k > (int) plugins.size() || ! assignment.contains ("="))
+            return "param K id=normalised expected";
+
+        ParameterRequest parameter;
+        parameter.key = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+        parameter.value = assignment.fromFirstOccurrenceOf ("=", false, false);
+        return applyParameterRequest (plugins[(size_t) k - 1]->processor(), parameter);
     }
 
     int finish (const juce::String& stoppedBy)

@@ -2,12 +2,33 @@
 
 // Pointer handling over the editor (matrix cells, velocity range, indicator
 // cells, velocity curve, overlays), file drops, and the matrix actions of the
-// buttons beside the grid. Not built yet: presses, drops and the matrix
-// actions do nothing.
+// buttons beside the grid. Not built yet beyond the indicator strip and the
+// velocity-curve panel: other presses, drops and the matrix actions do nothing.
 
-void NewProjectAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
-void NewProjectAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
-void NewProjectAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
+void NewProjectAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (sampleBrowserVisible || aboutVisible)
+        return;
+
+    if (const auto cell = getIndicatorAt (event.position); cell != IndicatorCell::none)
+        indicatorPressed (cell, event);
+    else if (velocityCurveArea.contains (event.position.toInt()))
+        velocityCurvePressed (event);
+}
+
+void NewProjectAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    if (filterDragKind != 0)
+        filterIndicatorDragged (event);
+    else if (velocityCurveDragActive)
+        velocityCurveDragged (event);
+}
+
+void NewProjectAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    filterIndicatorReleased();
+    velocityCurveReleased();
+}
 
 bool NewProjectAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&) { return false; }
 void NewProjectAudioProcessorEditor::fileDragMove (const juce::StringArray&, int, int) {}

@@ -37,6 +37,7 @@ void NewProjectAudioProcessorEditor::timerCallback()
     const auto velocityRangeHovered = isVelocityRangeHovered (mouse);
     const auto flashLit = drainDisplayRing();
     followVelocityCurve();
+    followIndicatorParameters();
     decayCellFlashes (flashLit);
     followWaveformOverview();
 

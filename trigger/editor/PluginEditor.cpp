@@ -71,6 +71,7 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
       drainedFrames ((size_t) DetectionDisplayRing::maxFramesPerDrain)
 {
     velocityCurveValue = audioProcessor.apvts.getRawParameterValue (ParameterIds::velocityCurve);
+    bindPanelParameters();
 
     kestorpad::registerEmbeddedTypefaces();
     audioProcessor.editorOpened();

@@ -37,7 +37,8 @@
       EditorMatrixView.cpp        the matrix painter, velocity-range layers, the hit flash model
       EditorMatrixEditing.cpp     mouse dispatch, cell drags, velocity-range drags, file drops, matrix actions
       EditorRelink.cpp            relinking a missing sample through a file chooser
-      EditorScope.cpp             the detection scope's columns and painter
+      EditorScope.cpp             the detection scope's columns, its painter and the images it reuses
+      EditorScopeLayers.cpp       the scope's layers: trigger band, threshold lines, LEVELING overlay, markers, fades
       EditorMeters.cpp            the input and output meter painters
       EditorIndicatorStrip.cpp    the eight indicator cells: painting, hit test, presses and filter drags
       EditorVelocityCurve.cpp     the velocity-curve panel: painting, press, drag, release
@@ -228,6 +229,9 @@ public:
     void pushScopeColumn (float trigger, bool hasMarker, float markerAge, float framesPerColumn, float strength, float velocity);
     void paintDetectionScope (juce::Graphics&, juce::Rectangle<int> area);
 
+    /** 1024 / N with N the column count: the display frames folded into one column. */
+    float getScopeFramesPerColumn() const noexcept;
+
     //==============================================================================
     // Meters (EditorMeters.cpp); the ballistics run in the tick
     void paintMeters (juce::Graphics&, juce::Rectangle<int> area);
@@ -245,6 +249,11 @@ public:
     void filterIndicatorReleased();
     void cycleChoiceParameter (const char* parameterId);
     bool switchInstanceLinkOff();
+
+    /** Tick: repaints the strip when the host moved a value it shows (automation, undo, a
+        project reload), as the tick does for the velocity curve; also the scope when "detail"
+        moved, so its threshold lines follow while no display frame arrives. */
+    void followIndicatorParameters();
 
     //==============================================================================
     // Velocity-curve panel (EditorVelocityCurve.cpp)
@@ -430,6 +439,29 @@ public:
     float scopeHeldHitStrength = 0.0f;
     float scopeHeldVelocity = 0.0f;
 
+    /** The values the indicator strip shows, in this order, as the tick saw them last. */
+    static constexpr std::array<const char*, 6> indicatorParameterIds { ParameterIds::rrMode, ParameterIds::rrReset,
+                                                                        ParameterIds::phaseInvert, ParameterIds::inputHPF,
+                                                                        ParameterIds::inputLPF, ParameterIds::instanceLinkMode };
+    std::array<float, indicatorParameterIds.size()> lastIndicatorValues {};
+    float lastScopeDetail = 0.0f;
+
+    /** The scope as last drawn, without its edge fades: the base (background and trigger band)
+        and the whole trace over it. A running scope shifts both by the columns pushed since and
+        redraws only the columns that changed (EditorScope.cpp). */
+    struct ScopeTraceCache
+    {
+        juce::Image base, trace;
+        juce::Rectangle<int> area;
+        float scale = 0.0f;
+        float thresholdOffset = -1.0f;
+        int overlayAlpha = -1;
+        bool valid = false;
+        int shift = 0;       // columns pushed since the images were drawn
+        int dirtyFrom = 0;   // first column changed otherwise (placed markers, new columns); the count when none
+        juce::int64 columnsPushed = 0;   // every column ever pushed: it numbers the columns for their drawing frames
+    } scopeTraceCache;
+
     // Indicator strip filter drags (0 none, 1 HPF, 2 LPF) and velocity-curve drags
     int filterDragKind = 0;
     juce::Point<float> filterDragStart;
@@ -505,6 +537,30 @@ private:
     void renderArtwork (juce::Graphics&);
     void paintBrowserPanel (juce::Graphics&, float alpha);
 
+    // Detection scope painting steps and the panels' parameter bindings (EditorScope.cpp, EditorIndicatorStrip.cpp)
+    void clearPendingScopeColumn() noexcept;
+    float getScopeThresholdOffset (float height) const noexcept;
+    int getScopeOverlayAlpha() const noexcept;
+    void updateScopeTraceCache (juce::Rectangle<int> area, float thresholdOffset, int overlayAlpha);
+    juce::Range<int> findScopeColumnsToRedraw (juce::Range<int>& left) const;
+    void redrawScopeColumns (juce::Rectangle<int> area, juce::Range<int> columns, bool base, bool trace);
+    void redrawScopeFrame (juce::Rectangle<int> area, juce::Range<int> columns, int frameStart, bool base, bool trace);
+    int getScopeStrokeMargin() const noexcept;
+    int getScopeMarkerReach() const noexcept;
+    void paintScopeBase (juce::Graphics&, juce::Rectangle<float> bounds, juce::Range<int> columns);
+    void paintScopeTrace (juce::Graphics&, juce::Rectangle<float> bounds, juce::Range<int> columns, float thresholdOffset, int overlayAlpha);
+    void paintScopeTriggerBand (juce::Graphics&, juce::Rectangle<float> bounds, juce::Range<int> columns);
+    void paintScopeLevelingOverlay (juce::Graphics&, juce::Rectangle<float> bounds, juce::Range<int> columns, int alpha);
+    void paintScopeMarkers (juce::Graphics&, juce::Rectangle<float> bounds, juce::Range<int> columns);
+    void paintScopeEdgeFades (juce::Graphics&, juce::Rectangle<int> area);
+    void bindPanelParameters();
+    void paintIndicatorCellFrame (juce::Graphics&, juce::Rectangle<int> cell, const juce::String& caption, bool active);
+    int getIndicatorCaptionHeight (juce::Rectangle<int> cell) const noexcept;
+    void paintWaveIndicator (juce::Graphics&, juce::Rectangle<int> cell, bool phaseInverted);
+    void filterIndicatorPressed (int kind, const juce::MouseEvent& event);
+    juce::RangedAudioParameter* findPanelParameter (const char* parameterId) const;
+    static void setParameterInGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+
     // Tick steps (EditorTimer.cpp)
     bool followProcessWideUiScale();
     void stepMeters();
@@ -523,6 +579,22 @@ private:
     kestorpad::EditorEnvironment* environment = &kestorpad::EditorEnvironment::getSystem();
     std::atomic<float>* velocityCurveValue = nullptr;              // the raw "velocityCurve" value the tick follows
     juce::Point<int> tickMousePosition { -100000, -100000 };       // the mouse as this tick saw it
+
+    // The raw values the scope and the indicator strip draw (bound at construction)
+    std::atomic<float>* detailValue = nullptr;
+    std::array<std::atomic<float>*, indicatorParameterIds.size()> indicatorValues {};
+
+    // Scope drawing: one path and one column buffer reused by every paint, and the edge fades
+    // rendered once per scope size and scale
+    juce::Path scopePath;
+    std::vector<float> scopeColumnOffsets;
+    struct ScopeFadeCache
+    {
+        juce::Rectangle<int> area;
+        float scale = 0.0f;
+        std::array<juce::Image, 2> images;
+        std::array<juce::Point<int>, 2> origins;
+    } scopeFadeCache;
 
     // The black fill, background and logo at the size and pixel density they were last painted at
     juce::Image artworkCache;
