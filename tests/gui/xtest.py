@@ -328,6 +328,19 @@ class Desktop:
             raise XTestError('%s (screenshot %s)' % ('; '.join(last['failures']), last['path']))
         return last['image']
 
+    def grab(self, x, y, width, height):
+        """An area of the screen straight from the X server (GetImage on the root window): the
+        same pixels as screenshot(), quick enough to sample what changes several times a second."""
+        data = self.root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff).data
+        stride = len(data) // height
+        rows = []
+        for row in range(height):
+            line = data[row * stride:row * stride + 4 * width]   # B, G, R, unused
+            rgb = bytearray(3 * width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(bytes(rgb))
+        return Image(width, height, rows)
+
     def window_shot(self, window, path):
         """A screenshot cropped to one window, saved as a PNG at `path`."""
         x, y, w, h = self.geometry(window)
@@ -342,7 +355,11 @@ class Desktop:
                        stdout=subprocess.PIPE)
 
     def move(self, x, y):
-        self.xdotool('mousemove', '--sync', x, y)
+        # xdotool's --sync waits for the pointer to move: a move to where it already is would
+        # wait for its time-out.
+        pointer = self.root.query_pointer()
+        if (pointer.root_x, pointer.root_y) != (x, y):
+            self.xdotool('mousemove', '--sync', x, y)
 
     @staticmethod
     def _with_modifiers(modifiers, actions):
