@@ -6,9 +6,9 @@
 #include "UiSettings.h"
 
 // One full paint of Kestorpad's editor at x2 (1400 x 800) with its children,
-// as its window repaints it, with a kit of twelve samples loaded and a running
-// scope: a full width of detector frames with hit markers and the LEVELING
-// overlay shown. The tick may repaint up to 60 times a
+// as its window repaints it, with a full matrix of sixty samples loaded, a dozen
+// cells flashing and a running scope: a full width of detector frames with hit
+// markers and the LEVELING overlay shown. The tick may repaint up to 60 times a
 // second inside the user's host: the budget is 5 ms on one core.
 
 namespace
@@ -25,15 +25,15 @@ void useScratchHome()
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
 
-/** Twelve short mono hits of rising height. */
+/** Sixty short mono hits of rising height: the automatic layout fills all 12 x 5 cells. */
 juce::StringArray writeKit()
 {
     juce::StringArray paths;
-    const auto folder = scratch().getChildFile ("kit");
+    const auto folder = scratch().getChildFile ("kit60");
     folder.createDirectory();
     juce::WavAudioFormat wav;
 
-    for (int n = 0; n < 12; ++n)
+    for (int n = 0; n < 60; ++n)
     {
         const auto file = folder.getChildFile ("hit" + juce::String (n).paddedLeft ('0', 2) + ".wav");
         paths.add (file.getFullPathName());
@@ -42,7 +42,7 @@ juce::StringArray writeKit()
 
         juce::AudioBuffer<float> audio (1, 9600);
         for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (0, i, (0.1f + 0.07f * (float) n) * std::exp (-(float) i / 1500.0f)
+            audio.setSample (0, i, (0.1f + 0.014f * (float) n) * std::exp (-(float) i / 1500.0f)
                                        * std::sin (0.03f * (float) i));
 
         auto stream = file.createOutputStream();
@@ -96,6 +96,10 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
     for (int tick = 0; tick < 40; ++tick)
         editor.timerCallback();
 
+    // Flashes as a fast pattern leaves them: one cell in five, at different strengths.
+    for (size_t cell = 0; cell < editor.cellFlash.size(); cell += 5)
+        editor.cellFlash[cell] = 0.3f + 0.05f * (float) (cell % 12);
+
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
 
     // Each paint follows a tick that brings in the three display frames of 16 ms at 48 kHz, as
@@ -112,6 +116,11 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (700, 400));
     }
 
+    int filled = 0;
+    for (int cell = 0; cell < 60; ++cell)
+        filled += processor.getCell (0, cell % 12, cell / 12).occupied ? 1 : 0;
+
+    state.counters["filled_cells"] = filled;
     state.counters["width"] = editor.getWidth();
     state.counters["height"] = editor.getHeight();
 }

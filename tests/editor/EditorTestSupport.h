@@ -91,4 +91,17 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
 {
     return mouseEvent (component, position, position);
 }
+
+/** A mouse event with modifier keys and buttons held (e.g. alt, ctrl, left button) and a click count. */
+inline juce::MouseEvent mouseEventWith (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                                        int clicks = 1, juce::Point<float> downPosition = { -1.0f, -1.0f })
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto down = downPosition.x < 0.0f ? position : downPosition;
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, clicks,
+                             down != position);
+}
 } // namespace EditorTest

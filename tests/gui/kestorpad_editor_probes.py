@@ -76,6 +76,8 @@ class EditorLayout:
             cell_w = max(1.0, (available - 13 * gap) / 12)
             grid_w = 12 * (cell_w + gap) + gap
         panel_right = round(grid_x + grid_w - gap) + 2 * round(5 * e) + round(31 * e) + max(round(40 * e), round(116 * e))
+        self.matrix = matrix
+        self.grid = {'x': grid_x, 'y': grid_y, 'cell_w': cell_w, 'cell_h': cell_h, 'gap': gap, 'stroke': max(1, round(e))}
 
         # The velocity-curve panel right of the buttons beside the grid, the indicator strip's
         # eight cells right of it, the scope below the matrix band.
@@ -151,6 +153,30 @@ class EditorLayout:
             ((input_box[0] + input_box[2] + threshold_box[0]) // 2, deck_y),
             (sc(20), height - sc(8)),
         ]
+
+    def cell_rect(self, layer, round_robin):
+        """A matrix cell as floats (x, y, width, height): layers are columns, round robin 1 on top."""
+        g = self.grid
+        return (g['x'] + g['gap'] + layer * (g['cell_w'] + g['gap']),
+                g['y'] + g['gap'] + round_robin * (g['cell_h'] + g['gap']), g['cell_w'], g['cell_h'])
+
+    def cell_centre(self, layer, round_robin):
+        x, y, w, h = self.cell_rect(layer, round_robin)
+        return int(x + w / 2), int(y + h / 2)
+
+    def cell_probe(self, layer, round_robin):
+        """A point 3 px inside the cell's left edge at its middle height: clear of its edge line
+        and of its marks at every scale, where it shows its glow and body colour."""
+        x, y, w, h = self.cell_rect(layer, round_robin)
+        return math.floor(x) + 3 if self.s >= 2 else math.floor(x) + 2, round(y + h / 2)
+
+    def boundary_x(self, k):
+        """The left edge of column k: the velocity-range bar's ends snap to these."""
+        return self.cell_rect(k, 0)[0]
+
+    def range_bar_y(self):
+        """The pixel row of the velocity-range bar over the grid's top edge."""
+        return round(self.grid['y']) - self.grid['stroke'] // 2 - (1 if self.grid['stroke'] % 2 == 0 else 0)
 
     def scaled(self, value):
         return round(value * min(self.s, 2.0))

@@ -328,6 +328,19 @@ class Desktop:
             raise XTestError('%s (screenshot %s)' % ('; '.join(last['failures']), last['path']))
         return last['image']
 
+    def grab(self, x, y, width, height):
+        """An area of the screen straight from the X server (GetImage on the root window): the
+        same pixels as screenshot(), quick enough to sample what changes several times a second."""
+        data = self.root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff).data
+        stride = len(data) // height
+        rows = []
+        for row in range(height):
+            line = data[row * stride:row * stride + 4 * width]   # B, G, R, unused
+            rgb = bytearray(3 * width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(bytes(rgb))
+        return Image(width, height, rows)
+
     def window_shot(self, window, path):
         """A screenshot cropped to one window, saved as a PNG at `path`."""
         x, y, w, h = self.geometry(window)

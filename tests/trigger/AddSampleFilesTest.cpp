@@ -231,7 +231,10 @@ TEST_F (AddSampleFiles, PreparationReloadsOnlyTheActiveSlotAtTheNewRate)
     processor.activeSlot.store (0);
     ASSERT_TRUE (processor.addSampleFiles (kit, nullptr, true, true));
 
+    // The project names the same files after it: the host is not told of a change.
+    host.stateChanges = 0;
     processor.prepareToPlay (96000.0, 512);
+    EXPECT_EQ (host.stateChanges, 0);
     for (const auto& cell : slotCopy (0).autoCells)
         if (cell.occupied)
             EXPECT_EQ (cell.sample->audio.getNumSamples(), 9600);

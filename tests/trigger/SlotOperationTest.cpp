@@ -3,6 +3,7 @@
 #include "SampleDistribution.h"
 #include "SampleLibraryTestSupport.h"
 #include "SlotGrids.h"
+#include <functional>
 
 // The editor's slot operations on a real processor: what they change, what they
 // leave alone, and the steps that follow every change (undo entry, layer sets,
@@ -395,4 +396,61 @@ TEST_F (SlotOperations, WaveformOverviewShowsTheLoudestPublishedSample)
     EXPECT_EQ (processor.getWaveformOverview (points.data(), 0), 0);
     processor.activeSlot.store (1);
     EXPECT_EQ (processor.getWaveformOverview (points.data(), 256), 0);
+}
+
+TEST_F (SlotOperations, EveryChangeTellsTheHostOnceAndNoChangeStaysSilent)
+{
+    struct HostListener : juce::AudioProcessorListener
+    {
+        int stateChanges = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+    } host;
+    processor.addListener (&host);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        int expectedNotices;
+    };
+
+    const Step steps[] = {
+        { "priority change with samples", [this] { processor.setSlotPriority (0, 1); }, 1 },
+        { "same priority", [this] { processor.setSlotPriority (0, 1); }, 0 },
+        { "clear an occupied cell", [this] { processor.clearCell (0, 0, 0); }, 1 },
+        { "clear an empty cell", [this] { processor.clearCell (0, 0, 0); }, 0 },
+        { "switch to manual", [this] { processor.setSlotMode (0, 1); }, 1 },
+        { "same mode", [this] { processor.setSlotMode (0, 1); }, 0 },
+        { "move into an empty cell", [this] { processor.moveCell (0, 0, 1, 6, 2, false); }, 1 },
+        { "swap", [this] { processor.moveCell (0, 6, 2, 0, 2, false); }, 1 },
+        { "copy", [this] { processor.moveCell (0, 0, 2, 9, 4, true); }, 1 },
+        { "move from an empty cell", [this] { processor.moveCell (0, 11, 0, 10, 0, false); }, 0 },
+        { "priority in manual mapping (stored only)", [this] { processor.setSlotPriority (0, 0); }, 1 },
+        { "undo", [this] { processor.undoSlot (0); }, 1 },
+        { "clear the slot", [this] { processor.clearSlot (0); }, 1 },
+        { "undo with an empty history", [this] { processor.undoSlot (2); }, 0 },
+    };
+
+    load (levelGrid (4));   // one per layer; round robins first then puts all four in layer 0
+    host.stateChanges = 0;
+
+    for (const auto& step : steps)
+    {
+        const auto before = host.stateChanges;
+        step.run();
+        EXPECT_EQ (host.stateChanges - before, step.expectedNotices) << step.what;
+    }
+
+    // A state restore runs the same operations without telling the host.
+    host.stateChanges = 0;
+    processor.restoringState.store (true);
+    processor.clearSlot (1);
+    processor.restoringState.store (false);
+    EXPECT_EQ (host.stateChanges, 0);
+
+    processor.removeListener (&host);
 }

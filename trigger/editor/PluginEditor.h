@@ -16,6 +16,7 @@
 #include "lookandfeel/KnobLookAndFeel.h"
 #include "lookandfeel/SampleBrowserPopupLookAndFeel.h"
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
+#include "view/MatrixPainter.h"
 #include "view/MeterBallistics.h"
 
 /** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
@@ -34,8 +35,10 @@
       EditorKnobs.cpp             knob hover and highlight animation, the LEVELING click
       EditorToasts.cpp            the matrix and browser status toasts, paintOverChildren
       EditorMatrixButtons.cpp     states and look properties of the buttons beside the matrix
-      EditorMatrixView.cpp        the matrix painter, velocity-range layers, the hit flash model
-      EditorMatrixEditing.cpp     mouse dispatch, cell drags, velocity-range drags, file drops, matrix actions
+      EditorMatrixView.cpp        the matrix painter's state, velocity-range layers, the hit flash model
+      EditorMatrixEditing.cpp     mouse dispatch, cell auditions and drags, velocity-range drags, edit flashes
+      EditorMatrixActions.cpp     the matrix buttons' actions: slots, mute, AUTO/MAN, AUTO TRIM, UNDO, V, R
+      EditorFileDrops.cpp         files dragged from outside onto the matrix or the open browser
       EditorRelink.cpp            relinking a missing sample through a file chooser
       EditorScope.cpp             the detection scope's columns, its painter and the images it reuses
       EditorScopeLayers.cpp       the scope's layers: trigger band, threshold lines, LEVELING overlay, markers, fades
@@ -190,6 +193,8 @@ public:
     void paintSampleMatrix (juce::Graphics&, juce::Rectangle<int> area);
     bool getFilledLayerRange (int& first, int& end);
     void updateVelocityRangeLayers();
+    int getActiveSlotIndex() const noexcept;
+    kestorpad::MatrixGridGeometry getMatrixGrid() const noexcept;
 
     /** The flash model's part for one drained display frame, with the matrix's
         layer count of this tick; true when it lit a cell. */
@@ -422,6 +427,8 @@ public:
     bool fileDragOverMatrix = false;
     int lastClickedSlot = -1;
     double lastSlotClickMs = 0.0;
+    std::pair<float, float> velocityRangeAtPress;   // the slot's range floats when a bar end was pressed
+    kestorpad::MatrixPainter matrixPainter;
 
     // Missing-sample relink
     std::unique_ptr<juce::FileChooser> relinkChooser;
@@ -560,6 +567,17 @@ private:
     void filterIndicatorPressed (int kind, const juce::MouseEvent& event);
     juce::RangedAudioParameter* findPanelParameter (const char* parameterId) const;
     static void setParameterInGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+    // Matrix editing steps (EditorMatrixEditing.cpp, EditorMatrixActions.cpp, EditorFileDrops.cpp)
+    bool pressOverlays (juce::Point<int> point);
+    void pressMatrixCell (const juce::MouseEvent& event, juce::Point<int> point, int layer, int roundRobin);
+    void clearFromAltClick (int slot, int layer, int roundRobin, bool manualMode, bool occupied);
+    void toggleCellEnabled (int slot, int layer, int roundRobin);
+    void releaseVelocityRange();
+    void releaseCellDrag (const juce::MouseEvent& event, juce::Point<int> point);
+    void resetCellDrag() noexcept;
+    void priorityClicked (int priority);
+    void clearWaveformPreview() noexcept;
+    void dropFilesOnMatrix (const juce::StringArray& candidates);
 
     // Tick steps (EditorTimer.cpp)
     bool followProcessWideUiScale();

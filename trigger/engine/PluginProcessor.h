@@ -154,6 +154,7 @@ public:
     // Sample library: slot operations (SlotOperations.cpp, SlotUndo.cpp,
     // MatrixQueries.cpp, SampleLibraryFunctions.cpp). A slot argument is clamped
     // to 0..3. Each operation takes matrixMutex itself: never call one with it held.
+    // An operation that changes a slot tells the host once (notifyHostOfStateChange).
     using MatrixGrid = kestorpad::MatrixGrid;
     using CellPool = std::vector<MatrixCell>;
     struct MatrixDimensions { int layers = 0; int roundRobins = 0; };
@@ -427,6 +428,8 @@ private:
 
     // Sample library
     void reloadActiveSlotSamples();                                            // prepare step 15
+    bool loadSampleFiles (const juce::StringArray& files, ImportReport* report, bool replace, bool interactive,
+                          const RelinkTarget* relinkTarget, bool tellHost);   // addSampleFiles, telling the host or not
 
     // Plug-in state restore steps (PluginStateRestore.cpp)
     void restoreSlotRangesFromParameters();

@@ -158,6 +158,12 @@ Processor::MatrixCell Processor::makeCellFromSample (SampleLayer&& sample, int s
 bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* report, bool replace, bool interactive,
                                 const RelinkTarget* relinkTarget)
 {
+    return loadSampleFiles (files, report, replace, interactive, relinkTarget, true);
+}
+
+bool Processor::loadSampleFiles (const juce::StringArray& files, ImportReport* report, bool replace, bool interactive,
+                                 const RelinkTarget* relinkTarget, bool tellHost)
+{
     if (files.isEmpty())
         return false;
 
@@ -230,7 +236,8 @@ bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* re
                     juce::jlimit (0, kestorpad::matrixRoundRobinCount - 1, relinkTarget->roundRobin)) = cell;
         }
         finishSlotChange();
-        notifyHostOfStateChange();
+        if (tellHost)
+            notifyHostOfStateChange();
         rememberFolderOf (*this, files[0]);
         return true;
     }
@@ -274,7 +281,8 @@ bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* re
         moveCells (mode == 1 ? state.manualCells : state.autoCells, grid);
     }
     finishSlotChange();
-    notifyHostOfStateChange();
+    if (tellHost)
+        notifyHostOfStateChange();
 
     const auto selected = getSelectedSampleFiles();
     if (! selected.isEmpty())
@@ -286,8 +294,10 @@ bool Processor::addSampleFiles (const juce::StringArray& files, ImportReport* re
 void Processor::reloadActiveSlotSamples()
 {
     // Re-decodes the active slot's files at the new rate; a refusal (a missing
-    // cell) leaves the slot as it was and is shown nowhere.
+    // cell) leaves the slot as it was and is shown nowhere. The project still
+    // names the same files, so the host is not told of a change: a host that
+    // prepares after loading a project would otherwise offer to save it unchanged.
     const auto files = getSelectedSampleFiles();
     if (! files.isEmpty())
-        addSampleFiles (files, nullptr, false, true, nullptr);
+        loadSampleFiles (files, nullptr, false, true, nullptr, false);
 }

@@ -6,6 +6,8 @@
 // matrixMutex, push the undo entry, change the cells, unlock, then rebuild and
 // publish the layer sets and reset playback (finishSlotChange). The layer-set
 // build takes the mutex itself, which is why every edit unlocks first.
+// Every operation that changed the slot then tells the host once, so the host
+// offers to save the project; one that changed nothing stays silent.
 
 using namespace kestorpad::SlotGrids;
 
@@ -61,6 +63,7 @@ void NewProjectAudioProcessor::setSlotMode (int slot, int mode)
     publishActiveSlot();
     // Only the voices stop: the round-robin counters carry on across a mode switch.
     voiceResetRequested.store (true, std::memory_order_release);
+    notifyHostOfStateChange();
 }
 
 void NewProjectAudioProcessor::setSlotPriority (int slot, int priority)
@@ -82,6 +85,9 @@ void NewProjectAudioProcessor::setSlotPriority (int slot, int priority)
 
     if (redistributed)
         finishSlotChange();
+
+    // The priority is saved with the slot even when the samples stay where they are.
+    notifyHostOfStateChange();
 }
 
 void NewProjectAudioProcessor::setSlotVelocityRange (int slot, float start, float end) noexcept
@@ -111,6 +117,7 @@ bool NewProjectAudioProcessor::clearCell (int slot, int layer, int roundRobin)
         cell = MatrixCell {};
     }
     finishSlotChange();
+    notifyHostOfStateChange();
     return true;
 }
 
@@ -124,6 +131,7 @@ bool NewProjectAudioProcessor::clearSlot (int slot)
         moveCells (activeGrid (state), empty);
     }
     finishSlotChange();
+    notifyHostOfStateChange();
     return true;
 }
 
@@ -161,6 +169,7 @@ bool NewProjectAudioProcessor::moveCell (int slot, int fromLayer, int fromRoundR
         to.source = manualSource;
     }
     finishSlotChange();
+    notifyHostOfStateChange();
     return true;
 }
 

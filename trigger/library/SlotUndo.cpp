@@ -29,5 +29,6 @@ bool NewProjectAudioProcessor::undoSlot (int slot)
         state.priority = entry.priority;
     }
     finishSlotChange();
+    notifyHostOfStateChange();
     return true;
 }
