@@ -17,6 +17,7 @@
 #include "lookandfeel/SampleBrowserPopupLookAndFeel.h"
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
 #include "view/MeterBallistics.h"
+#include "browser/BrowserMenus.h"
 
 /** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
     or 2, with its own 16 ms tick as its only clock. Message thread only; the
@@ -41,7 +42,8 @@
       EditorMeters.cpp            the input and output meter painters
       EditorIndicatorStrip.cpp    the eight indicator cells: painting, hit test, presses and filter drags
       EditorVelocityCurve.cpp     the velocity-curve panel: painting, press, drag, release
-      EditorBrowser.cpp           the sample browser overlay: opening, columns, rows, navigation, hover
+      EditorBrowser.cpp           the sample browser overlay: opening, layout, columns, navigation, row clicks
+      EditorBrowserRows.cpp       the browser's rows and the hovered folder row
       EditorBin.cpp               the BIN staging list and LOAD BIN
       EditorPlaces.cpp            the PLACES and path-bar menus, favourite stars
       EditorInstanceLink.cpp      the LINK popup and the instance-name editor
@@ -271,6 +273,12 @@ public:
     void browserBackClicked();
     void browserUpClicked();
     void previewToggled();
+    void hideSampleBrowser();
+    std::vector<juce::Component*> getBrowserWidgets();
+    juce::ListBox* getBrowserList (int column) const;
+    void auditionBrowserFile (const juce::String& path);
+    bool isNewBinCandidate (const juce::File& file) const;
+    static int indexOfFileIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file);
 
     //==============================================================================
     // BIN (EditorBin.cpp)
@@ -284,6 +292,9 @@ public:
     void addAllToBin();
     void clearBinClicked();
     void loadBinClicked();
+    bool clearActiveSlotForEmptyBin (ImportReport* report);
+    void refillBinFromProcessor();
+    void showBinSelection();
 
     //==============================================================================
     // PLACES and path-bar menus, favourites (EditorPlaces.cpp)
@@ -293,6 +304,13 @@ public:
     void pathBarMenuItemChosen (int itemId);
     juce::Rectangle<int> getFavouriteStarBounds (int rowWidth, int rowHeight) const;
     bool isOverFavouriteStar (int column, int row, juce::Point<int> pointInRow);
+    void paintFavouriteStar (juce::Graphics&, int column, int row, const juce::String& folder, int width, int height);
+
+    /** The menus as they would open now; also takes the copies their results act on. */
+    juce::PopupMenu preparePlacesMenu();
+    juce::PopupMenu preparePathBarMenu();
+    void showBrowserMenu (juce::PopupMenu menu, juce::Component& target, int minimumWidth,
+                          std::function<void (NewProjectAudioProcessorEditor&, int)> chosen);
 
     //==============================================================================
     // LINK popup and instance name (EditorInstanceLink.cpp)
@@ -461,6 +479,8 @@ public:
     bool fileDragOverBrowser = false;
     juce::StringArray binFiles;
     int binSelectedRow = -1;
+    kestorpad::PlacesMenuFolders placesMenuFolders;   // taken when the PLACES menu opened
+    juce::StringArray pathBarMenuChain;               // taken when the path-bar menu opened
 
     // LINK popup and instance name
     std::vector<LinkableInstance> linkableInstances;
