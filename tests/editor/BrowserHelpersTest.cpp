@@ -47,8 +47,7 @@ TEST (BrowserFolderListing, FoldersThenAudioFilesEachSortedIgnoringCaseWithoutHi
     EXPECT_EQ (namesOf (listBrowserFolder (folder)),
                juce::StringArray ({ "Alpha", "beta.wav", "zeta", "crash.mp3", "hat.flac", "Kick.wav", "snare.WAV" }));
 
-    auto files = listSampleFilesIn (folder);
-    files.sort (true);
+    const auto files = listSampleFilesIn (folder);
     juce::StringArray expected;
     for (const char* name : { "crash.mp3", "hat.flac", "Kick.wav", "snare.WAV" })
         expected.add (folder.getChildFile (name).getFullPathName());

@@ -342,7 +342,9 @@ class Desktop:
                        stdout=subprocess.PIPE)
 
     def move(self, x, y):
-        self.xdotool('mousemove', '--sync', x, y)
+        # xdotool's --sync waits for the pointer to move: to where it already is, it waits 15 s.
+        if self.pointer()[:2] != (x, y):
+            self.xdotool('mousemove', '--sync', x, y)
 
     @staticmethod
     def _with_modifiers(modifiers, actions):

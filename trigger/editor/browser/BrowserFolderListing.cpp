@@ -61,6 +61,8 @@ juce::StringArray listSampleFilesIn (const juce::File& folder)
             files.add (path);
     });
 
+    // In the column's order, so the first file added is the first one the user sees.
+    files.sort (true);
     return files;
 }
 } // namespace kestorpad

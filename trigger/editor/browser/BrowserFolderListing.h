@@ -10,7 +10,6 @@ namespace kestorpad
 juce::Array<juce::File> listBrowserFolder (const juce::File& folder);
 
 /** The supported audio files directly inside a folder (ADD ALL): hidden names
-    left out, each path once ignoring letter case, in the order the file system
-    lists them. */
+    left out, each path once ignoring letter case, sorted as a column lists them. */
 juce::StringArray listSampleFilesIn (const juce::File& folder);
 } // namespace kestorpad
