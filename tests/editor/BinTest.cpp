@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "browser/BinTexts.h"
 #include "lists/SampleBrowserColumnModel.h"
+#include "../trigger/ProcessorTestSupport.h"
 
 // The BIN in process: what it takes and refuses with which message, its tag
 // order, ADD SEL and REMOVE, and LOAD BIN filling or clearing the active slot
@@ -70,7 +71,14 @@ struct Bin : EditorFixture
         return result;
     }
 
-    juce::String cellPath (int layer, int roundRobin) { return processor.getCell (0, layer, roundRobin).path; }
+    float renderedPeak()
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+        return block.getMagnitude (0, 0, 512);
+    }
 
     int occupiedCells()
     {
@@ -226,6 +234,8 @@ TEST_F (Bin, LoadBinThatSkipsAFileStaysOpenWithWhatWasLoaded)
 
 TEST_F (Bin, LoadBinWithAnEmptyBinClearsALoadedSlotUndoablyAndDoesNothingToAnEmptyOne)
 {
+    processor.prepareToPlay (48000.0, 512);
+    ProcessorTest::setParameter (processor, "mix", 100.0f);
     auto& e = openBrowser();
     e.loadBinClicked();   // empty BIN, empty slot: nothing but the focus
     EXPECT_TRUE (e.sampleBrowserVisible);
@@ -241,7 +251,12 @@ TEST_F (Bin, LoadBinWithAnEmptyBinClearsALoadedSlotUndoablyAndDoesNothingToAnEmp
     EXPECT_EQ (occupiedCells(), 2);   // CLEAR empties the BIN only
     EXPECT_TRUE ((bool) e.browserLoadBinButton.getProperties()["browserActionAvailable"]);
 
+    // A file preview playing when the slot is cleared stops.
+    ASSERT_TRUE (processor.loadBrowserPreview (processor.getSelectedSampleFiles()[0]));
+    EXPECT_GT (renderedPeak(), 0.0f);
+
     e.loadBinClicked();
+    EXPECT_EQ (renderedPeak(), 0.0f);
     EXPECT_FALSE (e.sampleBrowserVisible);
     EXPECT_EQ (occupiedCells(), 0);
     EXPECT_TRUE (processor.getSelectedSampleFiles().isEmpty());

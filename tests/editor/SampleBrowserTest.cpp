@@ -348,3 +348,26 @@ TEST_F (SampleBrowser, RowsShowNamesColoursAndTheSelectionAtEachScale)
         editor.reset();
     }
 }
+
+TEST_F (SampleBrowser, TheOpenPanelPaintedFromItsCacheLooksAsWhenDrawnDirectly)
+{
+    for (const auto preset : { 0, 2 })
+    {
+        auto& e = openBrowserIn (acoustic, preset);
+        e.sampleBrowserAlpha = 0.9985f;   // still fading in: drawn directly
+        const auto direct = paintEditor (e);
+        e.sampleBrowserAlpha = 1.0f;      // settled: from the cache
+        paintEditor (e);
+        const auto cached = paintEditor (e);
+
+        int differing = 0;
+        for (int y = 0; y < e.getHeight(); ++y)
+            for (int x = 0; x < e.getWidth(); ++x)
+                differing += pixelIs (cached, x, y, direct.getPixelAt (x, y), 1) ? 0 : 1;
+
+        EXPECT_EQ (differing, 0) << "preset " << preset;
+        EXPECT_TRUE (pixelIs (cached, e.binPanelArea.getCentreX(), e.binPanelArea.getBottom() - e.scaled (6),
+                              juce::Colour (0xff06080c), 6)) << "preset " << preset;
+        editor.reset();
+    }
+}

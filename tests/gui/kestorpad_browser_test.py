@@ -161,9 +161,18 @@ class BrowserInHost(unittest.TestCase):
         # Kicks and snares reach different layers, and round robins alternate.
         self.assertGreaterEqual(len(played), 3, played)
 
-    def test_click_through_at_double_scale(self):
+    def test_click_through_at_double_scale_and_an_editor_closed_under_its_open_menu(self):
         host, ui = self.start_host('x2', 2)
         clicks.visit_browser(ui, '/', self.home)
+
+        # The window closed while the PLACES menu is open: the menu goes with the editor.
+        ui.open(self.home)
+        ui.click_button('PLACES')
+        xtest.wait_until(ui.menus, 10, what='the PLACES menu')
+        self.x.close_window(self.x.window_by_id(ui.window['window_id']))
+        host.wait_event('editor_closed')
+        xtest.wait_until(lambda: not ui.menus(), 10, what='the menu gone with its editor')
+
         report = host.stop()
         self.assertEqual(report['instances'][0]['state_changes'], 0)
 

@@ -65,7 +65,7 @@ void NewProjectAudioProcessorEditor::openSampleBrowser()
     browserBinList->setVisible (true);
     showBinSelection();
 
-    browserColumnLists[0]->grabKeyboardFocus();
+    grabFocusIfShowing (*browserColumnLists[0]);
     updateBrowserButtons();
     repaint (overlayArea);
 }
@@ -357,7 +357,7 @@ void NewProjectAudioProcessorEditor::focusActiveBrowserList()
 
     if (auto* active = getBrowserList (browserActiveColumn); active != nullptr && active->isVisible())
     {
-        active->grabKeyboardFocus();
+        grabFocusIfShowing (*active);
         return;
     }
 
@@ -367,13 +367,21 @@ void NewProjectAudioProcessorEditor::focusActiveBrowserList()
 
         if (list.isVisible() && browserColumnSelectedRows[(size_t) column] >= 0)
         {
-            list.grabKeyboardFocus();
+            grabFocusIfShowing (list);
             return;
         }
     }
 
     if (browserColumnLists[0]->isVisible())
-        browserColumnLists[0]->grabKeyboardFocus();
+        grabFocusIfShowing (*browserColumnLists[0]);
+}
+
+void NewProjectAudioProcessorEditor::grabFocusIfShowing (juce::Component& list)
+{
+    // Only a component on the screen can take the focus (an editor not yet or no longer on the
+    // screen, or one painted off-screen, has nothing to give it to).
+    if (list.isShowing())
+        list.grabKeyboardFocus();
 }
 
 //==============================================================================

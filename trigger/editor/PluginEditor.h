@@ -278,6 +278,7 @@ public:
     juce::ListBox* getBrowserList (int column) const;
     void auditionBrowserFile (const juce::String& path);
     bool isNewBinCandidate (const juce::File& file) const;
+    static void grabFocusIfShowing (juce::Component& list);
     static int indexOfFileIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file);
 
     //==============================================================================
@@ -524,6 +525,8 @@ private:
     void paintArtwork (juce::Graphics&);
     void renderArtwork (juce::Graphics&);
     void paintBrowserPanel (juce::Graphics&, float alpha);
+    void paintBrowserDropOutline (juce::Graphics&, float alpha);
+    void paintSettledBrowserPanel (juce::Graphics&);
 
     // Tick steps (EditorTimer.cpp)
     bool followProcessWideUiScale();
@@ -547,6 +550,11 @@ private:
     // The black fill, background and logo at the size and pixel density they were last painted at
     juce::Image artworkCache;
     float artworkCacheDensity = 0.0f;
+
+    // The artwork with the open browser's panel over it, once the browser has faded in
+    juce::Image browserPanelCache;
+    float browserPanelCacheDensity = 0.0f;
+    juce::Rectangle<int> browserPanelCacheBinArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProjectAudioProcessorEditor)
 };
