@@ -8,8 +8,9 @@
 // One full paint of Kestorpad's editor at x2 (1400 x 800) with its children,
 // as its window repaints it, with a full matrix of sixty samples loaded, a dozen
 // cells flashing and a running scope: a full width of detector frames with hit
-// markers and the LEVELING overlay shown. The tick may repaint up to 60 times a
-// second inside the user's host: the budget is 5 ms on one core.
+// markers and the LEVELING overlay shown; once more with the sample browser open.
+// The tick may repaint up to 60 times a second inside the user's host: the
+// budget is 5 ms on one core.
 
 namespace
 {
@@ -124,6 +125,39 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
     state.counters["width"] = editor.getWidth();
     state.counters["height"] = editor.getHeight();
 }
+
+/** The same paint with the sample browser open over the kit's folder and faded in: four columns
+    and the BIN list of the kit (each BIN row asks the processor for its loaded files), while
+    the scope under the overlay keeps its frames. */
+void BM_EditorFullPaintWithTheBrowserOpen (benchmark::State& state)
+{
+    useScratchHome();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    NewProjectAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.addSampleFiles (writeKit());
+
+    UiSettings::setSharedUiScalePreset (2);
+    NewProjectAudioProcessorEditor editor (processor);
+    editor.stopTimer();
+    editor.openSampleBrowser();
+    feedDisplayFrames (processor);
+
+    for (int tick = 0; tick < 60; ++tick)
+        editor.timerCallback();
+
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
+    }
+
+    state.counters["bin_rows"] = editor.binFiles.size();
+}
 } // namespace
 
 BENCHMARK (BM_EditorFullPaintAtTwiceTheSize)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullPaintWithTheBrowserOpen)->Unit (benchmark::kMillisecond);

@@ -16,11 +16,18 @@ juce::Colour withAlphaFactor (juce::uint32 rgb, float factor)
 
 void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintArtwork (g);
-
     const auto about = juce::jlimit (0.0f, 1.0f, aboutAlpha);
     const auto browser = juce::jlimit (0.0f, 1.0f, sampleBrowserAlpha);
     const auto sectionOpacity = 1.0f - juce::jmax (about, browser);
+
+    // The open browser's panel covers every section and looks the same on every paint once
+    // it has faded in: the artwork and the panel come from one cached picture then.
+    const auto browserSettled = browser > 0.999f && about <= 0.001f && sampleBrowserVisible && ! sampleBrowserArea.isEmpty();
+
+    if (browserSettled)
+        paintSettledBrowserPanel (g);
+    else
+        paintArtwork (g);
 
     if (sectionOpacity > 0.001f)
     {
@@ -42,8 +49,11 @@ void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
     if (about > 0.001f)
         paintAboutOverlay (g, overlayArea, about);
 
-    if (browser > 0.001f && ! sampleBrowserArea.isEmpty())
+    if (browser > 0.001f && ! sampleBrowserArea.isEmpty() && ! browserSettled)
         paintBrowserPanel (g, browser);
+
+    if (browser > 0.001f && fileDragOverBrowser && ! sampleBrowserArea.isEmpty())
+        paintBrowserDropOutline (g, browser);
 
     if (instanceLinkListVisible && ! instanceLinkListArea.isEmpty())
         paintInstanceLinkPanel (g);
@@ -109,10 +119,34 @@ void NewProjectAudioProcessorEditor::paintBrowserPanel (juce::Graphics& g, float
         g.setColour (withAlphaFactor (0x8f2f2f, alpha * 0.3f));
         g.drawRoundedRectangle (bin.reduced (line), scaledFloat (2.0f), line);
     }
+}
 
-    if (fileDragOverBrowser)
+void NewProjectAudioProcessorEditor::paintBrowserDropOutline (juce::Graphics& g, float alpha)
+{
+    g.setColour (withAlphaFactor (0xd5bf7a, alpha * 0.88f));
+    g.drawRoundedRectangle (sampleBrowserArea.toFloat().reduced (scaledFloat (3.0f)), scaledFloat (3.0f), scaledStroke (1.4f));
+}
+
+void NewProjectAudioProcessorEditor::paintSettledBrowserPanel (juce::Graphics& g)
+{
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * density);
+    const auto height = juce::roundToInt ((float) getHeight() * density);
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (browserPanelCache.getWidth() != width || browserPanelCache.getHeight() != height
+        || browserPanelCacheDensity != density || browserPanelCacheBinArea != binPanelArea)
     {
-        g.setColour (withAlphaFactor (0xd5bf7a, alpha * 0.88f));
-        g.drawRoundedRectangle (panel.reduced (scaledFloat (3.0f)), corner, scaledStroke (1.4f));
+        browserPanelCache = juce::Image (juce::Image::RGB, width, height, false);
+        browserPanelCacheDensity = density;
+        browserPanelCacheBinArea = binPanelArea;
+        juce::Graphics cacheGraphics (browserPanelCache);
+        cacheGraphics.addTransform (juce::AffineTransform::scale (density));
+        paintArtwork (cacheGraphics);
+        paintBrowserPanel (cacheGraphics, 1.0f);
     }
+
+    g.drawImageTransformed (browserPanelCache, juce::AffineTransform::scale (1.0f / density));
 }

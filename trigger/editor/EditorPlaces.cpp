@@ -1,11 +1,160 @@
 #include "PluginEditor.h"
+#include "browser/FavouriteStar.h"
+#include "RegularFile.h"
 
-// The PLACES and path-bar menus and the favourite stars on folder rows.
-// Not built yet.
+// The PLACES and path-bar menus and the favourite stars on folder rows. A
+// menu is built from the state of the moment it opens; its result acts on
+// the copies taken then (only the favourite toggle reads the current folder
+// again when it is chosen).
 
-void NewProjectAudioProcessorEditor::showPlacesMenu() {}
-void NewProjectAudioProcessorEditor::placesMenuItemChosen (int) {}
-void NewProjectAudioProcessorEditor::showPathBarMenu() {}
-void NewProjectAudioProcessorEditor::pathBarMenuItemChosen (int) {}
-juce::Rectangle<int> NewProjectAudioProcessorEditor::getFavouriteStarBounds (int, int) const { return {}; }
-bool NewProjectAudioProcessorEditor::isOverFavouriteStar (int, int, juce::Point<int>) { return false; }
+namespace
+{
+void addItems (juce::PopupMenu& menu, const std::vector<kestorpad::BrowserMenuItem>& items)
+{
+    for (const auto& item : items)
+    {
+        menu.addItem (item.id, item.text, true, item.ticked);
+
+        if (item.separatorAfter)
+            menu.addSeparator();
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::PopupMenu NewProjectAudioProcessorEditor::preparePlacesMenu()
+{
+    placesMenuFolders = kestorpad::PlacesMenuFolders::capture (browserCurrentFolder.getFullPathName(),
+                                                               audioProcessor.getLastDirectory());
+    juce::PopupMenu menu;
+    addItems (menu, kestorpad::makePlacesMenuItems (placesMenuFolders));
+    return menu;
+}
+
+void NewProjectAudioProcessorEditor::showPlacesMenu()
+{
+    showBrowserMenu (preparePlacesMenu(), browserPlacesButton, 150, [] (NewProjectAudioProcessorEditor& editor, int id)
+                     { editor.placesMenuItemChosen (id); });
+}
+
+void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
+{
+    if (itemId == 0)
+        return;
+
+    if (itemId == kestorpad::PlacesMenuIds::toggleFavourite)
+    {
+        audioProcessor.toggleFavouriteFolder (browserCurrentFolder.getFullPathName());
+
+        for (auto& list : browserColumnLists)
+            list->repaint();
+    }
+    else if (itemId < kestorpad::PlacesMenuIds::firstFavourite
+             || itemId - kestorpad::PlacesMenuIds::firstFavourite < placesMenuFolders.favourites.size())
+    {
+        const auto target = kestorpad::getPlacesMenuTarget (placesMenuFolders, itemId);
+
+        if (kestorpad::RegularFile::isFolder (target))
+            navigateBrowserTo (juce::File (target), true, -1);
+    }
+
+    focusActiveBrowserList();
+}
+
+//==============================================================================
+juce::PopupMenu NewProjectAudioProcessorEditor::preparePathBarMenu()
+{
+    pathBarMenuChain.clear();
+    juce::PopupMenu menu;
+
+    if (! browserCurrentFolder.isDirectory())
+        return menu;
+
+    pathBarMenuChain = kestorpad::getPathBarChain (browserCurrentFolder.getFullPathName());
+    addItems (menu, kestorpad::makePathBarMenuItems (pathBarMenuChain, browserCurrentFolder.getFullPathName()));
+    return menu;
+}
+
+void NewProjectAudioProcessorEditor::showPathBarMenu()
+{
+    auto menu = preparePathBarMenu();
+
+    if (menu.getNumItems() > 0)
+        showBrowserMenu (std::move (menu), browserPathBar, 180, [] (NewProjectAudioProcessorEditor& editor, int id)
+                         { editor.pathBarMenuItemChosen (id); });
+}
+
+void NewProjectAudioProcessorEditor::pathBarMenuItemChosen (int itemId)
+{
+    if (itemId < kestorpad::firstPathBarMenuId)
+        return;
+
+    const auto index = itemId - kestorpad::firstPathBarMenuId;
+
+    if (index < pathBarMenuChain.size())
+        navigateBrowserTo (juce::File (pathBarMenuChain[index]), true, -1);
+
+    focusActiveBrowserList();
+}
+
+void NewProjectAudioProcessorEditor::showBrowserMenu (juce::PopupMenu menu, juce::Component& target, int minimumWidth,
+                                                      std::function<void (NewProjectAudioProcessorEditor&, int)> chosen)
+{
+    // The menu draws with a look of its own that its callback keeps alive: the menu window
+    // can outlive this editor by a message-loop turn when the editor closes under it.
+    auto look = std::make_shared<SampleBrowserPopupLookAndFeel>();
+    look->scale = browserPopupLookAndFeel.scale;
+    menu.setLookAndFeel (look.get());
+
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (&target)
+                             .withStandardItemHeight (scaled (22))
+                             .withMinimumWidth (scaled ((float) minimumWidth));
+
+    menu.showMenuAsync (options, [safeEditor = juce::Component::SafePointer<NewProjectAudioProcessorEditor> (this),
+                                  look, chosen = std::move (chosen)] (int id)
+    {
+        if (auto* editor = safeEditor.getComponent())
+            chosen (*editor, id);
+    });
+}
+
+//==============================================================================
+juce::Rectangle<int> NewProjectAudioProcessorEditor::getFavouriteStarBounds (int rowWidth, int rowHeight) const
+{
+    return { juce::jmax (0, rowWidth - scaled (18) - scaled (17)), 0, scaled (17), rowHeight };
+}
+
+bool NewProjectAudioProcessorEditor::isOverFavouriteStar (int column, int row, juce::Point<int> pointInRow)
+{
+    if (! juce::isPositiveAndBelow (column, numBrowserColumns)
+        || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size())
+        || ! browserColumnEntries[(size_t) column].getReference (row).isDirectory())
+        return false;
+
+    const auto* list = browserColumnLists[(size_t) column].get();
+    return list != nullptr && getFavouriteStarBounds (list->getVisibleRowWidth(), list->getRowHeight()).contains (pointInRow);
+}
+
+void NewProjectAudioProcessorEditor::paintFavouriteStar (juce::Graphics& g, int column, int row, const juce::String& folder,
+                                                         int width, int height)
+{
+    const auto favourite = audioProcessor.isFavouriteFolder (folder);
+    const auto hovered = column == browserHoverColumn && row == browserHoverRow;
+    const auto hot = hovered && browserHoverOnStar;
+
+    if (! favourite && ! hovered)
+        return;
+
+    const auto bounds = getFavouriteStarBounds (width, height).toFloat();
+    const auto side = (juce::jmin (bounds.getWidth(), bounds.getHeight()) - scaledFloat (5.0f)) * 0.5f;
+    const auto star = kestorpad::createFavouriteStarPath (bounds.withSizeKeepingCentre (side, side));
+    const auto strong = favourite || hot;
+
+    g.setColour (juce::Colour (0xd5bf7au).withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (255.0f * (strong ? 0.92f : 0.68f)))));
+
+    if (strong)
+        g.fillPath (star);
+
+    g.strokePath (star, juce::PathStrokeType (scaledStroke (1.0f)));
+}

@@ -18,6 +18,7 @@
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
 #include "view/MatrixPainter.h"
 #include "view/MeterBallistics.h"
+#include "browser/BrowserMenus.h"
 
 /** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
     or 2, with its own 16 ms tick as its only clock. Message thread only; the
@@ -45,7 +46,8 @@
       EditorMeters.cpp            the input and output meter painters
       EditorIndicatorStrip.cpp    the eight indicator cells: painting, hit test, presses and filter drags
       EditorVelocityCurve.cpp     the velocity-curve panel: painting, press, drag, release
-      EditorBrowser.cpp           the sample browser overlay: opening, columns, rows, navigation, hover
+      EditorBrowser.cpp           the sample browser overlay: opening, layout, columns, navigation, row clicks
+      EditorBrowserRows.cpp       the browser's rows and the hovered folder row
       EditorBin.cpp               the BIN staging list and LOAD BIN
       EditorPlaces.cpp            the PLACES and path-bar menus, favourite stars
       EditorInstanceLink.cpp      the LINK popup and the instance-name editor
@@ -285,6 +287,13 @@ public:
     void browserBackClicked();
     void browserUpClicked();
     void previewToggled();
+    void hideSampleBrowser();
+    std::vector<juce::Component*> getBrowserWidgets();
+    juce::ListBox* getBrowserList (int column) const;
+    void auditionBrowserFile (const juce::String& path);
+    bool isNewBinCandidate (const juce::File& file) const;
+    static void grabFocusIfShowing (juce::Component& list);
+    static int indexOfFileIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file);
 
     //==============================================================================
     // BIN (EditorBin.cpp)
@@ -298,6 +307,9 @@ public:
     void addAllToBin();
     void clearBinClicked();
     void loadBinClicked();
+    bool clearActiveSlotForEmptyBin (ImportReport* report);
+    void refillBinFromProcessor();
+    void showBinSelection();
 
     //==============================================================================
     // PLACES and path-bar menus, favourites (EditorPlaces.cpp)
@@ -307,6 +319,13 @@ public:
     void pathBarMenuItemChosen (int itemId);
     juce::Rectangle<int> getFavouriteStarBounds (int rowWidth, int rowHeight) const;
     bool isOverFavouriteStar (int column, int row, juce::Point<int> pointInRow);
+    void paintFavouriteStar (juce::Graphics&, int column, int row, const juce::String& folder, int width, int height);
+
+    /** The menus as they would open now; also takes the copies their results act on. */
+    juce::PopupMenu preparePlacesMenu();
+    juce::PopupMenu preparePathBarMenu();
+    void showBrowserMenu (juce::PopupMenu menu, juce::Component& target, int minimumWidth,
+                          std::function<void (NewProjectAudioProcessorEditor&, int)> chosen);
 
     //==============================================================================
     // LINK popup and instance name (EditorInstanceLink.cpp)
@@ -500,6 +519,8 @@ public:
     bool fileDragOverBrowser = false;
     juce::StringArray binFiles;
     int binSelectedRow = -1;
+    kestorpad::PlacesMenuFolders placesMenuFolders;   // taken when the PLACES menu opened
+    juce::StringArray pathBarMenuChain;               // taken when the path-bar menu opened
 
     // LINK popup and instance name
     std::vector<LinkableInstance> linkableInstances;
@@ -543,6 +564,8 @@ private:
     void paintArtwork (juce::Graphics&);
     void renderArtwork (juce::Graphics&);
     void paintBrowserPanel (juce::Graphics&, float alpha);
+    void paintBrowserDropOutline (juce::Graphics&, float alpha);
+    void paintSettledBrowserPanel (juce::Graphics&);
 
     // Detection scope painting steps and the panels' parameter bindings (EditorScope.cpp, EditorIndicatorStrip.cpp)
     void clearPendingScopeColumn() noexcept;
@@ -617,6 +640,11 @@ private:
     // The black fill, background and logo at the size and pixel density they were last painted at
     juce::Image artworkCache;
     float artworkCacheDensity = 0.0f;
+
+    // The artwork with the open browser's panel over it, once the browser has faded in
+    juce::Image browserPanelCache;
+    float browserPanelCacheDensity = 0.0f;
+    juce::Rectangle<int> browserPanelCacheBinArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NewProjectAudioProcessorEditor)
 };

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Kestorpad's sample browser in our host under Xvfb, used with the mouse only while a drum loop
+plays through the plug-in at real-time pace:
+  - from the real root, PLACES > Home, two folder rows down to a kit of tagged samples, ADD ALL,
+    LOAD BIN: the project is marked modified once, and from then on the output holds the kit's
+    samples at the loop's hits (before it, the empty slot leaves the wet-only output silent);
+  - the browser's click-through (both menus, stars, every button) at x1 and at x2, with no crash
+    and nothing marked modified.
+What is seen comes from X-server screenshots; input is real X input (xdotool).
+
+Usage: kestorpad_browser_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
+"""
+import math
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kestorpad_browser_clicks as clicks  # noqa: E402
+import xtest  # noqa: E402
+from kpadhost_play import HostPlay, read_wav  # noqa: E402
+
+SCREEN = (1440, 830)
+ORIGIN = (10, 10)
+SETTINGS = os.path.join('.config', 'TOVARU_DSP', 'VexmoorRZTrigger', 'ui_settings.properties')
+# The demo's settings: wet only, kicks and snares trigger, hats do not.
+DEMO_PARAMETERS = ('mix=1', 'detail=0.5', 'velocityCurve=0.675', 'rrMode=0')   # normalised: curve +0.35
+PLAY_AFTER_LOAD_SECONDS = 2.5
+
+
+def first_sound(channel, start=0, floor=0.0):
+    for i in range(start, len(channel)):
+        if abs(channel[i]) > floor:
+            return i
+    return None
+
+
+def sound_starts(channel, start, quiet_frames):
+    """Frames where sound starts after at least `quiet_frames` of exact silence."""
+    starts, silent = [], quiet_frames
+    for i in range(start, len(channel)):
+        if channel[i] == 0.0:
+            silent += 1
+            continue
+        if silent >= quiet_frames:
+            starts.append(i)
+        silent = 0
+    return starts
+
+
+def correlation(a, b):
+    dot = sum(x * y for x, y in zip(a, b))
+    norm = math.sqrt(sum(x * x for x in a) * sum(y * y for y in b))
+    return dot / norm if norm > 0.0 else 0.0
+
+
+def rises_at(loop, frame, tolerance):
+    """Whether the looped input has an attack within `tolerance` frames of `frame`: its peak just
+    after that point is well above its level just before it."""
+    n = len(loop)
+
+    def peak(begin, end):
+        return max(abs(loop[i % n]) for i in range(begin, end))
+    for centre in range(frame - tolerance, frame + tolerance + 1, 8):
+        if peak(centre, centre + 96) > 0.05 and peak(centre, centre + 96) > 4.0 * peak(centre - 480, centre - 48):
+            return True
+    return False
+
+
+class BrowserInHost(unittest.TestCase):
+    kpadhost = bundle = demogen = work = None
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.work)
+        cls.loop = os.path.join(cls.work, 'loop.wav')
+        cls.home = os.path.join(cls.work, 'home')
+        cls.kit = os.path.join(cls.home, 'Samples', 'Demo Kit')
+        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120', '--kit', cls.kit],
+                       check=True, stdout=subprocess.DEVNULL)
+        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
+        cls.x.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def start_host(self, name, preset, *options):
+        settings = os.path.join(self.home, SETTINGS)
+        os.makedirs(os.path.dirname(settings), exist_ok=True)
+        with open(settings, 'w') as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+                    '  <VALUE name="uiScalePreset" val="%d"/>\n</PROPERTIES>\n' % preset)
+        env = self.x.env()
+        env['HOME'] = self.home
+        host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
+        self.addCleanup(host.kill)
+        parameters = [a for p in DEMO_PARAMETERS for a in ('--param', p)]
+        host.start('--instances', 1, '--in', self.loop, '--seconds', 120, '--window-origin', '%d,%d' % ORIGIN,
+                   *parameters, *options)
+        window = host.wait_event('playing')['windows'][0]
+        return host, clicks.BrowserUi(self.x, host, window, preset, os.path.join(self.work, name, 'screen'))
+
+    def test_a_kit_browsed_to_and_loaded_with_the_mouse_plays_at_the_hits(self):
+        output = os.path.join(self.work, 'load', 'out.wav')
+        host, ui = self.start_host('load', 0, '--out', output)
+
+        ui.open('/')
+        ui.choose_place('Home', clicks.places_items('/', self.home), self.home)
+        ui.open_folder(os.path.join(self.home, 'Samples'))
+        ui.open_folder(self.kit)
+        ui.click_button('ADD ALL')
+        kit_files = [p for p in clicks.column_listing(self.kit)]
+        self.assertEqual(len(kit_files), 6)
+        bin_rows = (ui.layout.bin_list[:2] + (ui.layout.bin_list[2], len(kit_files) * ui.layout.row_height))
+        ui.wait_for_screen(lambda shot: xtest.area_failures(
+            shot, [bin_rows + (clicks.BIN_TEXT, 60, 6 * len(kit_files), 'BIN rows')], ui.window['x'], ui.window['y']),
+            'the kit in the BIN')
+
+        ui.click_button('LOAD BIN')
+        host.wait_event('state_changed')
+        ui.wait_for_screen(ui.closed_failures, 'the browser closed after LOAD BIN')
+        time.sleep(PLAY_AFTER_LOAD_SECONDS)
+
+        # The same editor's click-through, with the kit loaded: it changes nothing to save.
+        clicks.visit_browser(ui, self.kit, self.home, last_loaded=self.kit)
+        report = host.stop()
+        instance = report['instances'][0]
+        self.assertEqual(instance['state_changes'], 1)
+        self.expect_kit_at_the_hits(output, instance['latency_samples'], kit_files)
+
+    def expect_kit_at_the_hits(self, output, latency, kit_files):
+        _, channels = read_wav(output)
+        out = channels[0]
+        _, loop_channels = read_wav(self.loop)
+        loop = loop_channels[0]
+        kit = []
+        for path in kit_files:
+            samples = read_wav(path)[1][0]
+            start = first_sound(samples)
+            kit.append((os.path.basename(path), samples[start:]))
+
+        loaded = first_sound(out)
+        self.assertIsNotNone(loaded, 'the output stayed silent')
+        self.assertGreater(loaded, 0)
+        window = 4800   # 100 ms of each sample
+        starts = [s for s in sound_starts(out, loaded, 240) if s + window <= len(out)][:8]
+        self.assertGreaterEqual(len(starts), 4, 'too few hits after the load')
+        played = set()
+        for start in starts:
+            heard = out[start:start + window]
+            best = max(((abs(correlation(heard, samples[:window])), name) for name, samples in kit), key=lambda c: c[0])
+            self.assertGreater(best[0], 0.999, 'the output at frame %d is no kit sample (best %s)' % (start, best))
+            self.assertTrue(rises_at(loop, start - latency, 64),
+                            'the %s at frame %d has no hit in the input one look-ahead earlier' % (best[1], start))
+            played.add(best[1])
+        # Kicks and snares reach different layers, and round robins alternate.
+        self.assertGreaterEqual(len(played), 3, played)
+
+    def test_click_through_at_double_scale_and_an_editor_closed_under_its_open_menu(self):
+        host, ui = self.start_host('x2', 2)
+        clicks.visit_browser(ui, '/', self.home)
+
+        # The window closed while the PLACES menu is open: the menu goes with the editor.
+        ui.open(self.home)
+        ui.click_button('PLACES')
+        xtest.wait_until(ui.menus, 10, what='the PLACES menu')
+        self.x.close_window(self.x.window_by_id(ui.window['window_id']))
+        host.wait_event('editor_closed')
+        xtest.wait_until(lambda: not ui.menus(), 10, what='the menu gone with its editor')
+
+        report = host.stop()
+        self.assertEqual(report['instances'][0]['state_changes'], 0)
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 5:
+        sys.exit(__doc__)
+    BrowserInHost.kpadhost, BrowserInHost.bundle, BrowserInHost.demogen, BrowserInHost.work = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
