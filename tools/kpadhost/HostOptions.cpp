@@ -395,7 +395,8 @@ juce::String usageText()
            "marking the project modified; parameter gestures) and a report at the end. SIGTERM, SIGINT or\n"
            "the line \"stop\" in the control file end it early the same orderly way: editors closed, audio\n"
            "stopped, outputs and states written, exit 0. The control file also takes \"open K\" and\n"
-           "\"close K\" (K or all); the host deletes it once read. --reopen N closes and reopens every\n"
+           "\"close K\" (K or all) and \"remove K\" (instance K is unloaded while the others play on;\n"
+           "its output is silent from then on and it saves no state); the host deletes it once read. --reopen N closes and reopens every\n"
            "editor N times while the audio plays, each state lasting --reopen-ms (default 100).\n";
 }
 } // namespace kpadhost
