@@ -9,7 +9,7 @@ of X-server screenshots at the places the layout gives.
 `window` is an editor window as kpadhost play reports it ({'x': ..., 'y': ...}); the editor's
 processor may have other instances beside it. The visit leaves the editor as it found it: the
 popup closed with the link selection unchanged, the name unchanged, no overlay up, the mouse
-parked outside the editor.
+resting on a spot that has no tooltip.
 """
 import time
 
@@ -115,66 +115,95 @@ def _check(desktop, pattern, step, check, what, timeout=10):
         raise xtest.XTestError('%s: %s' % (what, e))
 
 
+class OverlayVisit:
+    """One editor's overlays visited step by step (each step leaves the editor as it found it)."""
+
+    def __init__(self, desktop, window, layout, pattern, others=0):
+        self.desktop, self.layout, self.pattern, self.others = desktop, layout, pattern, others
+        self.left, self.top = window['x'], window['y']
+
+    def at(self, bounds):
+        x, y = self.layout.centre_of(bounds)
+        return self.left + x, self.top + y
+
+    def pixel(self, shot, point):
+        return shot.pixel(self.left + point[0], self.top + point[1])
+
+    def check(self, step, check, what, timeout=10):
+        return _check(self.desktop, self.pattern, step, check, what, timeout)
+
+    def link_popup(self):
+        """The LINK popup opens under its button with NONE marked and closes on a second click."""
+        layout = self.layout
+        px, py, pw, _ = layout.popup(self.others)
+        row = layout.popup_row(0)
+        probe = (px + pw - layout.scaled(8), row[1] + row[3] // 2)   # right of NONE's text, over the header
+        before = probes.artwork_colour(layout, *probe)
+
+        def marked(shot):
+            return popup_marks(shot, self.left, self.top, layout, 1)[0]
+
+        self.desktop.click(*self.at(layout.link))
+        self.check('popup', lambda shot: [f for f in (
+            None if marked(shot) else 'NONE not marked',
+            None if not xtest.colour_near(self.pixel(shot, probe), before, 8) else 'popup panel not drawn') if f],
+            'LINK popup opened')
+        self.desktop.click(*self.at(layout.link))
+        self.check('popup-closed', lambda shot: [] if not marked(shot) and xtest.colour_near(self.pixel(shot, probe), before, 4)
+                   else ['popup still shown'], 'LINK popup closed')
+
+    def name_editor(self):
+        """The NAME cell opens the name editor over it; Escape drops what was typed."""
+        layout = self.layout
+        nx, ny, nw, nh = layout.name_cell
+        value_area = (nx, ny + nh // 3, nw, nh - nh // 3)
+
+        def typed(shot):
+            return text_extent(shot, self.left, self.top, value_area, lambda c: xtest.colour_near(c, CREAM, 60))
+
+        self.desktop.click(*self.at(layout.name_cell))
+        time.sleep(0.15)
+        self.desktop.type_text('Temp')
+        self.check('name', lambda shot: [] if typed(shot) > 0 else ['no typed text over the NAME cell'], 'name editor open')
+        self.desktop.key('Escape')
+        self.check('name-closed', lambda shot: [] if typed(shot) == 0 else ['typed text still shown'], 'name editor closed')
+
+    def tooltip(self):
+        """After 1.5 s on the SAMPLES button its tooltip bubble shows below it; it goes with the mouse."""
+        layout = self.layout
+        sx, sy, _, sh = layout.samples
+        point = (sx + layout.scaled(10), sy + sh + round(7 * layout.c) + layout.scaled(3))
+        self.desktop.move(*self.at(layout.samples))
+        time.sleep(TOOLTIP_WAIT_S)
+        self.check('tooltip', lambda shot: [] if xtest.colour_near(self.pixel(shot, point), BUBBLE_FILL, 3)
+                   else ['no bubble under SAMPLES: %s' % (self.pixel(shot, point),)], 'tooltip bubble shown')
+        self.desktop.move(self.left + layout.scaled(300), self.top + layout.scaled(40))
+        self.check('tooltip-gone', lambda shot: [] if not xtest.colour_near(self.pixel(shot, point), BUBBLE_FILL, 3)
+                   else ['the bubble stays'], 'tooltip bubble hidden')
+
+    def about_overlay(self):
+        """The logo opens the about overlay; a click anywhere closes it."""
+        layout = self.layout
+        point = layout.about_panel_point()
+        expected = over(probes.artwork_colour(layout, *point), ABOUT_FILL, 0x2e)
+        self.desktop.click(*self.at(layout.logo))
+        self.check('about', lambda shot: [] if xtest.colour_near(self.pixel(shot, point), expected, 4)
+                   else ['about panel at %d,%d: %s, expected %06x' % (point + (self.pixel(shot, point), expected))],
+                   'about overlay shown')
+        self.desktop.click(self.left + point[0], self.top + point[1])
+        self.check('about-closed', lambda shot: [] if not xtest.colour_near(self.pixel(shot, point), expected, 2)
+                   else ['about panel still shown'], 'about overlay closed')
+
+    def park_mouse(self):
+        self.desktop.move(self.left + self.layout.width // 2, self.top + self.layout.height - 2)
+
+
 def visit_link_overlays(desktop, window, layout, pattern, others=0):
     """Opens and closes the LINK popup, the name editor, a tooltip and the about overlay of one
     editor, checking each on the screen. `pattern` names screenshots ('dir/visit-%s')."""
-    left, top = window['x'], window['y']
-
-    def at(bounds):
-        x, y = layout.centre_of(bounds)
-        return left + x, top + y
-
-    # The LINK popup opens under its button with NONE marked, and closes on a second click.
-    desktop.click(*at(layout.link))
-    px, py, pw, ph = layout.popup(others)
-
-    def popup_open(shot):
-        failures = []
-        inside = shot.pixel(left + px + pw - layout.scaled(2), top + py + ph // 2)
-        if xtest.colour_near(inside, probes.artwork_colour(layout, px + pw - layout.scaled(2), py + ph // 2), 2):
-            failures.append('popup panel not drawn')
-        if not popup_marks(shot, left, top, layout, 1)[0]:
-            failures.append('NONE not marked')
-        return failures
-    _check(desktop, pattern, 'popup', popup_open, 'LINK popup opened')
-    desktop.click(*at(layout.link))
-    _check(desktop, pattern, 'popup-closed',
-           lambda shot: [] if not popup_marks(shot, left, top, layout, 1)[0] else ['popup still shown'],
-           'LINK popup closed')
-
-    # The NAME cell opens the name editor; Escape drops what was typed.
-    desktop.click(*at(layout.name_cell))
-    time.sleep(0.15)
-    desktop.type_text('Temp')
-    nx, ny, nw, nh = layout.name_cell
-    typed = _check(desktop, pattern, 'name',
-                   lambda shot: [] if text_extent(shot, left, top, (nx, ny + nh // 3, nw, nh - nh // 3),
-                                                  lambda c: xtest.colour_near(c, CREAM, 60)) > 0
-                   else ['no typed text over the NAME cell'], 'name editor open')
-    desktop.key('Escape')
-
-    # A tooltip: after 1.5 s on the SAMPLES button the bubble shows below it.
-    sx, sy, sw, sh = layout.samples
-    desktop.move(*at(layout.samples))
-    time.sleep(TOOLTIP_WAIT_S)
-    bubble_point = (sx + layout.scaled(10), sy + sh + round(7 * layout.c) + layout.scaled(3))
-    _check(desktop, pattern, 'tooltip',
-           lambda shot: [] if xtest.colour_near(shot.pixel(left + bubble_point[0], top + bubble_point[1]), BUBBLE_FILL, 3)
-           else ['no bubble under SAMPLES: %s' % (shot.pixel(left + bubble_point[0], top + bubble_point[1]),)],
-           'tooltip bubble shown')
-
-    # The logo opens the about overlay; a click anywhere closes it.
-    desktop.click(*at(layout.logo))
-    ax, ay = layout.about_panel_point()
-    expected = over(probes.artwork_colour(layout, ax, ay), ABOUT_FILL, 0x2e)
-    _check(desktop, pattern, 'about',
-           lambda shot: [] if xtest.colour_near(shot.pixel(left + ax, top + ay), expected, 4)
-           else ['about panel at %d,%d: %s, expected %06x' % (ax, ay, shot.pixel(left + ax, top + ay), expected)],
-           'about overlay shown')
-    desktop.click(left + ax, top + ay)
-    _check(desktop, pattern, 'about-closed',
-           lambda shot: [] if not xtest.colour_near(shot.pixel(left + ax, top + ay), expected, 2)
-           else ['about panel still shown'], 'about overlay closed')
-
-    desktop.move(left + layout.width + 40, top + layout.height + 40)
-    return typed
+    visit = OverlayVisit(desktop, window, layout, pattern, others)
+    visit.link_popup()
+    visit.name_editor()
+    visit.tooltip()
+    visit.about_overlay()
+    visit.park_mouse()
