@@ -1,12 +1,15 @@
 #pragma once
 
+#include "DialogLook.h"
 #include "PluginEditor.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Dims the editor, swallows its clicks and shows a centred panel with a title,
 // a message and two or three buttons. The first button is the rightmost; a
-// third button with empty text is not shown. The dialog never closes itself:
-// its owner does.
+// third button with empty text is not shown. A click on a button calls its
+// callback (when set) from inside the click, so a callback that closes the
+// dialog posts that work instead. Keys and clicks beside the buttons do
+// nothing. The dialog never closes itself: its owner does.
 class TovaruautosamplerAudioProcessorEditor::ChoiceDialogComponent : public juce::Component
 {
 public:
@@ -23,17 +26,11 @@ public:
     const juce::String& getMessage() const noexcept { return message; }
 
 private:
-    class ButtonLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&,
-                                   bool highlighted, bool down) override;
-        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
-        juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    };
+    class ButtonLookAndFeel : public zolvadeck::dialog::ButtonLook {};
 
     float getScale() const noexcept;
-    juce::Rectangle<int> getPanelBounds() const;
+    juce::Rectangle<int> getPanelBounds() const noexcept;
+    juce::Rectangle<int> getContentBounds() const noexcept;
 
     juce::String title, message;
     std::function<void()> firstCallback, secondCallback, thirdCallback;

@@ -1,7 +1,71 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
+#include "TextInputDialogComponent.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
+
+void Editor::showDialog (juce::Component& dialog)
+{
+    addAndMakeVisible (dialog);
+    dialog.setBounds (getLocalBounds());
+    dialog.toFront (true);
+    repaint();
+}
+
+void Editor::bringDialogToFront (juce::Component& dialog)
+{
+    dialog.toFront (true);
+}
+
+void Editor::closeChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot)
+{
+    slot.reset();
+    repaint();
+}
+
+void Editor::showTextInputDialog (const juce::String& title, const juce::String& message,
+                                  const juce::String& initialText, std::function<void (juce::String)> onOk)
+{
+    if (textInputDialog != nullptr)
+    {
+        bringDialogToFront (*textInputDialog);
+        return;
+    }
+
+    const juce::Component::SafePointer<Editor> safeEditor (this);
+    auto okWrapper = [safeEditor, onOk = std::move (onOk)] (juce::String text)
+    {
+        juce::MessageManager::callAsync ([safeEditor, onOk, text]
+        {
+            if (auto* editor = safeEditor.getComponent())
+            {
+                editor->closeTextInputDialog();
+                if (onOk)
+                    onOk (text);
+            }
+        });
+    };
+    auto cancelWrapper = [safeEditor]
+    {
+        juce::MessageManager::callAsync ([safeEditor]
+        {
+            if (auto* editor = safeEditor.getComponent())
+                editor->closeTextInputDialog();
+        });
+    };
+
+    textInputDialog = std::make_unique<TextInputDialogComponent> (title, message, initialText, std::move (okWrapper),
+                                                                  std::move (cancelWrapper));
+    showDialog (*textInputDialog);
+    textInputDialog->focusTextField();
+    repaint();
+}
+
+void Editor::closeTextInputDialog()
+{
+    textInputDialog.reset();
+    repaint();
+}
 
 std::function<void()> Editor::postedToEditor (EditorAction action)
 {
@@ -19,7 +83,7 @@ void Editor::confirmQuit (std::function<void()> onConfirm, std::function<void()>
 {
     if (quitDialog != nullptr)
     {
-        quitDialog->toFront (true);
+        bringDialogToFront (*quitDialog);
         return;
     }
 
@@ -43,10 +107,7 @@ void Editor::confirmQuit (std::function<void()> onConfirm, std::function<void()>
     });
 
     quitDialog = createQuitDialog (std::move (onExport), std::move (onClose), std::move (onCancelChoice));
-    addAndMakeVisible (*quitDialog);
-    quitDialog->setBounds (getLocalBounds());
-    quitDialog->toFront (true);
-    repaint();
+    showDialog (*quitDialog);
 }
 
 std::unique_ptr<Editor::ChoiceDialogComponent> Editor::createQuitDialog (std::function<void()> onExport,
@@ -60,8 +121,7 @@ std::unique_ptr<Editor::ChoiceDialogComponent> Editor::createQuitDialog (std::fu
 
 void Editor::closeQuitDialog()
 {
-    quitDialog.reset();
-    repaint();
+    closeChoiceDialog (quitDialog);
 }
 
 // The CLEAR dialog and its flow plug in here.

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
+#include "TextInputDialogComponent.h"
 #include "EditorGeometry.h"
 #include "EditorScale.h"
 #include "PluginProcessor.h"
@@ -41,8 +42,9 @@ void Editor::resized()
 
     aboutOverlay.setBounds (getLocalBounds());
     aboutOverlay.toFront (false);
-    for (auto* dialog : { clearDialog.get(), exportChoiceDialog.get(), exportReportDialog.get(), quitDialog.get(),
-                          presetConfirmDialog.get(), presetFallbackDialog.get() })
+    for (auto* dialog : std::initializer_list<juce::Component*> {
+             clearDialog.get(), exportChoiceDialog.get(), exportReportDialog.get(), quitDialog.get(),
+             presetConfirmDialog.get(), presetFallbackDialog.get(), textInputDialog.get() })
         if (dialog != nullptr)
             dialog->setBounds (getLocalBounds());
 

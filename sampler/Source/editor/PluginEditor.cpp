@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
+#include "TextInputDialogComponent.h"
 #include "EditorPalette.h"
 #include "EditorResources.h"
 #include "EditorScale.h"
@@ -84,6 +85,7 @@ Editor::~TovaruautosamplerAudioProcessorEditor()
 {
     stopTimer();
     settingsPanel.reset();
+    textInputDialog.reset();
     presetConfirmDialog.reset();
     presetFallbackDialog.reset();
 

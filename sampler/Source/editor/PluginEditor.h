@@ -23,13 +23,15 @@ class TovaruautosamplerAudioProcessor;
 //   EditorSlotRename.cpp      the in-place slot rename field
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
 //   EditorLearnPanel.cpp      noise-floor learn panel
-//   EditorDialogs.cpp         quit dialog; CLEAR, EXPORT, SETTINGS and preset entry points
+//   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input; quit
+//                             dialog; CLEAR, EXPORT, SETTINGS and preset entry points
 //   EditorHints.cpp           hint layer entry points
 //   EditorAudioSetup.cpp      device inputs for the slot routes; device-change watch entry point
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
 // EditorAnimation, LevelText, EditorResources (embedded art and fonts). Components and looks:
-// HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent.
+// HeaderControlLookAndFeel, AboutOverlayComponent, ChoiceDialogComponent,
+// TextInputDialogComponent (with DialogGeometry and DialogLook).
 //
 // Everything runs on the message thread. The editor polls its processor on the
 // tick and writes some processor members directly (slot flags and gains, armed,
@@ -40,8 +42,10 @@ class TovaruautosamplerAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     using HeaderControlLookAndFeel = zolvadeck::HeaderControlLookAndFeel;
     using AboutOverlayComponent = zolvadeck::AboutOverlayComponent;
-    // An in-editor question panel that covers the whole editor.
+    // In-editor dialog panels that cover the whole editor: a question with two
+    // or three buttons, and a one-line text field with CANCEL and OK.
     class ChoiceDialogComponent;
+    class TextInputDialogComponent;
 
     static constexpr int baseWidth = 700;
     static constexpr int baseHeight = 304;
@@ -172,6 +176,22 @@ private:
     // Rename (EditorSlotRename.cpp)
     void cancelSlotRename();
 
+    // Dialog panels (EditorDialogs.cpp). Every purpose has its own slot member.
+    // Opening: store the new dialog in its slot (destroying any previous one),
+    // then showDialog. A flow whose slot is already occupied brings that dialog
+    // to the front (bringDialogToFront) and drops the new request. A button
+    // whose action does more than close its own dialog runs it through
+    // postedToEditor, so the dialog is never destroyed inside its own click.
+    void showDialog (juce::Component& dialog);
+    static void bringDialogToFront (juce::Component& dialog);
+    void closeChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot);
+    // Asks for one line of text. OK closes the dialog, then calls onOk with the
+    // text; CANCEL, Escape or a press beside the panel only closes it. While one
+    // is open a second request brings it to the front and drops onOk.
+    void showTextInputDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                              std::function<void (juce::String)> onOk);
+    void closeTextInputDialog();
+
     // Dialog flows (EditorDialogs.cpp). CLEAR, EXPORT, SETTINGS and the preset
     // menu are entry points the dialog and preset flows fill in.
     std::unique_ptr<ChoiceDialogComponent> createQuitDialog (std::function<void()> onExport,
@@ -235,6 +255,7 @@ private:
 
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, quitDialog,
         presetConfirmDialog, presetFallbackDialog;
+    std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     juce::String currentPresetName { "DEFAULT" };
     juce::String presetBaselineSnapshot;

@@ -1,7 +1,11 @@
 #pragma once
 #include "../SamplerRig.h"
+#include "ChoiceDialogComponent.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TextInputDialogComponent.h"
+#include <algorithm>
+#include <vector>
 
 namespace juce
 {
@@ -28,7 +32,55 @@ struct ZolvadeckEditorTestAccess
     static float cellFlash (const Editor& e, int column, int row) { return e.cellFlash[(size_t) (row * 12 + column)]; }
     static const zolvadeck::MeterBallistics& meter (const Editor& e, int slot) { return e.meters[(size_t) slot]; }
     static float selectAmount (const Editor& e, int slot) { return e.slotSelectAmount[(size_t) slot]; }
+
+    // Dialog panels.
+    using ChoiceDialog = Editor::ChoiceDialogComponent;
+    using TextDialog = Editor::TextInputDialogComponent;
+    static ChoiceDialog* presetConfirmDialog (Editor& e) { return e.presetConfirmDialog.get(); }
+    static TextDialog* textInputDialog (Editor& e) { return e.textInputDialog.get(); }
+    // Opens a question in the preset-confirmation slot, as a flow does.
+    static void openChoiceDialog (Editor& e, std::unique_ptr<ChoiceDialog> dialog)
+    {
+        e.presetConfirmDialog = std::move (dialog);
+        e.showDialog (*e.presetConfirmDialog);
+    }
+    static void showTextInputDialog (Editor& e, const juce::String& title, const juce::String& message,
+                                     const juce::String& initialText, std::function<void (juce::String)> onOk)
+    {
+        e.showTextInputDialog (title, message, initialText, std::move (onOk));
+    }
 };
+
+// A dialog's visible buttons, left to right.
+inline std::vector<juce::TextButton*> visibleButtonsOf (juce::Component* dialog)
+{
+    std::vector<juce::TextButton*> buttons;
+    if (dialog != nullptr)
+        for (auto* child : dialog->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->isVisible())
+                buttons.push_back (button);
+
+    std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+    return buttons;
+}
+
+// The texts of a dialog's visible buttons, left to right.
+inline std::vector<juce::String> buttonTextsOf (juce::Component* dialog)
+{
+    std::vector<juce::String> texts;
+    for (auto* button : visibleButtonsOf (dialog))
+        texts.push_back (button->getButtonText());
+    return texts;
+}
+
+// The dialog's visible button with this text, or none.
+inline juce::TextButton* buttonNamed (juce::Component* dialog, const juce::String& text)
+{
+    for (auto* button : visibleButtonsOf (dialog))
+        if (button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
 
 // A processor driven as the device does, with its editor on top. Time reaches
 // the editor through its clock seam; mouse presses are real mouse events at
