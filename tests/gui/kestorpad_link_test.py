@@ -20,7 +20,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_link_overlays as overlays  # noqa: E402
 import xtest  # noqa: E402
-from kpadhost_play import HostPlay, plugin_state  # noqa: E402
+from kpadhost_play import HostPlay, plugin_state, vst3_parameter_id  # noqa: E402
 
 SCREEN = (1420, 820)                   # three x1 editors, or one at x2
 WINDOWS = {1: (0, 0), 2: (710, 0), 3: (0, 410)}
@@ -120,12 +120,16 @@ class LinkInHost(unittest.TestCase):
                     else ['button text %d px wide, LINK was %d, 2 LINKS %d' % (button_width(shot), plain, two_links)],
                     'HH on the button')
 
-        # The host removes HH: the first instance unlinks it and reads LINK again.
+        # The host removes HH. Closing its window detaches the plug-in's event loop from every other
+        # editor of the process (JUCE 7.0.5's VST3 wrapper forgets the host's shared run loop), so
+        # the first editor is opened again to be seen: it has unlinked HH and reads LINK.
         self.host.request('remove 3')
         self.host.wait_event('instance_removed', where=lambda e: e['instance'] == 3)
+        start = len(self.host.events)
+        self.host.request('close 1', 'open 1')
+        first = self.host.wait_event('editor_opened', after=start, where=lambda e: e['instance'] == 1)
         self.screen(lambda shot: [] if abs(button_width(shot) - plain) <= 1
                     else ['button text %d px wide, LINK was %d' % (button_width(shot), plain)], 'LINK again')
-        time.sleep(0.3)
 
         self.host.request('stop')
         report = self.host.stop(how=None)
@@ -136,9 +140,11 @@ class LinkInHost(unittest.TestCase):
         self.assertEqual(saved.get('selectedInstanceLinkIds', ''), '')
         self.assertEqual(plugin_state(os.path.join(self.work, 'three', 'end-2.state')).get('instanceLinkName'), 'Kick')
 
-        # Choosing the first partner switched linking on, each parameter in one gesture.
-        gestures = [e for e in self.host.events_named('gesture_begin') if e['instance'] == 1]
-        self.assertEqual(len(gestures), 2, gestures)
+        # Choosing the first partner switched linking on, and losing the last one switched it off:
+        # mode and enable, each in a gesture of its own.
+        mode, enable = vst3_parameter_id('instanceLinkMode'), vst3_parameter_id('instanceLinkEnable')
+        gestures = [int(e['id']) for e in self.host.events_named('gesture_begin') if e['instance'] == 1]
+        self.assertEqual(gestures, [mode, enable, mode, enable])
 
     def test_every_link_overlay_opens_and_closes_at_x1_and_x2(self):
         for preset in (0, 2):
