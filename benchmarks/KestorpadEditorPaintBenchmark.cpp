@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include "PluginEditor.h"
@@ -157,7 +158,45 @@ void BM_EditorFullPaintWithTheBrowserOpen (benchmark::State& state)
 
     state.counters["bin_rows"] = editor.binFiles.size();
 }
+
+/** The same paint while the about overlay fades in over the sections (a transparency layer),
+    with the LINK popup open over three partners and a tooltip bubble showing. */
+void BM_EditorFullPaintWithOverlaysAtTwiceTheSize (benchmark::State& state)
+{
+    useScratchHome();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    NewProjectAudioProcessor processor;
+    std::array<NewProjectAudioProcessor, 3> partners;
+    processor.prepareToPlay (48000.0, 512);
+    processor.addSampleFiles (writeKit());
+
+    UiSettings::setSharedUiScalePreset (2);
+    NewProjectAudioProcessorEditor editor (processor);
+    editor.stopTimer();
+    feedDisplayFrames (processor);
+    editor.timerCallback();
+
+    editor.toggleInstanceLinkList();
+    editor.instanceLinkRowClicked (1);
+    editor.instanceLinkRowClicked (2);
+    editor.tooltipBubble.setBounds (editor.getTooltipBubbleBounds ("Input gain.\nTrims the incoming signal before detection, "
+                                                                   "meters, scope, and dry/wet mix.", editor.inputKnob.getBounds()));
+    editor.tooltipBubble.setText ("Input gain.\nTrims the incoming signal before detection, meters, scope, and dry/wet mix.");
+    editor.tooltipBubble.setVisible (true);
+    editor.aboutVisible = true;
+    editor.aboutAlpha = 0.5f;
+
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
+    }
+}
 } // namespace
 
 BENCHMARK (BM_EditorFullPaintAtTwiceTheSize)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullPaintWithTheBrowserOpen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullPaintWithOverlaysAtTwiceTheSize)->Unit (benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 #include "EditorEnvironment.h"
 
 /** Kestorpad's editor environment driven by hand: time, mouse and modifier
-    keys are what the test sets, so a test runs editor ticks without waiting
-    and without a display. Include it only where Kestorpad's headers are seen. */
+    keys are what the test sets, and a file chooser opens nowhere: the test
+    reads what it was opened with and answers it with choose(). So a test runs
+    editor ticks without waiting and without a display. Include it only where
+    Kestorpad's headers are seen. */
 class ManualEditorEnvironment : public kestorpad::EditorEnvironment
 {
 public:
@@ -11,7 +13,32 @@ public:
     juce::Point<float> getMouseScreenPosition() const override { return mouse; }
     juce::ModifierKeys getCurrentModifiersRealtime() const override { return modifiers; }
 
+    std::unique_ptr<juce::FileChooser> launchFileChooser (const kestorpad::FileChooserRequest& request,
+                                                          std::function<void (const juce::File&)> onChosen) override
+    {
+        ++choosersOpened;
+        chooserRequest = request;
+        pendingChoice = std::move (onChosen);
+        return {};
+    }
+
+    /** Answers the open chooser as a user would (File() cancels); false when none is open. */
+    bool choose (const juce::File& file)
+    {
+        if (pendingChoice == nullptr)
+            return false;
+
+        const auto answer = std::move (pendingChoice);
+        pendingChoice = nullptr;
+        answer (file);
+        return true;
+    }
+
     double nowMs = 1000.0;
     juce::Point<float> mouse { -100000.0f, -100000.0f };   // far from any editor
     juce::ModifierKeys modifiers;
+
+    int choosersOpened = 0;
+    kestorpad::FileChooserRequest chooserRequest;           // what the last chooser was opened with
+    std::function<void (const juce::File&)> pendingChoice;
 };

@@ -117,6 +117,30 @@ TEST_F (RegistryFixture, IdChecksGenerationAndListing)
     EXPECT_EQ (renamed[1].name, "Snare");
 }
 
+TEST_F (RegistryFixture, RemembersWhichIdsLeftAfterAPointInTime)
+{
+    const auto a = registry->claimEntry (0xA, "a");
+    const auto since = registry->getDepartureCount();
+    const auto b = registry->claimEntry (0xB, "b");
+    EXPECT_FALSE (registry->hasIdDepartedSince (0xB, since));   // still held
+
+    registry->releaseEntry (b);
+    registry->setEntryId (a, 0xD);                              // a restore gives the entry its saved id
+    EXPECT_TRUE (registry->hasIdDepartedSince (0xB, since));
+    EXPECT_TRUE (registry->hasIdDepartedSince (0xA, since));
+    EXPECT_FALSE (registry->hasIdDepartedSince (0xC, since));   // never held
+    EXPECT_FALSE (registry->hasIdDepartedSince (0xB, registry->getDepartureCount()));   // left before that point
+
+    registry->claimEntry (0xB, "b again");
+    EXPECT_FALSE (registry->hasIdDepartedSince (0xB, since));   // back again
+
+    // Only the newest departures are remembered.
+    for (uint64_t id = 0x100; id < 0x100 + 1100; ++id)
+        registry->releaseEntry (registry->claimEntry (id, {}));
+    EXPECT_FALSE (registry->hasIdDepartedSince (0x100, since));
+    EXPECT_TRUE (registry->hasIdDepartedSince (0x100 + 1099, since));
+}
+
 TEST_F (MaskingFixture, HardRuleTable)
 {
     struct Case

@@ -47,7 +47,8 @@ void fillBus (juce::AudioBuffer<float>& hostBuffer, int firstChannel, int numCha
 
 SideBySideRenderer::SideBySideRenderer (std::vector<juce::AudioProcessor*> pluginsToRun, const RenderRequest& r,
                                         HostPlayHead* head)
-    : plugins (std::move (pluginsToRun)), request (r), playHead (head)
+    : plugins (std::move (pluginsToRun)), request (r), playHead (head),
+      skipped (std::make_unique<std::atomic<bool>[]> (plugins.size()))
 {
     request.blockSize = juce::jmax (1, request.blockSize);
 
@@ -86,12 +87,20 @@ void SideBySideRenderer::renderBlock (int start, int n, std::vector<juce::AudioB
     AudioThreadCounts::beginBlock();
 
     for (size_t i = 0; i < plugins.size(); ++i)
-        processOne (i, start, n, outputs[i]);
+        if (! skipped[i].load())
+            processOne (i, start, n, outputs[i]);
 
     if (playHead != nullptr)
         playHead->advance (n);
 
     counts.endBlock();
+    blocksRendered.fetch_add (1);
+}
+
+void SideBySideRenderer::skipPlugin (size_t index) noexcept
+{
+    if (index < plugins.size())
+        skipped[index].store (true);
 }
 
 void SideBySideRenderer::processOne (size_t index, int start, int n, juce::AudioBuffer<float>& output) noexcept

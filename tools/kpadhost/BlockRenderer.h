@@ -1,6 +1,8 @@
 #pragma once
 #include "AudioThreadCounts.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace kpadhost
@@ -42,6 +44,13 @@ public:
 
     const AudioThreadCounts& getCounts() const noexcept { return counts; }
 
+    /** From the next block on, the plug-in is no longer called and its output stays silent
+        (a host removing it from a track). Any thread. */
+    void skipPlugin (size_t index) noexcept;
+
+    /** Blocks rendered so far; the audio thread counts each block once it is whole. */
+    juce::int64 getBlocksRendered() const noexcept { return blocksRendered.load(); }
+
 private:
     void processOne (size_t index, int start, int n, juce::AudioBuffer<float>& output) noexcept;
 
@@ -51,6 +60,8 @@ private:
     std::vector<juce::AudioBuffer<float>> scratch;
     size_t patternIndex = 0;
     AudioThreadCounts counts;
+    std::unique_ptr<std::atomic<bool>[]> skipped;
+    std::atomic<juce::int64> blocksRendered { 0 };
 };
 
 /** Renders request.totalFrames frames through the plug-ins; one output buffer per instance.

@@ -141,7 +141,8 @@ juce::String saveStates (const HostOptions& options, PluginList& plugins, juce::
 
     for (size_t i = 0; i < plugins.size(); ++i)
     {
-        const auto file = options.statesOut.outputForInstance ((int) i + 1, (int) plugins.size());
+        const auto file = plugins[i] != nullptr ? options.statesOut.outputForInstance ((int) i + 1, (int) plugins.size())
+                                                : juce::File();   // a removed instance has no state
         juce::String error;
 
         if (file != juce::File() && ! saveStateToFile (plugins[i]->processor(), file, error))

@@ -395,8 +395,10 @@ juce::String usageText()
            "marking the project modified; parameter gestures) and a report at the end. SIGTERM, SIGINT or\n"
            "the line \"stop\" in the control file end it early the same orderly way: editors closed, audio\n"
            "stopped, outputs and states written, exit 0. The control file also takes \"open K\" and\n"
-           "\"close K\" (K or all), and \"param K id=normalised\" (the host's own edit of a parameter, as\n"
-           "automation or a host undo makes it); the host deletes it once read. --reopen N closes and\n"
-           "reopens every editor N times while the audio plays, each state lasting --reopen-ms (default 100).\n";
+           "\"close K\" (K or all), \"param K id=normalised\" (the host's own edit of a parameter, as\n"
+           "automation or a host undo makes it) and \"remove K\" (instance K is unloaded while the others\n"
+           "play on; its output is silent from then on and it saves no state); the host deletes it once read.\n"
+           "--reopen N closes and reopens every editor N times while the audio plays, each state lasting\n"
+           "--reopen-ms (default 100).\n";
 }
 } // namespace kpadhost

@@ -94,6 +94,7 @@ public:
             return failCommand ("play needs an X display for the editors (DISPLAY is not set or not usable); use --no-editors for audio alone");
 
         rate = inputs.sampleRate();
+        removedReports.resize ((size_t) options.instances);
         error = setUpInstances (options, rate, plugins, parametersSet, [this] (int k, HostedPlugin& plugin)
         {
             watches.push_back (std::make_unique<ProjectChangeWatch> (plugin.processor(), k, log));
@@ -102,6 +103,7 @@ public:
         if (error.isNotEmpty())
             return failCommand (error);
 
+        pluginName = plugins.front()->description().name;
         prepareAndStart();
 
         if (options.openEditors)
@@ -166,13 +168,16 @@ private:
         if (slot != nullptr)
             return true;
 
+        if (plugins[(size_t) k - 1] == nullptr)
+            return false;
+
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugins[(size_t) k - 1]->processor().createEditorIfNeeded());
 
         if (editor == nullptr)
             return false;
 
         const auto position = placer.placeFor (k, { editor->getWidth(), editor->getHeight() });
-        const auto title = plugins[(size_t) k - 1]->description().name + " " + juce::String (k);
+        const auto title = pluginName + " " + juce::String (k);
         slot = std::make_unique<EditorWindow> (std::move (editor), title, position,
                                                [this, k] { closeRequested[(size_t) k - 1] = true; },
                                                [this, k] { if (windows[(size_t) k - 1] != nullptr) log.post ("editor_resized", describeWindow (k)); });
@@ -286,6 +291,10 @@ private:
             }
             else if (verb == "param")
                 problem = setParameterOfInstance (target);
+            else if (verb == "remove" && target.containsOnly ("0123456789") && k >= 1 && k <= options.instances)
+            {
+                removeInstance (k);
+            }
             else
                 problem = "unknown request";
 
@@ -303,13 +312,31 @@ private:
         const auto assignment = request.fromFirstOccurrenceOf (" ", false, false).trim();
         const auto k = instance.getIntValue();
 
-        if (! instance.containsOnly ("0123456789") || k < 1 || k > (int) plugins.size() || ! assignment.contains ("="))
+        if (! instance.containsOnly ("0123456789") || k < 1 || k > (int) plugins.size() || plugins[(size_t) k - 1] == nullptr || ! assignment.contains ("="))
             return "param K id=normalised expected";
 
         ParameterRequest parameter;
         parameter.key = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
         parameter.value = assignment.fromFirstOccurrenceOf ("=", false, false);
         return applyParameterRequest (plugins[(size_t) k - 1]->processor(), parameter);
+    }
+
+    /** Takes instance k out as a host does when the user deletes the plug-in: its editor
+        closes, the audio thread stops calling it (its output stays silent) and it is unloaded. */
+    void removeInstance (int k)
+    {
+        auto& plugin = plugins[(size_t) k - 1];
+
+        if (plugin == nullptr)
+            return;
+
+        closeEditor (k, "removed");
+        playback->removePlugin ((size_t) k - 1);
+        removedReports[(size_t) k - 1] = watches[(size_t) k - 1]->describe();
+        watches[(size_t) k - 1].reset();
+        plugin->release();
+        plugin.reset();
+        log.post ("instance_removed", JsonObject().with ("instance", k));
     }
 
     int finish (const juce::String& stoppedBy)
@@ -340,6 +367,15 @@ private:
             if (file != juce::File() && ! writeWavFile (file, outputs[i], rate, options.outputFormat, error))
                 return failCommand (error);
 
+            if (plugins[i] == nullptr)
+            {
+                auto report = removedReports[i];
+                report.getDynamicObject()->setProperty ("instance", k);
+                report.getDynamicObject()->setProperty ("removed", true);
+                instanceReports.add (report);
+                continue;
+            }
+
             auto report = watches[i]->describe();
             auto* object = report.getDynamicObject();
             object->setProperty ("instance", k);
@@ -355,7 +391,7 @@ private:
         }
 
         log.post ("finished", JsonObject()
-                                  .with ("plugin", plugins.front()->description().name)
+                                  .with ("plugin", pluginName)
                                   .with ("stopped_by", stoppedBy)
                                   .with ("sample_rate", rate)
                                   .with ("block_size", options.blockSize)
@@ -377,6 +413,8 @@ private:
     juce::Array<juce::var> parametersSet;
     EventLog log;
     std::vector<std::unique_ptr<ProjectChangeWatch>> watches;
+    std::vector<juce::var> removedReports;   // what the watch of a removed instance saw
+    juce::String pluginName;
     std::unique_ptr<HostPlayHead> playHead;
     std::unique_ptr<RealtimePlayback> playback;
     std::vector<std::unique_ptr<EditorWindow>> windows;

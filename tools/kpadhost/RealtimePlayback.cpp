@@ -56,6 +56,17 @@ void RealtimePlayback::run()
     finished = true;
 }
 
+void RealtimePlayback::removePlugin (size_t index)
+{
+    renderer.skipPlugin (index);
+
+    // A block that began before the skip may still be inside the plug-in: wait until it is whole.
+    const auto seen = renderer.getBlocksRendered();
+
+    while (renderer.getBlocksRendered() == seen && thread.joinable() && ! finished.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
 std::vector<juce::AudioBuffer<float>> RealtimePlayback::takeOutputs()
 {
     const auto played = framesPlayed.load();

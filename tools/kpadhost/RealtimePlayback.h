@@ -29,6 +29,10 @@ public:
     int getLateBlocks() const noexcept       { return lateBlocks; }
     const AudioThreadCounts& getCounts() const noexcept { return renderer.getCounts(); }
 
+    /** Stops calling the plug-in (its output is silent from then on) and returns once the
+        audio thread can no longer be inside it, so the caller may unload it. */
+    void removePlugin (size_t index);
+
     /** After stop: each plug-in's output, as long as what was played. */
     std::vector<juce::AudioBuffer<float>> takeOutputs();
 

@@ -17,6 +17,17 @@ juce::ModifierKeys EditorEnvironment::getCurrentModifiersRealtime() const
     return juce::ModifierKeys::getCurrentModifiersRealtime();
 }
 
+std::unique_ptr<juce::FileChooser> EditorEnvironment::launchFileChooser (const FileChooserRequest& request,
+                                                                      std::function<void (const juce::File&)> onChosen)
+{
+    auto chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFolder, request.patterns);
+    chooser->launchAsync (request.flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& finished)
+    {
+        onChosen (finished.getResult());
+    });
+    return chooser;
+}
+
 EditorEnvironment& EditorEnvironment::getSystem()
 {
     static EditorEnvironment system;

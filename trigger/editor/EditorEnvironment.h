@@ -1,12 +1,24 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
 
 namespace kestorpad
 {
+/** What a file chooser is opened with. */
+struct FileChooserRequest
+{
+    juce::String title;
+    juce::File initialFolder;   // File() when there is none
+    juce::String patterns;      // wildcards separated by ';'
+    int flags = 0;              // juce::FileBrowserComponent flags
+};
+
 /** What the editor reads of the world besides its processor: the clock, the
-    mouse position and the modifier keys. The editor's tick and handlers read
-    them only through this object, so a test can install its own and drive
-    time and input without waiting or a real pointer. Message thread only. */
+    mouse position and the modifier keys, and the file choosers it opens. The
+    editor's tick and handlers reach them only through this object, so a test
+    can install its own and drive time, input and choices without waiting, a
+    real pointer or a dialog. Message thread only. */
 class EditorEnvironment
 {
 public:
@@ -21,7 +33,14 @@ public:
     /** The keyboard modifiers and mouse buttons held right now. */
     virtual juce::ModifierKeys getCurrentModifiersRealtime() const;
 
-    /** The one that reads the real clock, mouse and keyboard. */
+    /** Opens an asynchronous file chooser. onChosen is called once on the message
+        thread with the chosen file, or File() when the user cancelled. The returned
+        chooser stays open while it exists; destroying it closes it without a call.
+        It may be null (a chooser that is not a juce::FileChooser). */
+    virtual std::unique_ptr<juce::FileChooser> launchFileChooser (const FileChooserRequest& request,
+                                                                   std::function<void (const juce::File&)> onChosen);
+
+    /** The one that reads the real clock, mouse and keyboard and opens real choosers. */
     static EditorEnvironment& getSystem();
 };
 

@@ -227,7 +227,12 @@ public:
     //==============================================================================
     // Missing-sample relink (EditorRelink.cpp)
     void locateMissingSample (int slot, int layer, int roundRobin);
-    void relinkMissingSample (const juce::FileChooser& chooser, int slot, int layer, int roundRobin);
+
+    /** The chooser's answer for the cell fixed when it opened; File() when cancelled. */
+    void relinkMissingSample (const juce::File& chosen, int slot, int layer, int roundRobin);
+
+    /** The chooser's wildcards: the five sample extensions in both letter cases. */
+    static juce::String getRelinkChooserPatterns();
 
     //==============================================================================
     // Detection scope (EditorScope.cpp)
@@ -330,12 +335,14 @@ public:
     //==============================================================================
     // LINK popup and instance name (EditorInstanceLink.cpp)
     void toggleInstanceLinkList();
+    void hideInstanceLinkList();
     void refreshInstanceLinkList();
     void layoutInstanceLinkList();
     void paintInstanceLinkPanel (juce::Graphics&);
     void paintInstanceLinkRow (int row, juce::Graphics&, int width, int height, bool selected);
     void instanceLinkRowClicked (int row);
     void beginInstanceNameEdit();
+    bool isOverInstanceNameEditor (juce::Point<int> point) const;
     void commitInstanceName();
     void cancelInstanceNameEdit();
     void instanceNameFocusLost();
@@ -346,10 +353,34 @@ public:
     void updateTooltip (float secondsPerTick, juce::Point<int> mouse);
     std::optional<TooltipTarget> findTooltipAt (juce::Point<int> point);
     juce::Rectangle<int> getTooltipBubbleBounds (const juce::String& text, juce::Rectangle<int> anchor) const;
+    bool isTooltipSuppressed (juce::Point<int> mouse) const;
+    void hideTooltipBubble();
+    std::optional<TooltipTarget> findBrowserTooltipAt (juce::Point<int> point);
+    std::optional<TooltipTarget> findMainTooltipAt (juce::Point<int> point);
+
+    /** The row rule of the BIN list (column -1) and the browser columns: overRow when the
+        point lies on an existing row, with the full name as target when the row cuts it short. */
+    struct ListRowTooltip
+    {
+        bool overRow = false;
+        std::optional<TooltipTarget> target;
+    };
+    ListRowTooltip findListRowTooltip (juce::ListBox& list, juce::Point<int> point, const juce::String& prefix, int column);
+    std::optional<TooltipTarget> findMatrixCellTooltip (juce::Point<int> point);
+
+    /** A matrix cell's tooltip: file, place, mapping, state, figures and path; the drop hint for an empty cell. */
+    static juce::String describeMatrixCell (const kestorpad::MatrixCellInfo& cell, int layer, int roundRobin);
 
     //==============================================================================
     // About overlay (EditorAbout.cpp)
     void paintAboutOverlay (juce::Graphics&, juce::Rectangle<int> area, float alpha);
+    juce::Rectangle<int> getLogoBox() const noexcept;
+
+    /** A press on the logo (when there is one) opens the overlay: true when it did. */
+    bool openAboutOverlayAt (juce::Point<int> point);
+
+    /** Any press while the overlay is requested closes it at once, without a fade: true when it did. */
+    bool closeAboutOverlay();
 
     //==============================================================================
     // Members. They are public because the area files, the nested list models and the

@@ -90,6 +90,10 @@ void InstanceLinkRegistry::releaseEntry (int index)
 
     const std::lock_guard<std::mutex> lock (mutex);
     auto& entry = entries[(size_t) index];
+
+    if (entry.inUse.load (acquire))
+        recordDepartureLocked (entry.instanceId.load (acquire));
+
     entry.inUse.store (false, release);
     entry.instanceId.store (0, release);
     resetEntryHistory (entry);
@@ -135,10 +139,51 @@ std::vector<LinkableInstance> InstanceLinkRegistry::listInstances (uint64_t exce
 }
 
 //==============================================================================
-void InstanceLinkRegistry::setEntryId (int index, uint64_t id) noexcept
+uint64_t InstanceLinkRegistry::getDepartureCount() const
 {
-    if (isValidIndex (index))
-        entries[(size_t) index].instanceId.store (id, release);
+    const std::lock_guard<std::mutex> lock (mutex);
+    return departureCount;
+}
+
+bool InstanceLinkRegistry::hasIdDepartedSince (uint64_t id, uint64_t since) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (id == 0 || isIdInUseLocked (id, -1))
+        return false;
+
+    for (const auto& departure : departures)
+        if (departure.id == id && departure.number > since)
+            return true;
+
+    return false;
+}
+
+void InstanceLinkRegistry::recordDepartureLocked (uint64_t id) noexcept
+{
+    if (id == 0)
+        return;
+
+    ++departureCount;
+    departures[(size_t) (departureCount % (uint64_t) rememberedDepartures)] = { id, departureCount };
+}
+
+void InstanceLinkRegistry::setEntryId (int index, uint64_t id)
+{
+    if (! isValidIndex (index))
+        return;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& entry = entries[(size_t) index];
+    const auto oldId = entry.instanceId.load (acquire);
+
+    if (oldId == id)
+        return;
+
+    entry.instanceId.store (id, release);
+
+    if (entry.inUse.load (acquire))
+        recordDepartureLocked (oldId);
 }
 
 uint64_t InstanceLinkRegistry::getEntryId (int index) const noexcept

@@ -102,11 +102,22 @@ public:
         an empty name is shown as "INST-" and the two-digit entry number. */
     std::vector<LinkableInstance> listInstances (uint64_t exceptId) const;
 
+    /** How many times an id has stopped being held by any entry (a release, or an entry
+        taking another id) since the registry was built. */
+    uint64_t getDepartureCount() const;
+
+    /** True when no entry holds the id now and it was held until a departure counted
+        after `departureCount`. Only the newest departures are remembered: an id gone
+        longer ago counts as never seen. */
+    bool hasIdDepartedSince (uint64_t id, uint64_t departureCount) const;
+
+    /** Changes an entry's id (restoring a saved id); the old id counts as departed.
+        Readers without the lock see either the old or the new id. */
+    void setEntryId (int index, uint64_t id);
+
     //==============================================================================
     // Lock-free
 
-    /** Changes an entry's id in place: readers see either the old or the new id. */
-    void setEntryId (int index, uint64_t id) noexcept;
     uint64_t getEntryId (int index) const noexcept;
 
     uint64_t currentSequence() const noexcept { return sequence.load (std::memory_order_acquire); }
@@ -135,10 +146,21 @@ private:
     bool isIdInUseLocked (uint64_t id, int exceptEntry) const noexcept;
     static void resetEntryHistory (Entry& entry) noexcept;
     static bool isPartner (const Entry& entry, const MaskQuery& query) noexcept;
+    void recordDepartureLocked (uint64_t id) noexcept;
+
+    /** An id that stopped being held, numbered by the departure count after it. */
+    struct Departure
+    {
+        uint64_t id = 0;
+        uint64_t number = 0;
+    };
+    static constexpr int rememberedDepartures = 1024;
 
     std::array<Entry, numEntries> entries;
     std::atomic<uint64_t> sequence { 0 };
     mutable std::mutex mutex;
+    std::array<Departure, rememberedDepartures> departures {};   // a ring, guarded by the mutex
+    uint64_t departureCount = 0;                                  // guarded by the mutex
 
     JUCE_DECLARE_NON_COPYABLE (InstanceLinkRegistry)
 };

@@ -315,6 +315,11 @@ public:
     void setLinkedInstanceIds (const std::vector<juce::uint64>& ids);
     void clearLinkedInstanceIds();
 
+    /** True when an instance held the id at some time since this processor was built and
+        none holds it now: a partner that was removed. A saved partner that has not been
+        loaded yet (a project still loading) was never seen, so it is not vanished. */
+    bool hasLinkedInstanceVanished (juce::uint64 id) const;
+
     /** State restore's id adoption. A saved id of 0 changes nothing. A saved id
         that another instance holds is replaced by a fresh one (regenerated).
         The id in force is stored here and in the own registry entry. */
@@ -496,6 +501,7 @@ private:
     };
     InstanceLinkRegistry& linkRegistry { InstanceLinkRegistry::getInstance() };
     InstanceLinkBlock linkBlock;
+    juce::uint64 linkDeparturesBeforeConstruction = 0;   // the registry's departure count when this was built
     int32_t linkPublishCooldown = 0;
     juce::uint64 linkHistoryStartSequence = 0;
 

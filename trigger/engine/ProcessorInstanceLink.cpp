@@ -89,6 +89,11 @@ void NewProjectAudioProcessor::clearLinkedInstanceIds()
     setLinkedInstanceIds ({});
 }
 
+bool NewProjectAudioProcessor::hasLinkedInstanceVanished (juce::uint64 id) const
+{
+    return linkRegistry.hasIdDepartedSince (id, linkDeparturesBeforeConstruction);
+}
+
 NewProjectAudioProcessor::AdoptedInstanceId NewProjectAudioProcessor::adoptRestoredInstanceId (juce::uint64 savedId)
 {
     const auto currentId = instanceId.load();

@@ -45,6 +45,7 @@ void NewProjectAudioProcessor::initialiseInstanceIdentity()
         id.store (0);
 
     linkedInstanceCount.store (0);
+    linkDeparturesBeforeConstruction = linkRegistry.getDepartureCount();
 
     const auto id = linkRegistry.generateUniqueId();
     instanceId.store (id);
