@@ -21,7 +21,7 @@ const juce::Colour markedText { 0xfff6f1e2 };
 const juce::Colour unmarkedText { 0xffccb57b };
 
 /** Sets a parameter inside its own change gesture when its normalised value differs. */
-bool setParameterInGesture (juce::AudioProcessorValueTreeState& tree, const char* id, float normalised)
+bool setLinkParameterInGesture (juce::AudioProcessorValueTreeState& tree, const char* id, float normalised)
 {
     auto* parameter = tree.getParameter (id);
 
@@ -246,10 +246,10 @@ void NewProjectAudioProcessorEditor::instanceLinkRowClicked (int row)
 
             // Choosing a partner switches linking on: Hard mode (index 0) and enabled.
             auto& tree = audioProcessor.apvts;
-            const auto modeChanged = setParameterInGesture (tree, ParameterIds::instanceLinkMode, 0.0f);
+            const auto modeChanged = setLinkParameterInGesture (tree, ParameterIds::instanceLinkMode, 0.0f);
             auto* enable = tree.getParameter (ParameterIds::instanceLinkEnable);
             const auto enableChanged = enable != nullptr && enable->getValue() < 0.5f
-                                       && setParameterInGesture (tree, ParameterIds::instanceLinkEnable, 1.0f);
+                                       && setLinkParameterInGesture (tree, ParameterIds::instanceLinkEnable, 1.0f);
 
             if (modeChanged || enableChanged)
                 repaint (indicatorStripArea);

@@ -13,8 +13,6 @@
 namespace
 {
 using CellAddress = NewProjectAudioProcessorEditor::CellAddress;
-constexpr float logoWidth = 156.0f;
-constexpr float logoHeight = 46.0f;
 
 juce::Point<int> truncated (const juce::MouseEvent& event) noexcept
 {
@@ -75,9 +73,7 @@ bool NewProjectAudioProcessorEditor::pressOverlays (juce::Point<int> point)
         if (linkButton.getBounds().contains (point) || instanceLinkListArea.contains (point))
             return true;
 
-        instanceLinkListVisible = false;
-        instanceLinkList->setVisible (false);
-        repaint (instanceLinkListArea.expanded (scaled (2)));
+        hideInstanceLinkList();
         return true;
     }
 
@@ -96,27 +92,8 @@ bool NewProjectAudioProcessorEditor::pressOverlays (juce::Point<int> point)
         return true;
     }
 
-    if (aboutVisible)
-    {
-        aboutVisible = false;
-        aboutAlpha = 0.0f;
-        setMainControlsVisible (true);
-        repaint (overlayArea);
-        return true;
-    }
-
-    if (logoDrawable != nullptr
-        && scaledRect ((float) logoPosition.x, (float) logoPosition.y, logoWidth, logoHeight).contains (point))
-    {
-        aboutVisible = true;
-        instanceLinkListVisible = false;
-        instanceLinkList->setVisible (false);
-        setMainControlsVisible (false);
-        repaint (overlayArea);
-        return true;
-    }
-
-    return false;
+    // Any press hides the about overlay; a press on the logo opens it.
+    return closeAboutOverlay() || openAboutOverlayAt (point);
 }
 
 void NewProjectAudioProcessorEditor::pressMatrixCell (const juce::MouseEvent& event, juce::Point<int> point,
