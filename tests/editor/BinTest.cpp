@@ -21,7 +21,7 @@ struct StateChangeCounter : juce::AudioProcessorListener
 
 struct Bin : EditorFixture
 {
-    juce::File kit = intaketest::scratchFolder ("bin-kit");
+    juce::File kit = intaketest::scratchFolder (juce::String ("bin-kit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     StateChangeCounter changes;
 
     Bin() { processor.addListener (&changes); }

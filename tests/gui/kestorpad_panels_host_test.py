@@ -189,6 +189,9 @@ class PanelsInHost(unittest.TestCase):
         self.x.click(ORIGIN[0] + x + dx, ORIGIN[1] + y + dy, count=count)
 
     def drag(self, bounds, dx, dy):
+        # A press within the double-click time of the last click at the same place counts as
+        # its next click: a person pauses before dragging what they just double-clicked.
+        time.sleep(0.6)
         x, y = self.layout.centre_of(bounds)
         self.x.drag(ORIGIN[0] + x, ORIGIN[1] + y, ORIGIN[0] + x + dx, ORIGIN[1] + y + dy)
 
@@ -294,7 +297,9 @@ class PanelsInHost(unittest.TestCase):
             (lambda: self.click(cells['RR MODE']), ['rrMode']),
             (lambda: self.click(cells['RR RESET']), ['rrReset']),
             (lambda: self.click(cells['PHASE']), ['phaseInvert']),
-            (lambda: self.click(cells['LINK']), ['instanceLinkMode', 'instanceLinkEnable']),
+            # With no partner chosen the editor switched linking off when it opened: a click on
+            # the LINK cell then has nothing to switch.
+            (lambda: self.click(cells['LINK']), []),
             (lambda: self.click(cells['WAVE']), []),
             (lambda: self.click(cells['HPF'], count=2), ['inputHPF', 'inputHPF']),
             (lambda: self.drag(cells['HPF'], 30, 0), ['inputHPF']),

@@ -176,7 +176,7 @@ TEST_F (SampleFileScan, BinTotalAndSummaries)
 
 struct CheckSampleFiles : ProcessorTest::ProcessorFixture
 {
-    juce::File folder = intaketest::scratchFolder ("check-sample-files");
+    juce::File folder = intaketest::scratchFolder (juce::String ("check-sample-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F (CheckSampleFiles, SixtyOneFilesAreRefusedByTheLayoutPreCheck)
