@@ -53,6 +53,27 @@ bool NewProjectAudioProcessorEditor::closeAboutOverlay()
     return true;
 }
 
+void NewProjectAudioProcessorEditor::paintAboutLogo (juce::Graphics& g, juce::Rectangle<int> row, float alpha)
+{
+    // The vector logo is rendered once per row size and pixel density; the fade only blends it.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (row != aboutLogoCacheRow || density != aboutLogoCacheDensity || ! aboutLogoCache.isValid())
+    {
+        aboutLogoCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) row.getWidth() * density)),
+                                      juce::jmax (1, juce::roundToInt ((float) row.getHeight() * density)), true);
+        juce::Graphics cache (aboutLogoCache);
+        logoDrawable->drawWithin (cache, aboutLogoCache.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        aboutLogoCacheRow = row;
+        aboutLogoCacheDensity = density;
+    }
+
+    g.setOpacity (alpha);
+    g.drawImageTransformed (aboutLogoCache, juce::AffineTransform::scale (1.0f / density)
+                                                .translated ((float) row.getX(), (float) row.getY()));
+    g.setOpacity (1.0f);
+}
+
 void NewProjectAudioProcessorEditor::paintAboutOverlay (juce::Graphics& g, juce::Rectangle<int> area, float alpha)
 {
     if (area.isEmpty() || alpha <= 0.0f)
@@ -79,7 +100,7 @@ void NewProjectAudioProcessorEditor::paintAboutOverlay (juce::Graphics& g, juce:
     const auto logoRow = free.withHeight (juce::jmin (scaled (40), free.getHeight()));
 
     if (logoDrawable != nullptr && ! logoRow.isEmpty())
-        logoDrawable->drawWithin (g, logoRow.toFloat(), juce::RectanglePlacement::centred, a);
+        paintAboutLogo (g, logoRow, a);
 
     takeRow (free, scaled (48));
 

@@ -31,19 +31,16 @@ void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (sectionOpacity > 0.001f)
     {
-        // A layer at full opacity draws the same as none, and costs a full-size copy.
-        const bool layered = sectionOpacity < 1.0f;
-        if (layered)
-            g.beginTransparencyLayer (sectionOpacity);
-
         paintSampleMatrix (g, matrixArea);
         paintVelocityCurve (g, velocityCurveArea);
         paintIndicatorStrip (g, indicatorStripArea);
         paintDetectionScope (g, scopeArea);
         paintMeters (g, metersArea);
 
-        if (layered)
-            g.endTransparencyLayer();
+        // The sections fade as if drawn in a layer of opacity o over the artwork: drawing the
+        // cached artwork over them again at 1 - o gives the same pixels, without a full-size layer.
+        if (sectionOpacity < 1.0f)
+            paintArtwork (g, 1.0f - sectionOpacity);
     }
 
     if (about > 0.001f)
@@ -59,7 +56,7 @@ void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
         paintInstanceLinkPanel (g);
 }
 
-void NewProjectAudioProcessorEditor::paintArtwork (juce::Graphics& g)
+void NewProjectAudioProcessorEditor::paintArtwork (juce::Graphics& g, float opacity)
 {
     // The artwork is drawn the same on every paint at one size: it is rendered
     // once per size and pixel density and then copied pixel for pixel.
@@ -79,7 +76,9 @@ void NewProjectAudioProcessorEditor::paintArtwork (juce::Graphics& g)
         renderArtwork (cacheGraphics);
     }
 
+    g.setOpacity (opacity);
     g.drawImageTransformed (artworkCache, juce::AffineTransform::scale (1.0f / density));
+    g.setOpacity (1.0f);
 }
 
 void NewProjectAudioProcessorEditor::renderArtwork (juce::Graphics& g)

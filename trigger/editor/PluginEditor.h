@@ -374,6 +374,7 @@ public:
     //==============================================================================
     // About overlay (EditorAbout.cpp)
     void paintAboutOverlay (juce::Graphics&, juce::Rectangle<int> area, float alpha);
+    void paintAboutLogo (juce::Graphics&, juce::Rectangle<int> row, float alpha);
     juce::Rectangle<int> getLogoBox() const noexcept;
 
     /** A press on the logo (when there is one) opens the overlay: true when it did. */
@@ -527,9 +528,12 @@ public:
     juce::Point<float> velocityCurveDragStart;
     float velocityCurveDragStartValue = 0.0f;
 
-    // About overlay
+    // About overlay; its logo as last drawn, at that row's size and pixel density
     bool aboutVisible = false;
     float aboutAlpha = 0.0f;
+    juce::Image aboutLogoCache;
+    juce::Rectangle<int> aboutLogoCacheRow;
+    float aboutLogoCacheDensity = 0.0f;
 
     // Sample browser and BIN
     bool sampleBrowserVisible = false;
@@ -592,7 +596,7 @@ private:
     std::vector<juce::Component*> getMatrixSideButtons();
 
     // Painting helpers (EditorPaint.cpp)
-    void paintArtwork (juce::Graphics&);
+    void paintArtwork (juce::Graphics&, float opacity = 1.0f);
     void renderArtwork (juce::Graphics&);
     void paintBrowserPanel (juce::Graphics&, float alpha);
     void paintBrowserDropOutline (juce::Graphics&, float alpha);
