@@ -62,10 +62,14 @@ void Editor::tickAboutOverlay()
         visible = false;
     }
 
+    // Brought to the front when it appears, not on every tick: a dialog opened over the open
+    // panel (a quit request, a device error) stays above it.
     if (aboutOverlay.isVisible() != visible)
+    {
         aboutOverlay.setVisible (visible);
-    if (visible)
-        aboutOverlay.toFront (false);
+        if (visible)
+            aboutOverlay.toFront (false);
+    }
     if (std::abs (aboutAlpha - before) > 0.001f)
         aboutOverlay.repaint();
 }

@@ -101,4 +101,20 @@ TEST_P (About, AClickClosesItAndItFadesOut)
     EXPECT_TRUE (Access::aboutOpen (editor()));
 }
 
+TEST_P (About, ADialogOpenedOverTheOpenPanelStaysAboveIt)
+{
+    click (logo);
+    ticks (30);
+
+    // A dialog the panel did not open itself (a quit request, a preset fall-back notice).
+    Access::showTextInputDialog (editor(), "RENAME", "Name:", "Kick", [] (const juce::String&) {});
+    ticks (5);
+
+    auto* dialog = Access::textInputDialog (editor());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_GT (editor().getIndexOfChildComponent (dialog), editor().getIndexOfChildComponent (&overlay()));
+    auto* pressed = componentAt ({ 350.0f, 150.0f });
+    EXPECT_TRUE (pressed == dialog || dialog->isParentOf (pressed));
+}
+
 INSTANTIATE_TEST_SUITE_P (AllScales, About, ::testing::Values (0, 2));
