@@ -167,9 +167,15 @@ TEST_F (Bin, AddSelectedTakesTheSelectedAudioRowsAndRemoveTakesTheSelectedBinRow
     column.setSelectedRows (rows);
     EXPECT_EQ (e.browserActiveColumn, 3);
 
+    processor.prepareToPlay (48000.0, 512);
+    ProcessorTest::setParameter (processor, "mix", 100.0f);
+    processor.filePreview.requestStop();
+    renderedPeak();
+
     e.addSelectedToBin();
     EXPECT_EQ (names (e.binFiles), juce::StringArray ({ "a.wav", "c.wav", "d.wav", "e.wav", "f.wav" }));
     EXPECT_EQ (e.browserActiveColumn, 3);
+    EXPECT_GT (renderedPeak(), 0.05f);   // the first added file is selected in the BIN and, with PREVIEW on, heard
 
     e.addFilesToBin (juce::StringArray (kit.getChildFile ("b.wav").getFullPathName()));
     ASSERT_EQ (names (e.binFiles), juce::StringArray ({ "a.wav", "c.wav", "d.wav", "e.wav", "f.wav", "b.wav" }));

@@ -144,17 +144,30 @@ class BrowserInHost(unittest.TestCase):
             start = first_sound(samples)
             kit.append((os.path.basename(path), samples[start:]))
 
-        loaded = first_sound(out)
-        self.assertIsNotNone(loaded, 'the output stayed silent')
-        self.assertGreater(loaded, 0)
         window = 4800   # 100 ms of each sample
+
+        def best_match(start):
+            heard = out[start:start + window]
+            return max(((abs(correlation(heard, samples[:window])), name, len(samples)) for name, samples in kit),
+                       key=lambda c: c[0])
+
+        # ADD ALL selects the first added file in the BIN, and with PREVIEW on it is heard before
+        # anything is loaded; the hits follow once the preview has ended.
+        preview = first_sound(out)
+        self.assertIsNotNone(preview, 'the output stayed silent')
+        self.assertGreater(preview, 0)
+        heard_preview = best_match(preview)
+        self.assertGreater(heard_preview[0], 0.999, 'the first sound at frame %d is no kit file (best %s)'
+                           % (preview, heard_preview[:2]))
+        loaded = preview + heard_preview[2]
+        while loaded < len(out) and any(out[loaded:loaded + 240]):
+            loaded += 240
         starts = [s for s in sound_starts(out, loaded, 240) if s + window <= len(out)][:8]
         self.assertGreaterEqual(len(starts), 4, 'too few hits after the load')
         played = set()
         for start in starts:
-            heard = out[start:start + window]
-            best = max(((abs(correlation(heard, samples[:window])), name) for name, samples in kit), key=lambda c: c[0])
-            self.assertGreater(best[0], 0.999, 'the output at frame %d is no kit sample (best %s)' % (start, best))
+            best = best_match(start)
+            self.assertGreater(best[0], 0.999, 'the output at frame %d is no kit sample (best %s)' % (start, best[:2]))
             self.assertTrue(rises_at(loop, start - latency, 64),
                             'the %s at frame %d has no hit in the input one look-ahead earlier' % (best[1], start))
             played.add(best[1])

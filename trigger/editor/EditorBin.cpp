@@ -104,10 +104,13 @@ bool NewProjectAudioProcessorEditor::addFilesToBin (const juce::StringArray& fil
         const juce::ScopedValueSetter<bool> quiet (browserRefreshing, true);
         browserBinList->updateContent();
         browserBinList->deselectAllRows();
-
-        if (added > 0)
-            browserBinList->selectRow (binSelectedRow);
     }
+
+    // Selecting the first added row acts as a click on it: the BIN becomes the active list (the
+    // ADD buttons restore their column) and, with PREVIEW on, the file is auditioned.
+    if (added > 0)
+        browserBinList->selectRow (binSelectedRow);
+
     browserBinList->repaint();
 
     if (added > 0)
