@@ -2,6 +2,7 @@
 #include "browser/BrowserFileTests.h"
 #include "browser/FolderBreadcrumbs.h"
 #include <sys/stat.h>
+#include "../trigger/SampleFileFixtures.h"
 
 using namespace kestorpad;
 
@@ -9,7 +10,7 @@ namespace
 {
 struct BrowserFiles : ::testing::Test
 {
-    juce::File folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("browser-files");
+    juce::File folder = intaketest::scratchRoot().getChildFile ("browser-files");
 
     BrowserFiles()
     {

@@ -26,7 +26,7 @@ inline juce::File useScratchHome()
 {
     static const juce::File home = []
     {
-        const auto folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("editor-home");
+        const auto folder = intaketest::scratchRoot().getChildFile ("editor-home");
         folder.createDirectory();
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         return folder;

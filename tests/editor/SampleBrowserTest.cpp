@@ -15,7 +15,7 @@ namespace
 {
 struct SampleBrowser : EditorFixture
 {
-    juce::File tree = juce::File (TEST_SCRATCH_DIR).getChildFile ("browser-tree");
+    juce::File tree = intaketest::scratchRoot().getChildFile ("browser-tree");
     juce::File kits = tree.getChildFile ("Kits");
     juce::File acoustic = kits.getChildFile ("Acoustic");
     juce::File electronic = kits.getChildFile ("Electronic");

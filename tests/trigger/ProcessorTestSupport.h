@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 #include "PluginProcessor.h"
+#include "SampleFileFixtures.h"
 
 // Helpers for tests that drive NewProjectAudioProcessor directly.
 namespace ProcessorTest
@@ -13,7 +14,7 @@ inline void useScratchHome()
 {
     static const bool done = []
     {
-        const auto home = juce::File (TEST_SCRATCH_DIR).getChildFile ("processor-home");
+        const auto home = intaketest::scratchRoot().getChildFile ("processor-home");
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         return true;

@@ -2,15 +2,31 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 // Sample files written for the intake tests with JUCE's own writers, plus WAV
 // headers that claim more audio than they hold, so the large cases cost nothing.
 namespace intaketest
 {
+/** This test process's own scratch folder, removed when the process ends. CTest runs the tests
+    side by side, one process each: a folder per process keeps one test from deleting or
+    rewriting the files of another that happens to use the same names. */
+inline juce::File scratchRoot()
+{
+    struct Root
+    {
+        juce::File folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("process-" + juce::String ((int) ::getpid()));
+        Root() { folder.deleteRecursively(); folder.createDirectory(); }
+        ~Root() { folder.deleteRecursively(); }
+    };
+    static const Root root;
+    return root.folder;
+}
+
 /** A fresh, empty scratch folder for one test. */
 inline juce::File scratchFolder (const juce::String& name)
 {
-    auto folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("intake").getChildFile (name);
+    auto folder = scratchRoot().getChildFile ("intake").getChildFile (name);
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
