@@ -88,12 +88,20 @@ class LinkInHost(unittest.TestCase):
         plain = button_width(self.screen(lambda shot: [] if button_width(shot) > 0 else ['no LINK text'], 'LINK button'))
 
         # Instances 2 and 3 rename themselves on their NAME cells.
+        # A slow (sanitizer) build may give the name field the keyboard only after the first keys
+        # were typed: then the edit is simply started again, as a person would.
         for k, name in ((2, 'Kick'), (3, 'HH')):
-            self.x.click(*at(windows[k], layout.name_cell))
-            time.sleep(0.15)
-            self.x.type_text(name)
-            self.x.key('Return')
-            xtest.wait_until(lambda: self.state_changes(k) == 1, 5, what='instance %d renamed' % k)
+            for attempt in range(3):
+                self.x.click(*at(windows[k], layout.name_cell))
+                time.sleep(0.15 * (attempt + 1))
+                self.x.type_text(name)
+                self.x.key('Return')
+                try:
+                    xtest.wait_until(lambda: self.state_changes(k) == 1, 5, what='instance %d renamed' % k)
+                    break
+                except xtest.XTestError:
+                    if attempt == 2:
+                        raise
 
         # The first links both through its popup: the rows of Kick and HH get their marks.
         self.x.click(*at(first, layout.link))

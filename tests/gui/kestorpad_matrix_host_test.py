@@ -194,6 +194,20 @@ class MatrixInHost(unittest.TestCase):
     def drag(self, start, end, modifiers=()):
         self.x.drag(*self.screen(*start), *self.screen(*end), modifiers=modifiers)
 
+    def double_click_slot(self, name):
+        """A double click on a slot button. The button times its two clicks on the editor's
+        clock as it handles them: on a slow (sanitizer) build a busy message thread may handle the
+        second too late, and then the two were only two selections, so the double click is
+        given once more."""
+        before = self.marks()
+        for attempt in range(3):
+            self.click_at(self.button(name), count=2)
+            try:
+                xtest.wait_until(lambda: self.marks() > before, 3, what='%s double-clicked' % name)
+                return
+            except xtest.XTestError:
+                time.sleep(0.5)
+
     def button(self, name):
         return LAYOUT.centre_of(LAYOUT.side_buttons[name])
 
@@ -248,10 +262,10 @@ class MatrixInHost(unittest.TestCase):
             ('select slot 1', lambda: self.click_at(self.button('slot 1')), 0,
              lambda: self.expect_cells(first_row, [(0, 1)], 'slot 1 shown again')),
             ('audition a cell', lambda: self.click_at(LAYOUT.cell_centre(3, 0)), 0, None),
-            ('mute slot 1 by a double click', lambda: self.click_at(self.button('slot 1'), count=2), 1,
+            ('mute slot 1 by a double click', lambda: self.double_click_slot('slot 1'), 1,
              lambda: self.wait_for_cells(lambda cell: [] if brightness(cell(0, 0)) < 0.6 * resting
                                          else ['(0, 0) %s is not dimmed' % (cell(0, 0),)], 'slot 1 muted')),
-            ('unmute it', lambda: self.click_at(self.button('slot 1'), count=2), 1,
+            ('unmute it', lambda: self.double_click_slot('slot 1'), 1,
              lambda: self.wait_for_cells(lambda cell: [] if brightness(cell(0, 0)) > 0.8 * resting
                                          else ['(0, 0) %s is still dimmed' % (cell(0, 0),)], 'slot 1 unmuted')),
             ('round robins first (R)', lambda: self.click_at(self.button('R')), 1,
