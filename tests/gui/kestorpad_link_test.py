@@ -5,6 +5,7 @@ host process play a loop at real-time pace, each editor in a window of its own.
     popup (the button reads 2 LINKS), unlinks one (it reads the other's name) and sees the other
     unlinked when the host removes it; each rename and each change of the selection marks that
     instance's project modified once, and the removal marks nothing;
+  - with two editors open, closing one leaves the other's scope moving;
   - the popup, the name editor, a tooltip and the about overlay open and close at x1 and x2.
 Input is real X input (xdotool); what is seen comes from X-server screenshots.
 
@@ -128,14 +129,10 @@ class LinkInHost(unittest.TestCase):
                     else ['button text %d px wide, LINK was %d, 2 LINKS %d' % (button_width(shot), plain, two_links)],
                     'HH on the button')
 
-        # The host removes HH. Closing its window detaches the plug-in's event loop from every other
-        # editor of the process (JUCE 7.0.5's VST3 wrapper forgets the host's shared run loop), so
-        # the first editor is opened again to be seen: it has unlinked HH and reads LINK.
+        # The host removes HH, closing its window: the first editor, still open, unlinks HH and
+        # reads LINK again by itself.
         self.host.request('remove 3')
         self.host.wait_event('instance_removed', where=lambda e: e['instance'] == 3)
-        start = len(self.host.events)
-        self.host.request('close 1', 'open 1')
-        first = self.host.wait_event('editor_opened', after=start, where=lambda e: e['instance'] == 1)
         self.screen(lambda shot: [] if abs(button_width(shot) - plain) <= 1
                     else ['button text %d px wide, LINK was %d' % (button_width(shot), plain)], 'LINK again')
 
@@ -153,6 +150,39 @@ class LinkInHost(unittest.TestCase):
         mode, enable = vst3_parameter_id('instanceLinkMode'), vst3_parameter_id('instanceLinkEnable')
         gestures = [int(e['id']) for e in self.host.events_named('gesture_begin') if e['instance'] == 1]
         self.assertEqual(gestures, [mode, enable, mode, enable])
+
+    def test_closing_one_editor_leaves_the_other_live(self):
+        # The host hands both editors one run loop: closing the second must not stop the first's
+        # timers and repaints while the loop plays.
+        layout = overlays.LinkLayout(0)
+        first = self.start_host('close-one', 0, 2)[1]
+        x, y, w, h = layout.scope
+        shots = iter(range(1, 100))
+
+        def scope_of(shot):
+            return shot.crop(first['x'] + x, first['y'] + y, w, h)
+
+        def scope_rows():
+            path = os.path.join(self.host.work_dir, 'scope-%02d.png' % next(shots))
+            return scope_of(self.x.screenshot(path)).rows
+
+        def changes_within_a_second(what):
+            before = scope_rows()
+            time.sleep(1.0)
+            self.assertTrue(scope_rows() != before, what)
+
+        self.screen(lambda shot: [] if b'\0\0\0' not in scope_of(shot).colours(8) else ['scope not drawn yet'],
+                    'the first editor drawn')
+        changes_within_a_second('the first scope does not move while both editors are open')
+        start = len(self.host.events)
+        self.host.request('close 2')
+        self.host.wait_event('editor_closed', after=start, where=lambda e: e['instance'] == 2)
+        time.sleep(0.3)
+        changes_within_a_second('the first scope froze when the second editor closed')
+        changes_within_a_second('the first scope froze when the second editor closed')
+
+        self.host.request('stop')
+        self.host.stop(how=None)
 
     def test_every_link_overlay_opens_and_closes_at_x1_and_x2(self):
         for preset in (0, 2):
