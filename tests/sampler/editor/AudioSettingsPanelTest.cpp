@@ -3,6 +3,7 @@
 // type (inputs "One", "Three" and "Twenty" with that many channels).
 #include "AudioSettingsItems.h"
 #include "EditorRig.h"
+#include "FakeAudioDevices.h"
 #include "MinimalAudioSettingsComponent.h"
 #include "StandaloneDeviceInputs.h"
 #include "StandaloneHolder.h"
@@ -76,95 +77,35 @@ namespace
 using Panel = zolvadeck::MinimalAudioSettingsComponent;
 using PanelAccess = zolvadeck::MinimalAudioSettingsTestAccess;
 
-// A device that opens whatever it is asked within its channels, refusing 44100 Hz.
-class ScriptedDevice : public juce::AudioIODevice
+// Inputs "One", "Three" (the default) and "Twenty" with that many channels,
+// the second of them unnamed, and outputs "Out A" and "Out B"; every device
+// offers 44100 and 48000 Hz but refuses 44100 Hz.
+std::unique_ptr<FakeAudioDeviceType> makeScriptedDeviceType()
 {
-public:
-    ScriptedDevice (const juce::String& output, const juce::String& input)
-        : AudioIODevice (output.isNotEmpty() ? output : input, "Scripted"), inputName (input), outputName (output) {}
-    ~ScriptedDevice() override { close(); }
-
-    juce::StringArray getOutputChannelNames() override
+    using Spec = FakeAudioDeviceType::Spec;
+    const auto spec = [] (juce::StringArray channelNames, bool isDefault = false)
     {
-        return outputName.isEmpty() ? juce::StringArray() : juce::StringArray { "Left", "Right" };
-    }
-    juce::StringArray getInputChannelNames() override
+        Spec result;
+        result.channelNames = std::move (channelNames);
+        result.sampleRates = { 44100.0, 48000.0 };
+        result.refusedRates = { 44100.0 };
+        result.bufferSizes = { 128, 256, 512 };
+        result.isDefault = isDefault;
+        return result;
+    };
+    const auto inputs = [] (int count)
     {
         juce::StringArray names;
-        const auto count = inputName == "One" ? 1 : inputName == "Three" ? 3 : inputName == "Twenty" ? 20 : 0;
         for (int i = 0; i < count; ++i)
             names.add (i == 1 ? juce::String() : "In " + juce::String (i + 1));
         return names;
-    }
-    juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 128, 256, 512 }; }
-    int getDefaultBufferSize() override { return 256; }
-
-    juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
-    {
-        if (juce::approximatelyEqual (rate, 44100.0))
-            return "44100 Hz refused";
-        activeInputs = inputs;
-        activeInputs.setRange (getInputChannelNames().size(), 64, false);
-        activeOutputs = outputs;
-        activeOutputs.setRange (getOutputChannelNames().size(), 64, false);
-        sampleRate = rate > 0.0 ? rate : 48000.0;
-        bufferSize = size > 0 ? size : 256;
-        opened = true;
-        return {};
-    }
-    void close() override { stop(); opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback* newCallback) override
-    {
-        callback = newCallback;
-        if (callback != nullptr)
-            callback->audioDeviceAboutToStart (this);
-    }
-    void stop() override
-    {
-        if (auto* old = std::exchange (callback, nullptr))
-            old->audioDeviceStopped();
-    }
-    bool isPlaying() override { return callback != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return bufferSize; }
-    double getCurrentSampleRate() override { return sampleRate; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::String inputName, outputName;
-    juce::BigInteger activeInputs, activeOutputs;
-    double sampleRate = 48000.0;
-    int bufferSize = 256;
-    bool opened = false;
-    juce::AudioIODeviceCallback* callback = nullptr;
-};
-
-class ScriptedDeviceType : public juce::AudioIODeviceType
-{
-public:
-    ScriptedDeviceType() : AudioIODeviceType ("Scripted") {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool wantInputNames) const override
-    {
-        return wantInputNames ? juce::StringArray { "One", "Three", "Twenty" } : juce::StringArray { "Out A", "Out B" };
-    }
-    int getDefaultDeviceIndex (bool forInput) const override { return forInput ? 1 : 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
-    {
-        return device != nullptr ? getDeviceNames (asInput).indexOf (device->getName()) : -1;
-    }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String& input) override
-    {
-        return new ScriptedDevice (output, input);
-    }
-};
+    };
+    const juce::StringArray stereo { "Left", "Right" };
+    return std::make_unique<FakeAudioDeviceType> (
+        std::map<juce::String, Spec> { { "One", spec (inputs (1)) }, { "Three", spec (inputs (3), true) },
+                                       { "Twenty", spec (inputs (20)) } },
+        std::map<juce::String, Spec> { { "Out A", spec (stereo) }, { "Out B", spec (stereo) } });
+}
 
 // JUCE's standalone holder as the program builds it (16 inputs, 2 outputs),
 // switched to the scripted device type, with the slot routes' inputs open.
@@ -179,8 +120,8 @@ struct ScriptedHolder
             &settings, false, juce::String(), nullptr,
             juce::Array<juce::StandalonePluginHolder::PluginInOuts> { juce::StandalonePluginHolder::PluginInOuts { 16, 2 } },
             false);
-        holder->deviceManager.addAudioDeviceType (std::make_unique<ScriptedDeviceType>());
-        holder->deviceManager.setCurrentAudioDeviceType ("Scripted", true);
+        holder->deviceManager.addAudioDeviceType (makeScriptedDeviceType());
+        holder->deviceManager.setCurrentAudioDeviceType ("Fake", true);
         applyRouteInputChannels (*holder, processor());
     }
 

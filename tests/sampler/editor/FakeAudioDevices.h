@@ -3,8 +3,9 @@
 #include <map>
 
 // A device type whose devices open and close without hardware or threads, for
-// driving a real AudioDeviceManager: each input or output device has a
-// channel count and can be made to refuse to open.
+// driving a real AudioDeviceManager: each input or output device has its
+// channels, rates and buffer sizes, and can be made to refuse to open, or to
+// refuse some of the rates it offers.
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
@@ -12,6 +13,16 @@ public:
     {
         int channels = 2;
         juce::String openError;
+        // Names the channels, and so counts them in place of `channels`;
+        // without names they are "in 1", "in 2", ... or "out 1", ...
+        juce::StringArray channelNames {};
+        // A device of both an input and an output runs on the output's clock:
+        // its rates and buffer sizes are the output's.
+        juce::Array<double> sampleRates { 44100.0, 48000.0, 96000.0 };
+        juce::Array<double> refusedRates {};
+        juce::Array<int> bufferSizes { 64, 128, 256, 512, 1024 };
+        // The device the manager picks when no setup names one (else the first).
+        bool isDefault = false;
     };
 
     FakeAudioDeviceType (std::map<juce::String, Spec> inputs, std::map<juce::String, Spec> outputs)
@@ -29,7 +40,17 @@ public:
         return names;
     }
 
-    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getDefaultDeviceIndex (bool forInput) const override
+    {
+        int index = 0;
+        for (const auto& entry : forInput ? inputDevices : outputDevices)
+        {
+            if (entry.second.isDefault)
+                return index;
+            ++index;
+        }
+        return 0;
+    }
 
     int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
     {
@@ -43,42 +64,55 @@ public:
     {
         const auto input = inputDevices.find (inputName);
         const auto output = outputDevices.find (outputName);
-        if (input == inputDevices.end() && output == outputDevices.end())
+        const auto* inputSpec = input != inputDevices.end() ? &input->second : nullptr;
+        const auto* outputSpec = output != outputDevices.end() ? &output->second : nullptr;
+        if (inputSpec == nullptr && outputSpec == nullptr)
             return nullptr;
 
-        return new Device (outputName, inputName, input != inputDevices.end() ? input->second.channels : 0,
-                           output != outputDevices.end() ? output->second.channels : 0,
-                           output != outputDevices.end() && output->second.openError.isNotEmpty()
-                               ? output->second.openError
-                               : input != inputDevices.end() ? input->second.openError : juce::String());
+        return new Device (outputName, inputName, inputSpec, outputSpec);
     }
 
 private:
     class Device : public juce::AudioIODevice
     {
     public:
-        Device (juce::String output, juce::String input, int numIns, int numOuts, juce::String error)
+        Device (juce::String output, juce::String input, const Spec* inputSpec, const Spec* outputSpec)
             : AudioIODevice (output.isNotEmpty() ? output : input, "Fake"), outputName (std::move (output)),
-              inputName (std::move (input)), numInputs (numIns), numOutputs (numOuts), openError (std::move (error))
+              inputName (std::move (input)), clock (outputSpec != nullptr ? *outputSpec : *inputSpec),
+              inputChannelNames (channelNames ("in", inputSpec)), outputChannelNames (channelNames ("out", outputSpec)),
+              openError (outputSpec != nullptr && outputSpec->openError.isNotEmpty() ? outputSpec->openError
+                         : inputSpec != nullptr                                    ? inputSpec->openError
+                                                                                   : juce::String())
         {
+            // Before its first open a device reports the first rate it accepts.
+            for (auto rate : clock.sampleRates)
+                if (! clock.refusedRates.contains (rate))
+                {
+                    sampleRate = rate;
+                    break;
+                }
         }
 
         ~Device() override { close(); }
 
-        juce::StringArray getOutputChannelNames() override { return channelNames ("out", numOutputs); }
-        juce::StringArray getInputChannelNames() override { return channelNames ("in", numInputs); }
-        juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0, 96000.0 }; }
-        juce::Array<int> getAvailableBufferSizes() override { return { 64, 128, 256, 512, 1024 }; }
+        juce::StringArray getOutputChannelNames() override { return outputChannelNames; }
+        juce::StringArray getInputChannelNames() override { return inputChannelNames; }
+        juce::Array<double> getAvailableSampleRates() override { return clock.sampleRates; }
+        juce::Array<int> getAvailableBufferSizes() override { return clock.bufferSizes; }
         int getDefaultBufferSize() override { return 256; }
 
         juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double rate, int buffer) override
         {
             if (openError.isNotEmpty())
                 return openError;
+            if (clock.refusedRates.contains (rate))
+                return juce::String (juce::roundToInt (rate)) + " Hz refused";
             activeInputs = ins;
-            activeInputs.setRange (numInputs, juce::jmax (0, activeInputs.getHighestBit() + 1 - numInputs), false);
+            activeInputs.setRange (inputChannelNames.size(),
+                                   juce::jmax (0, activeInputs.getHighestBit() + 1 - inputChannelNames.size()), false);
             activeOutputs = outs;
-            activeOutputs.setRange (numOutputs, juce::jmax (0, activeOutputs.getHighestBit() + 1 - numOutputs), false);
+            activeOutputs.setRange (outputChannelNames.size(),
+                                    juce::jmax (0, activeOutputs.getHighestBit() + 1 - outputChannelNames.size()), false);
             sampleRate = rate;
             bufferSize = buffer;
             opened = true;
@@ -119,16 +153,22 @@ private:
         const juce::String outputName, inputName;
 
     private:
-        static juce::StringArray channelNames (const juce::String& prefix, int count)
+        static juce::StringArray channelNames (const juce::String& prefix, const Spec* spec)
         {
+            if (spec == nullptr)
+                return {};
+            if (! spec->channelNames.isEmpty())
+                return spec->channelNames;
+
             juce::StringArray names;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < spec->channels; ++i)
                 names.add (prefix + " " + juce::String (i + 1));
             return names;
         }
 
-        int numInputs, numOutputs;
-        juce::String openError;
+        const Spec clock;
+        const juce::StringArray inputChannelNames, outputChannelNames;
+        const juce::String openError;
         juce::BigInteger activeInputs, activeOutputs;
         double sampleRate = 44100.0;
         int bufferSize = 256;
