@@ -7,6 +7,20 @@
 
 using namespace EditorTest;
 
+TEST_F (EditorFixture, TheTickWaitsForAWindow)
+{
+    // Built but not yet in a host's window, the editor may be on another thread than the one
+    // delivering messages (a host attaches its run loop only with the window): no tick yet.
+    auto& e = openEditor();
+    EXPECT_FALSE (e.isTimerRunning());
+
+    // In a component that has no window either, still none.
+    juce::Component parent;
+    parent.addChildComponent (e);
+    EXPECT_FALSE (e.isTimerRunning());
+    parent.removeChildComponent (&e);
+}
+
 TEST_F (EditorFixture, MetersTakeThePeaksAndFallWithTheMeasuredTime)
 {
     auto& e = openEditor();

@@ -13,6 +13,16 @@ constexpr float flashDecayPerTick = 0.05f;
 constexpr float shownThreshold = 0.01f;    // an overlay at or below this fade counts as gone
 } // namespace
 
+void NewProjectAudioProcessorEditor::parentHierarchyChanged()
+{
+    // Until a host hands the plug-in its run loop (when it attaches the editor to its window),
+    // JUCE delivers messages on a thread of its own. A tick started in the constructor could then
+    // run on that thread while the host's thread is still building or attaching the view. Once the
+    // editor is in a window, messages and ticks come on the thread that owns it.
+    if (getPeer() != nullptr && ! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
 void NewProjectAudioProcessorEditor::timerCallback()
 {
     // A new scale resizes the editor; everything else waits for the next tick.

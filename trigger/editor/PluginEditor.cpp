@@ -125,7 +125,6 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
     if (missing > 0)
         showStatusMessage (false, makeMissingSamplesMessage (missing));
 
-    startTimer (timerIntervalMs);
     setSize (juce::roundToInt (baseWidth * getUiScale()), juce::roundToInt (baseHeight * getUiScale()));
 }
 

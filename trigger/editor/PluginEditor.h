@@ -160,6 +160,8 @@ public:
     //==============================================================================
     // Tick (EditorTimer.cpp, EditorKnobs.cpp)
     void timerCallback() override;
+    /** Starts the tick once the editor is in a window (see EditorTimer.cpp). */
+    void parentHierarchyChanged() override;
     void animateKnobHover (AnimatedKnobSlider& knob);
     void animateKnobHighlight (AnimatedKnobSlider& knob);
     void levelingKnobClicked (AnimatedKnobSlider& knob);
