@@ -11,14 +11,30 @@ struct EmbeddedFaces
     juce::Typeface::Ptr regular, bold;
 };
 
-const EmbeddedFaces& embeddedFaces()
+/** Holds the faces while the framework runs: they are let go when it shuts down (their glyph
+    caches with them) and made again if it starts once more in the same process. */
+class EmbeddedFacesHolder final : private juce::DeletedAtShutdown
 {
-    // A function-local static: made once even when several threads ask at the same time.
-    static const EmbeddedFaces faces {
-        juce::Typeface::createSystemTypefaceFor (BinaryData::InterRegular_otf, (size_t) BinaryData::InterRegular_otfSize),
-        juce::Typeface::createSystemTypefaceFor (BinaryData::InterBold_otf, (size_t) BinaryData::InterBold_otfSize)
-    };
-    return faces;
+public:
+    EmbeddedFacesHolder()
+        : faces { juce::Typeface::createSystemTypefaceFor (BinaryData::InterRegular_otf, (size_t) BinaryData::InterRegular_otfSize),
+                  juce::Typeface::createSystemTypefaceFor (BinaryData::InterBold_otf, (size_t) BinaryData::InterBold_otfSize) }
+    {
+    }
+
+    ~EmbeddedFacesHolder() override { clearSingletonInstance(); }
+
+    const EmbeddedFaces faces;
+
+    JUCE_DECLARE_SINGLETON (EmbeddedFacesHolder, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedFacesHolder)
+
+EmbeddedFaces embeddedFaces()
+{
+    // The singleton is made once even when several threads ask at the same time.
+    return EmbeddedFacesHolder::getInstance()->faces;
 }
 
 /** The process's default look-and-feel: the standard one, except that fonts
@@ -32,7 +48,7 @@ public:
 
         if (name == juce::Font::getDefaultSansSerifFontName() || name == embeddedFamily)
         {
-            const auto& faces = embeddedFaces();
+            const auto faces = embeddedFaces();
 
             if (auto face = font.isBold() ? faces.bold : faces.regular)
                 return face;
@@ -58,7 +74,7 @@ juce::Typeface::Ptr getEmbeddedBoldTypeface()
 
 void registerEmbeddedTypefaces()
 {
-    const auto& faces = embeddedFaces();
+    const auto faces = embeddedFaces();
 
     if (faces.regular == nullptr || faces.bold == nullptr)
         return;   // the system's default font stays
