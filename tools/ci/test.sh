@@ -17,12 +17,13 @@ configure () {
   cmake -S . -B "$dir" -G Ninja "$@" \
     -DKESTORPAD_DEBUG_LOG_PATH="$PWD/$dir/debuglog/detection_debug.csv" >/dev/null
 }
-# The GUI tests act at real-time pace against X and audio servers of their own: one that fails
-# on a loaded machine gets a second run, and fails the job only when that fails too.
+# The GUI tests act at real-time pace against X and audio servers of their own: they run one at
+# a time after the others, and one that fails on a loaded machine gets a second run and fails the
+# job only when that fails too.
 run_tests () {
   local dir="$1"; shift
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE gui "$@")
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore "$@")
+  (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore "$@")
 }
 
 configure build -DCMAKE_BUILD_TYPE=Release
