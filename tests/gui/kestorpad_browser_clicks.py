@@ -235,19 +235,8 @@ class BrowserUi:
         self.navigated(folder, column if column < 3 else -1)
         self.wait_for_folder(folder)
 
-    def host_windows(self):
-        found = []
-        for child in self.x.root.query_tree().children:
-            try:
-                if child.get_attributes().map_state == xtest.X.IsViewable \
-                        and self.x._pid_of(child) == self.host.process.pid:
-                    found.append(self.x.geometry(child))
-            except Exception:   # a window that went away meanwhile
-                pass
-        return found
-
     def menus(self):
-        return [g for g in self.host_windows() if (g[0], g[1]) != (self.window['x'], self.window['y'])]
+        return [g for g in self.x.top_levels_of(self.host.process.pid) if (g[0], g[1]) != (self.window['x'], self.window['y'])]
 
     def choose_in_menu(self, items, text):
         """In the menu that opens, clicks the item `text`; items are the menu's texts in order,

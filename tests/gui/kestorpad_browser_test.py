@@ -12,20 +12,17 @@ Usage: kestorpad_browser_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest opti
 """
 import math
 import os
-import shutil
-import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_browser_clicks as clicks  # noqa: E402
+import kestorpad_host_case as host_case  # noqa: E402
 import xtest  # noqa: E402
-from kpadhost_play import HostPlay, read_wav  # noqa: E402
+from kpadhost_play import read_wav  # noqa: E402
 
 SCREEN = (1440, 830)
 ORIGIN = (10, 10)
-SETTINGS = os.path.join('.config', 'TOVARU_DSP', 'VexmoorRZTrigger', 'ui_settings.properties')
 # The demo's settings: wet only, kicks and snares trigger, hats do not.
 DEMO_PARAMETERS = ('mix=1', 'detail=0.5', 'velocityCurve=0.675', 'rrMode=0')   # normalised: curve +0.35
 PLAY_AFTER_LOAD_SECONDS = 2.5
@@ -70,38 +67,20 @@ def rises_at(loop, frame, tolerance):
     return False
 
 
-class BrowserInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
+class BrowserInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
 
     @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
+    def prepare_files(cls):
         cls.home = os.path.join(cls.work, 'home')
         cls.kit = os.path.join(cls.home, 'Samples', 'Demo Kit')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120', '--kit', cls.kit],
-                       check=True, stdout=subprocess.DEVNULL)
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
+        cls.render_loop('--kit', cls.kit)
 
     def start_host(self, name, preset, *options):
-        settings = os.path.join(self.home, SETTINGS)
-        os.makedirs(os.path.dirname(settings), exist_ok=True)
-        with open(settings, 'w') as f:
-            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
-                    '  <VALUE name="uiScalePreset" val="%d"/>\n</PROPERTIES>\n' % preset)
-        env = self.x.env()
-        env['HOME'] = self.home
-        host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
-        self.addCleanup(host.kill)
         parameters = [a for p in DEMO_PARAMETERS for a in ('--param', p)]
-        host.start('--instances', 1, '--in', self.loop, '--seconds', 120, '--window-origin', '%d,%d' % ORIGIN,
-                   *parameters, *options)
+        host = self.start_kpadhost(name, '--instances', 1, '--in', self.loop, '--seconds', 120,
+                                   '--window-origin', '%d,%d' % ORIGIN, *parameters, *options,
+                                   preset=preset, home=self.home)
         window = host.wait_event('playing')['windows'][0]
         return host, clicks.BrowserUi(self.x, host, window, preset, os.path.join(self.work, name, 'screen'))
 
@@ -191,7 +170,4 @@ class BrowserInHost(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    BrowserInHost.kpadhost, BrowserInHost.bundle, BrowserInHost.demogen, BrowserInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(BrowserInHost, __doc__)

@@ -6,18 +6,14 @@ window is a window manager's close request.
 
 Usage: kestorpad_editor_host_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
 """
-import math
 import os
-import shutil
-import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_editor_probes  # noqa: E402
-import xtest  # noqa: E402
-from kpadhost_play import HostPlay, plugin_parameters, read_wav, run_kpadhost  # noqa: E402
+import kestorpad_host_case as host_case  # noqa: E402
+from kpadhost_play import plugin_parameters, read_wav, run_kpadhost  # noqa: E402
 
 # What the editor paints where, at x1 (the editor's size and probe points come from its layout).
 LAYOUT = kestorpad_editor_probes.EditorLayout(0)
@@ -41,48 +37,26 @@ def gone_failures(shot, left, top):
     return kestorpad_editor_probes.gone_failures(shot, left, top, LAYOUT, DESKTOP)
 
 
-class EditorsInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
+class EditorsInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
 
     @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120'],
-                             check=True, stdout=subprocess.DEVNULL)
+    def prepare_files(cls):
+        cls.render_loop()
         # One render saves both states: instance 2 takes its input 6 dB down.
         gain = (INPUT_GAIN_DB[1] + 24.0) / 48.0
         run_kpadhost(cls.kpadhost, 'render', cls.bundle, '--in', cls.loop, '--instances', 2,
                      '--out', os.path.join(cls.work, 'setup.wav'), '--param', 'mix=0',
                      '--param', '2:inputGain=%g' % gain, '--state-out', os.path.join(cls.work, 'start.state'))
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
 
     def start_host(self, name, *options):
-        env = self.x.env()
-        env['HOME'] = os.path.join(self.work, 'home')   # the UI settings file of this test only
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
-        self.addCleanup(self.host.kill)
-        self.host.start('--instances', 2, '--in', self.loop,
-                        '--state-in', '1:' + os.path.join(self.work, 'start-1.state'),
-                        '--state-in', '2:' + os.path.join(self.work, 'start-2.state'),
-                        '--window-origin', '%d,%d' % ORIGIN, *options)
-        self.shots = 0
+        self.host = self.start_kpadhost(
+            name, '--instances', 2, '--in', self.loop,
+            '--state-in', '1:' + os.path.join(self.work, 'start-1.state'),
+            '--state-in', '2:' + os.path.join(self.work, 'start-2.state'),
+            '--window-origin', '%d,%d' % ORIGIN, *options,
+            home=os.path.join(self.work, 'home'))   # the UI settings file of this test only
         return self.host
-
-    def wait_for_screen(self, check, what, timeout=15):
-        """Takes screenshots until `check(shot)` finds nothing wrong."""
-        self.shots += 1
-        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
-        try:
-            self.x.wait_for_screen(check, pattern, timeout)
-        except xtest.XTestError as e:
-            self.fail('%s: %s' % (what, e))
 
     def expect_editor_shown(self, window):
         self.wait_for_screen(lambda shot: probe_failures(shot, window['x'], window['y']),
@@ -185,7 +159,4 @@ class EditorsInHost(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    EditorsInHost.kpadhost, EditorsInHost.bundle, EditorsInHost.demogen, EditorsInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(EditorsInHost, __doc__)

@@ -13,96 +13,44 @@ Usage: kestorpad_editor_scale_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest
 """
 import os
 import re
-import shutil
-import subprocess
 import sys
-import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_editor_probes as probes  # noqa: E402
+import kestorpad_host_case as host_case  # noqa: E402
 import xtest  # noqa: E402
-from kpadhost_play import HostPlay  # noqa: E402
 
 SCREEN = (1440, 1650)          # room for two x2 editors, one above the other
 FIRST_WINDOW = (10, 10)
 SECOND_WINDOW = (10, 830)
 CALLOUT_FILL = 0x2b2926
-SETTINGS = os.path.join('.config', 'TOVARU_DSP', 'VexmoorRZTrigger', 'ui_settings.properties')
-
-
-def write_settings(home, preset):
-    """The UI settings file as a user's earlier session left it."""
-    path = os.path.join(home, SETTINGS)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
-                '  <VALUE name="uiScalePreset" val="%d"/>\n</PROPERTIES>\n' % preset)
 
 
 def saved_preset(home):
-    with open(os.path.join(home, SETTINGS)) as f:
+    with open(os.path.join(home, host_case.UI_SETTINGS)) as f:
         found = re.search(r'name="uiScalePreset" val="(\d+)"', f.read())
     return int(found.group(1)) if found else None
 
 
-class EditorFrameInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
-
-    @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120'],
-                       check=True, stdout=subprocess.DEVNULL)
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
-    def setUp(self):
-        self.shots = 0
+class EditorFrameInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
 
     def start_host(self, name, preset, instances, *options):
         """kpadhost play with `instances` editors open and the UI settings file holding `preset`."""
         self.home = os.path.join(self.work, name, 'home')
-        write_settings(self.home, preset)
-        env = self.x.env()
-        env['HOME'] = self.home
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
-        self.addCleanup(self.host.kill)
         windows = ['--window', '1:%d,%d' % FIRST_WINDOW]
         if instances > 1:
             windows += ['--window', '2:%d,%d' % SECOND_WINDOW]
-        self.host.start('--instances', instances, '--in', self.loop, '--seconds', 120, *windows, *options)
+        self.host = self.start_kpadhost(name, '--instances', instances, '--in', self.loop, '--seconds', 120,
+                                        *windows, *options, preset=preset, home=self.home)
         return self.host
-
-    def wait_for_screen(self, check, what, timeout=15):
-        """Takes screenshots until `check(shot)` finds nothing wrong."""
-        self.shots += 1
-        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
-        try:
-            return self.x.wait_for_screen(check, pattern, timeout)
-        except xtest.XTestError as e:
-            self.fail('%s: %s' % (what, e))
 
     def window_size(self, window):
         return tuple(self.x.geometry(self.x.window_by_id(window['window_id']))[2:])
 
     def host_windows(self):
         """(x, y, width, height) of every mapped top-level window of the host."""
-        found = []
-        for child in self.x.root.query_tree().children:
-            try:
-                if child.get_attributes().map_state == xtest.X.IsViewable \
-                        and self.x._pid_of(child) == self.host.process.pid:
-                    found.append(self.x.geometry(child))
-            except Exception:   # a window that went away meanwhile
-                pass
-        return found
+        return self.x.top_levels_of(self.host.process.pid)
 
     def open_callout(self, editor_window, layout):
         """Clicks the small corner button of an editor; the callout's screen bounds."""
@@ -186,10 +134,7 @@ class EditorFrameInHost(unittest.TestCase):
     def plugin_locks_per_block_without_editors(self):
         """The locks the plug-ins' own code takes per block with no editor at all (the framework's
         callback lock, once per instance)."""
-        host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, 'no-editors'),
-                        env=dict(self.x.env(), HOME=os.path.join(self.work, 'no-editors', 'home')))
-        self.addCleanup(host.kill)
-        host.start('--instances', 2, '--in', self.loop, '--seconds', 1, '--no-editors')
+        host = self.start_kpadhost('no-editors', '--instances', 2, '--in', self.loop, '--seconds', 1, '--no-editors')
         return host.wait(60)['audio_thread']['plugin_locks_per_block']
 
     def test_editors_open_and_close_a_hundred_times_while_the_loop_plays(self):
@@ -211,7 +156,4 @@ class EditorFrameInHost(unittest.TestCase):
             self.assertEqual(counts['plugin_locks_per_block'], self.plugin_locks_per_block_without_editors(), counts)
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    EditorFrameInHost.kpadhost, EditorFrameInHost.bundle, EditorFrameInHost.demogen, EditorFrameInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(EditorFrameInHost, __doc__)

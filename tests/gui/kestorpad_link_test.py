@@ -12,64 +12,28 @@ Input is real X input (xdotool); what is seen comes from X-server screenshots.
 Usage: kestorpad_link_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
 """
 import os
-import shutil
-import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kestorpad_host_case as host_case  # noqa: E402
 import kestorpad_link_overlays as overlays  # noqa: E402
 import xtest  # noqa: E402
-from kpadhost_play import HostPlay, plugin_state, vst3_parameter_id  # noqa: E402
+from kpadhost_play import plugin_state, vst3_parameter_id  # noqa: E402
 
 SCREEN = (1420, 820)                   # three x1 editors, or one at x2
 WINDOWS = {1: (0, 0), 2: (710, 0), 3: (0, 410)}
-SETTINGS = os.path.join('.config', 'TOVARU_DSP', 'VexmoorRZTrigger', 'ui_settings.properties')
 
 
-def write_settings(home, preset):
-    path = os.path.join(home, SETTINGS)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
-                '  <VALUE name="uiScalePreset" val="%d"/>\n</PROPERTIES>\n' % preset)
-
-
-class LinkInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
-
-    @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120'],
-                       check=True, stdout=subprocess.DEVNULL)
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
+class LinkInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
+    screen_timeout = 10
 
     def start_host(self, name, preset, instances, *options):
-        home = os.path.join(self.work, name, 'home')
-        write_settings(home, preset)
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name),
-                             env=dict(self.x.env(), HOME=home))
-        self.addCleanup(self.host.kill)
         windows = [a for k in range(1, instances + 1) for a in ('--window', '%d:%d,%d' % ((k,) + WINDOWS[k]))]
-        self.host.start('--instances', instances, '--in', self.loop, '--seconds', 120, *windows, *options)
+        self.host = self.start_kpadhost(name, '--instances', instances, '--in', self.loop, '--seconds', 120,
+                                        *windows, *options, preset=preset)
         return {w['instance']: w for w in self.host.wait_event('playing')['windows']}
-
-    def screen(self, check, what, timeout=10):
-        self.shots = getattr(self, 'shots', 0) + 1
-        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
-        try:
-            return self.x.wait_for_screen(check, pattern, timeout)
-        except xtest.XTestError as e:
-            self.fail('%s: %s' % (what, e))
 
     def state_changes(self, instance):
         return len([e for e in self.host.events_named('state_changed') if e['instance'] == instance])
@@ -86,7 +50,7 @@ class LinkInHost(unittest.TestCase):
         def button_width(shot):
             return overlays.link_button_text_width(shot, first['x'], first['y'], layout)
 
-        plain = button_width(self.screen(lambda shot: [] if button_width(shot) > 0 else ['no LINK text'], 'LINK button'))
+        plain = button_width(self.wait_for_screen(lambda shot: [] if button_width(shot) > 0 else ['no LINK text'], 'LINK button'))
 
         # Instances 2 and 3 rename themselves on their NAME cells.
         # A slow (sanitizer) build may give the name field the keyboard only after the first keys
@@ -106,17 +70,17 @@ class LinkInHost(unittest.TestCase):
 
         # The first links both through its popup: the rows of Kick and HH get their marks.
         self.x.click(*at(first, layout.link))
-        self.screen(lambda shot: [] if overlays.popup_marks(shot, first['x'], first['y'], layout, 3) == [True, False, False]
+        self.wait_for_screen(lambda shot: [] if overlays.popup_marks(shot, first['x'], first['y'], layout, 3) == [True, False, False]
                     else ['marks %s' % overlays.popup_marks(shot, first['x'], first['y'], layout, 3)], 'popup with NONE marked')
         for row in (1, 2):
             self.x.click(*at(first, layout.popup_row(row)))
             xtest.wait_until(lambda: self.state_changes(1) == row, 5, what='link %d chosen' % row)
-        self.screen(lambda shot: [] if overlays.popup_marks(shot, first['x'], first['y'], layout, 3) == [False, True, True]
+        self.wait_for_screen(lambda shot: [] if overlays.popup_marks(shot, first['x'], first['y'], layout, 3) == [False, True, True]
                     else ['marks %s' % overlays.popup_marks(shot, first['x'], first['y'], layout, 3)], 'both partners marked')
 
         # Closed, the button reads 2 LINKS: wider than LINK.
         self.x.click(*at(first, layout.link))
-        two_links = button_width(self.screen(lambda shot: [] if button_width(shot) >= plain + 8 * layout.s
+        two_links = button_width(self.wait_for_screen(lambda shot: [] if button_width(shot) >= plain + 8 * layout.s
                                              else ['button text %d px wide, LINK was %d' % (button_width(shot), plain)],
                                              '2 LINKS on the button'))
 
@@ -125,7 +89,7 @@ class LinkInHost(unittest.TestCase):
         self.x.click(*at(first, layout.popup_row(1)))
         xtest.wait_until(lambda: self.state_changes(1) == 3, 5, what='Kick unlinked')
         self.x.click(*at(first, layout.link))
-        self.screen(lambda shot: [] if 0 < button_width(shot) <= plain - 4 * layout.s
+        self.wait_for_screen(lambda shot: [] if 0 < button_width(shot) <= plain - 4 * layout.s
                     else ['button text %d px wide, LINK was %d, 2 LINKS %d' % (button_width(shot), plain, two_links)],
                     'HH on the button')
 
@@ -133,7 +97,7 @@ class LinkInHost(unittest.TestCase):
         # reads LINK again by itself.
         self.host.request('remove 3')
         self.host.wait_event('instance_removed', where=lambda e: e['instance'] == 3)
-        self.screen(lambda shot: [] if abs(button_width(shot) - plain) <= 1
+        self.wait_for_screen(lambda shot: [] if abs(button_width(shot) - plain) <= 1
                     else ['button text %d px wide, LINK was %d' % (button_width(shot), plain)], 'LINK again')
 
         self.host.request('stop')
@@ -171,7 +135,7 @@ class LinkInHost(unittest.TestCase):
             time.sleep(1.0)
             self.assertTrue(scope_rows() != before, what)
 
-        self.screen(lambda shot: [] if b'\0\0\0' not in scope_of(shot).colours(8) else ['scope not drawn yet'],
+        self.wait_for_screen(lambda shot: [] if b'\0\0\0' not in scope_of(shot).colours(8) else ['scope not drawn yet'],
                     'the first editor drawn')
         changes_within_a_second('the first scope does not move while both editors are open')
         start = len(self.host.events)
@@ -196,7 +160,4 @@ class LinkInHost(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    LinkInHost.kpadhost, LinkInHost.bundle, LinkInHost.demogen, LinkInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(LinkInHost, __doc__)

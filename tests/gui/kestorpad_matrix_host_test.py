@@ -9,20 +9,17 @@ Usage: kestorpad_matrix_host_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest 
 """
 import math
 import os
-import shutil
 import struct
-import subprocess
 import sys
 import time
-import unittest
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_editor_probes  # noqa: E402
+import kestorpad_host_case as host_case  # noqa: E402
 import xdnd  # noqa: E402
 import xtest  # noqa: E402
-from kestorpad_editor_scale_test import write_settings  # noqa: E402
-from kpadhost_play import HostPlay, JUCE_BASE64  # noqa: E402
+from kpadhost_play import JUCE_BASE64  # noqa: E402
 
 LAYOUT = kestorpad_editor_probes.EditorLayout(2)
 SCREEN = (1440, 830)
@@ -98,16 +95,12 @@ def brightness(pixel):
     return sum(pixel)
 
 
-class MatrixInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
+class MatrixInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
 
     @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120'],
-                       check=True, stdout=subprocess.DEVNULL)
+    def prepare_files(cls):
+        cls.render_loop()
 
         # Slot 1: twelve hits, one per layer. Slot 2: three, the middle one gone from the disk.
         kit = os.path.join(cls.work, 'kit')
@@ -126,25 +119,12 @@ class MatrixInHost(unittest.TestCase):
         cls.project = os.path.join(cls.work, 'project.state')
         write_project(cls.project, {0: [(p, n, 0, False) for n, p in enumerate(cls.kit)],
                                     1: [(p, n, 0, not os.path.exists(p)) for n, p in enumerate(second)]})
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
 
     def start_host(self, name, seconds=120):
-        env = self.x.env()
-        home = os.path.join(self.work, name, 'home')
-        write_settings(home, 2)
-        env['HOME'] = home
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
-        self.addCleanup(self.host.kill)
-        self.host.start('--instances', 1, '--in', self.loop, '--state-in', '1:' + self.project,
-                        '--window-origin', '%d,%d' % ORIGIN, '--seconds', seconds)
+        self.host = self.start_kpadhost(name, '--instances', 1, '--in', self.loop, '--state-in', '1:' + self.project,
+                                        '--window-origin', '%d,%d' % ORIGIN, '--seconds', seconds, preset=2)
         self.window = self.host.wait_event('playing')['windows'][0]
         self.assertEqual((self.window['width'], self.window['height']), (LAYOUT.width, LAYOUT.height))
-        self.shots = 0
         return self.host
 
     # Screen ------------------------------------------------------------------------------
@@ -333,7 +313,4 @@ class MatrixInHost(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    MatrixInHost.kpadhost, MatrixInHost.bundle, MatrixInHost.demogen, MatrixInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(MatrixInHost, __doc__)

@@ -15,19 +15,15 @@ Usage: kestorpad_panels_host_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest 
 """
 import math
 import os
-import shutil
-import struct
-import subprocess
 import sys
 import time
-import unittest
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kestorpad_editor_probes as probes  # noqa: E402
+import kestorpad_host_case as host_case  # noqa: E402
 import xtest  # noqa: E402
-from kestorpad_editor_scale_test import write_settings  # noqa: E402
-from kpadhost_play import HostPlay, plugin_parameters, read_wav, vst3_parameter_id  # noqa: E402
+from kpadhost_play import plugin_parameters, read_wav, vst3_parameter_id  # noqa: E402
 
 SCREEN = (1440, 830)
 ORIGIN = (10, 10)
@@ -127,54 +123,27 @@ def is_band(c):
     return min(c) > 45 and max(c) - min(c) < 40
 
 
-class PanelsInHost(unittest.TestCase):
-    kpadhost = bundle = demogen = work = None
+class PanelsInHost(host_case.KestorpadHostTestCase):
+    screen_size = SCREEN
 
     @classmethod
-    def setUpClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        os.makedirs(cls.work)
-        cls.loop = os.path.join(cls.work, 'loop.wav')
+    def prepare_files(cls):
         cls.kit_state = os.path.join(cls.work, 'kit.state')
-        subprocess.run([cls.demogen, '--out', cls.loop, '--bars', '1', '--tempo', '120',
-                        '--kit', os.path.join(cls.work, 'kit'), '--kit-state', cls.kit_state],
-                       check=True, stdout=subprocess.DEVNULL)
+        cls.render_loop('--kit', os.path.join(cls.work, 'kit'), '--kit-state', cls.kit_state)
         cls.silence = os.path.join(cls.work, 'silence.wav')
         with wave.open(cls.silence, 'wb') as f:
             f.setnchannels(2)
             f.setsampwidth(2)
             f.setframerate(48000)
             f.writeframes(b'\0' * 4 * 48000)
-        cls.x = xtest.XServer(os.path.join(cls.work, 'x'), *SCREEN)
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
 
     def start_host(self, name, preset, *options):
-        home = os.path.join(self.work, name, 'home')
-        write_settings(home, preset)
-        env = self.x.env()
-        env['HOME'] = home
-        self.host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=env)
-        self.addCleanup(self.host.kill)
-        self.host.start('--window', '1:%d,%d' % ORIGIN, *options)
-        self.shots = 0
+        self.host = self.start_kpadhost(name, '--window', '1:%d,%d' % ORIGIN, *options, preset=preset)
         window = self.host.wait_event('playing')['windows'][0]
         self.layout = PanelLayout(preset)
         self.assertEqual((window['x'], window['y'], window['width'], window['height']),
                          ORIGIN + (self.layout.width, self.layout.height))
         return self.host
-
-    def wait_for_screen(self, check, what, timeout=15):
-        """Takes screenshots until `check(shot)` finds nothing wrong; returns that screenshot."""
-        self.shots += 1
-        pattern = os.path.join(self.host.work_dir, 'screen-%02d-%%02d.png' % self.shots)
-        try:
-            return self.x.wait_for_screen(check, pattern, timeout)
-        except xtest.XTestError as e:
-            self.fail('%s: %s' % (what, e))
 
     def state_changes_since_playing(self):
         """Project-modified notices after playback started (preparing a restored kit may send one)."""
@@ -365,7 +334,4 @@ class PanelsInHost(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 5:
-        sys.exit(__doc__)
-    PanelsInHost.kpadhost, PanelsInHost.bundle, PanelsInHost.demogen, PanelsInHost.work = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    host_case.main(PanelsInHost, __doc__)

@@ -12,7 +12,6 @@ and the editors are open (with "windows"), "editor_opened" / "editor_closed", "s
 (the plug-in marked the project modified), "gesture_begin" / "gesture_end", "control", and
 "finished" with the report at the end.
 """
-import base64
 import json
 import os
 import signal

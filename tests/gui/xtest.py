@@ -274,6 +274,17 @@ class Desktop:
             return None
         return walk(self.root)
 
+    def top_levels_of(self, pid):
+        """(x, y, width, height) of every mapped top-level window of process `pid`."""
+        found = []
+        for child in self.root.query_tree().children:
+            try:
+                if child.get_attributes().map_state == X.IsViewable and self._pid_of(child) == pid:
+                    found.append(self.geometry(child))
+            except Exception:   # a window that went away meanwhile
+                pass
+        return found
+
     def wait_for_window(self, name=None, pid=None, timeout=20):
         return wait_until(lambda: self.find_window(name, pid), timeout,
                           what='a window named %r (pid %s)' % (name, pid))
