@@ -78,31 +78,60 @@ void feedDisplayFrames (NewProjectAudioProcessor& processor)
         processor.displayRing.push (makeDisplayFrame (i));
 }
 
-void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
+/** A processor with the sixty-sample kit, its display ring filled, and its editor at x2 with
+    the tick driven by hand; paint() is one full paint as the window makes it. */
+struct EditorAtTwiceTheSize
 {
-    useScratchHome();
+    EditorAtTwiceTheSize()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.addSampleFiles (writeKit());
+    }
+
+    NewProjectAudioProcessorEditor& openEditor()
+    {
+        UiSettings::setSharedUiScalePreset (2);
+        editor = std::make_unique<NewProjectAudioProcessorEditor> (processor);
+        editor->stopTimer();
+        feedDisplayFrames (processor);
+        image = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), false);
+        return *editor;
+    }
+
+    void ticks (int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            editor->timerCallback();
+    }
+
+    void paint()
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
+    }
+
+    const bool scratchHome = (useScratchHome(), true);
     const juce::ScopedJuceInitialiser_GUI juce;
     NewProjectAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    processor.addSampleFiles (writeKit());
+    std::unique_ptr<NewProjectAudioProcessorEditor> editor;
+    juce::Image image;
+};
 
-    UiSettings::setSharedUiScalePreset (2);
-    NewProjectAudioProcessorEditor editor (processor);
-    editor.stopTimer();
-    feedDisplayFrames (processor);
-    processor.inputPeak = 0.7f;
-    processor.outputPeak = 0.9f;
+void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
+{
+    EditorAtTwiceTheSize rig;
+    auto& editor = rig.openEditor();
+    rig.processor.inputPeak = 0.7f;
+    rig.processor.outputPeak = 0.9f;
 
     // The LEVELING overlay shown over the scope; the ticks drain the frames and fade it in.
     editor.levelingKnobClicked (editor.levelingKnob);
-    for (int tick = 0; tick < 40; ++tick)
-        editor.timerCallback();
+    rig.ticks (40);
 
     // Flashes as a fast pattern leaves them: one cell in five, at different strengths.
     for (size_t cell = 0; cell < editor.cellFlash.size(); cell += 5)
         editor.cellFlash[cell] = 0.3f + 0.05f * (float) (cell % 12);
-
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
 
     // Each paint follows a tick that brings in the three display frames of 16 ms at 48 kHz, as
     // while audio runs: the scope moves on by a few columns between paints.
@@ -110,17 +139,14 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < 3; ++i)
-            processor.displayRing.push (makeDisplayFrame (frameNumber++));
-        editor.timerCallback();
-
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
+            rig.processor.displayRing.push (makeDisplayFrame (frameNumber++));
+        rig.ticks (1);
+        rig.paint();
     }
 
     int filled = 0;
     for (int cell = 0; cell < 60; ++cell)
-        filled += processor.getCell (0, cell % 12, cell / 12).occupied ? 1 : 0;
+        filled += rig.processor.getCell (0, cell % 12, cell / 12).occupied ? 1 : 0;
 
     state.counters["filled_cells"] = filled;
     state.counters["width"] = editor.getWidth();
@@ -132,68 +158,37 @@ void BM_EditorFullPaintAtTwiceTheSize (benchmark::State& state)
     the scope under the overlay keeps its frames. */
 void BM_EditorFullPaintWithTheBrowserOpen (benchmark::State& state)
 {
-    useScratchHome();
-    const juce::ScopedJuceInitialiser_GUI juce;
-    NewProjectAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    processor.addSampleFiles (writeKit());
-
-    UiSettings::setSharedUiScalePreset (2);
-    NewProjectAudioProcessorEditor editor (processor);
-    editor.stopTimer();
-    editor.openSampleBrowser();
-    feedDisplayFrames (processor);
-
-    for (int tick = 0; tick < 60; ++tick)
-        editor.timerCallback();
-
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    EditorAtTwiceTheSize rig;
+    rig.openEditor().openSampleBrowser();
+    rig.ticks (60);
 
     for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
-    }
+        rig.paint();
 
-    state.counters["bin_rows"] = editor.binFiles.size();
+    state.counters["bin_rows"] = rig.editor->binFiles.size();
 }
 
-/** The same paint while the about overlay fades in over the sections (a transparency layer),
-    with the LINK popup open over three partners and a tooltip bubble showing. */
+/** The same paint while the about overlay fades in over the sections, with the LINK popup open
+    over three partners and a tooltip bubble showing. */
 void BM_EditorFullPaintWithOverlaysAtTwiceTheSize (benchmark::State& state)
 {
-    useScratchHome();
-    const juce::ScopedJuceInitialiser_GUI juce;
-    NewProjectAudioProcessor processor;
+    EditorAtTwiceTheSize rig;
     std::array<NewProjectAudioProcessor, 3> partners;
-    processor.prepareToPlay (48000.0, 512);
-    processor.addSampleFiles (writeKit());
-
-    UiSettings::setSharedUiScalePreset (2);
-    NewProjectAudioProcessorEditor editor (processor);
-    editor.stopTimer();
-    feedDisplayFrames (processor);
-    editor.timerCallback();
+    auto& editor = rig.openEditor();
+    rig.ticks (1);
 
     editor.toggleInstanceLinkList();
     editor.instanceLinkRowClicked (1);
     editor.instanceLinkRowClicked (2);
-    editor.tooltipBubble.setBounds (editor.getTooltipBubbleBounds ("Input gain.\nTrims the incoming signal before detection, "
-                                                                   "meters, scope, and dry/wet mix.", editor.inputKnob.getBounds()));
-    editor.tooltipBubble.setText ("Input gain.\nTrims the incoming signal before detection, meters, scope, and dry/wet mix.");
+    const juce::String tip ("Input gain.\nTrims the incoming signal before detection, meters, scope, and dry/wet mix.");
+    editor.tooltipBubble.setBounds (editor.getTooltipBubbleBounds (tip, editor.inputKnob.getBounds()));
+    editor.tooltipBubble.setText (tip);
     editor.tooltipBubble.setVisible (true);
     editor.aboutVisible = true;
     editor.aboutAlpha = 0.5f;
 
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-
     for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (700, 400));
-    }
+        rig.paint();
 }
 } // namespace
 
