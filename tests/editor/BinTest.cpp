@@ -11,13 +11,7 @@ using namespace EditorTest;
 
 namespace
 {
-/** Counts the host notices of a non-parameter state change. */
-struct StateChangeCounter : juce::AudioProcessorListener
-{
-    int count = 0;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { count += details.nonParameterStateChanged ? 1 : 0; }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-};
+using ProcessorTest::StateChangeCounter;
 
 struct Bin : EditorFixture
 {
@@ -210,7 +204,7 @@ TEST_F (Bin, LoadBinFillsTheActiveSlotClosesTheBrowserAndMarksTheProjectModified
     e.loadBinClicked();
 
     EXPECT_FALSE (e.sampleBrowserVisible);
-    EXPECT_EQ (changes.count, 1);
+    EXPECT_EQ (changes.stateChanges, 1);
     EXPECT_EQ (occupiedCells(), 3);
     EXPECT_EQ (processor.getSelectedSampleFiles().size(), 3);
     EXPECT_EQ (processor.getLastDirectory(), kit.getFullPathName());
@@ -235,7 +229,7 @@ TEST_F (Bin, LoadBinThatSkipsAFileStaysOpenWithWhatWasLoaded)
     EXPECT_EQ (e.browserToast.text, "Loaded 2 files. Skipped 1 file unreadable.");
     EXPECT_EQ (names (e.binFiles), juce::StringArray ({ "kick_v1.wav", "kick_v3.wav" }));
     EXPECT_EQ (occupiedCells(), 2);
-    EXPECT_EQ (changes.count, 1);
+    EXPECT_EQ (changes.stateChanges, 1);
 }
 
 TEST_F (Bin, LoadBinWithAnEmptyBinClearsALoadedSlotUndoablyAndDoesNothingToAnEmptyOne)
@@ -245,7 +239,7 @@ TEST_F (Bin, LoadBinWithAnEmptyBinClearsALoadedSlotUndoablyAndDoesNothingToAnEmp
     auto& e = openBrowser();
     e.loadBinClicked();   // empty BIN, empty slot: nothing but the focus
     EXPECT_TRUE (e.sampleBrowserVisible);
-    EXPECT_EQ (changes.count, 0);
+    EXPECT_EQ (changes.stateChanges, 0);
 
     e.addFilesToBin (write ({ "kick_v1.wav", "kick_v2.wav" }));
     e.loadBinClicked();
@@ -267,7 +261,7 @@ TEST_F (Bin, LoadBinWithAnEmptyBinClearsALoadedSlotUndoablyAndDoesNothingToAnEmp
     EXPECT_EQ (occupiedCells(), 0);
     EXPECT_TRUE (processor.getSelectedSampleFiles().isEmpty());
     EXPECT_EQ (processor.slots[0].undoHistory.size(), undoEntries + 1);
-    EXPECT_EQ (changes.count, 2);
+    EXPECT_EQ (changes.stateChanges, 2);
 
     ASSERT_TRUE (processor.undoSlot (0));
     EXPECT_EQ (occupiedCells(), 2);

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../trigger/ProcessorTestSupport.h"
 #include "EditorTestSupport.h"
 #include "InstanceIdentity.h"
 #include "ParameterIds.h"
@@ -13,15 +14,7 @@ using namespace EditorTest;
 
 namespace
 {
-struct StateChangeCounter : juce::AudioProcessorListener
-{
-    int count = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        count += details.nonParameterStateChanged ? 1 : 0;
-    }
-};
+using ProcessorTest::StateChangeCounter;
 
 float normalisedValue (NewProjectAudioProcessor& processor, const char* id)
 {
@@ -83,11 +76,11 @@ TEST_F (LinkFixture, RowsLinkAndUnlinkPartnersAndTheButtonSaysWhom)
     e.instanceLinkRowClicked (0);   // NONE
     EXPECT_EQ (e.linkButton.getButtonText(), "LINK");
     EXPECT_TRUE (processor.getLinkedInstanceIds().empty());
-    EXPECT_EQ (host.count, 4);
+    EXPECT_EQ (host.stateChanges, 4);
 
     e.instanceLinkRowClicked (0);   // nothing left to change
     e.instanceLinkRowClicked (7);   // beyond the list
-    EXPECT_EQ (host.count, 4);
+    EXPECT_EQ (host.stateChanges, 4);
 
     e.toggleInstanceLinkList();
     EXPECT_FALSE (e.instanceLinkListVisible);
@@ -102,7 +95,7 @@ TEST_F (LinkFixture, AVanishedPartnerIsUnlinkedWithinATickAndNothingIsMarked)
     e.toggleInstanceLinkList();
     e.instanceLinkRowClicked (rowOf (kick));
     e.instanceLinkRowClicked (rowOf (snare));
-    const auto marked = host.count;
+    const auto marked = host.stateChanges;
 
     partners.erase (partners.begin());   // the host removes Kick
     tick();
@@ -111,7 +104,7 @@ TEST_F (LinkFixture, AVanishedPartnerIsUnlinkedWithinATickAndNothingIsMarked)
     EXPECT_EQ (e.selectedLinkIds, std::vector<juce::uint64> { snare.instanceId });
     EXPECT_EQ (e.linkButton.getButtonText(), "Snare");
     EXPECT_EQ (e.instanceLinkList->getModel()->getNumRows(), 2);
-    EXPECT_EQ (host.count, marked);
+    EXPECT_EQ (host.stateChanges, marked);
 }
 
 TEST_F (LinkFixture, RestoredPartnersThatAreNotLoadedYetStayLinked)
@@ -134,7 +127,7 @@ TEST_F (LinkFixture, RestoredPartnersThatAreNotLoadedYetStayLinked)
     tick();
     EXPECT_TRUE (processor.getLinkedInstanceIds().empty());
     EXPECT_EQ (e.linkButton.getButtonText(), "LINK");
-    EXPECT_EQ (host.count, 0);
+    EXPECT_EQ (host.stateChanges, 0);
 }
 
 TEST_F (LinkFixture, APartnerGoneBeforeThisInstanceWasBuiltCountsAsNotLoadedYet)
@@ -250,7 +243,7 @@ TEST_F (LinkFixture, NamesAreEditedInPlaceAndStoredTrimmedToTwentyFourCharacters
     e.instanceNameEditor.onEscapeKey();
     EXPECT_FALSE (e.instanceNameEditor.isVisible());
     EXPECT_EQ (processor.getInstanceLinkName(), "Snare");
-    EXPECT_EQ (host.count, 0);
+    EXPECT_EQ (host.stateChanges, 0);
 
     struct Case { const char* typed; juce::String stored; int marks; };
     const Case cases[] = {
@@ -262,13 +255,13 @@ TEST_F (LinkFixture, NamesAreEditedInPlaceAndStoredTrimmedToTwentyFourCharacters
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        const auto before = host.count;
+        const auto before = host.stateChanges;
         e.beginInstanceNameEdit();
         e.instanceNameEditor.setText (c.typed);
         e.instanceNameEditor.onReturnKey();
         EXPECT_FALSE (e.instanceNameEditing);
         EXPECT_EQ (processor.getInstanceLinkName(), c.stored);
-        EXPECT_EQ (host.count - before, c.marks);
+        EXPECT_EQ (host.stateChanges - before, c.marks);
     }
 
     // The partner's list shows the new name.

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../trigger/ProcessorTestSupport.h"
 #include "browser/SampleTagOrdering.h"
 
 // Relinking a missing sample: the chooser opens for a missing cell only, in the
@@ -10,15 +11,7 @@ using namespace EditorTest;
 
 namespace
 {
-struct StateChangeCounter : juce::AudioProcessorListener
-{
-    int count = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        count += details.nonParameterStateChanged ? 1 : 0;
-    }
-};
+using ProcessorTest::StateChangeCounter;
 
 struct RelinkFixture : EditorFixture
 {
@@ -119,7 +112,7 @@ TEST_F (RelinkFixture, AChosenFileTakesTheCellsPlaceAndMarksTheProjectOnce)
     EXPECT_TRUE (cell.occupied);
     EXPECT_FALSE (cell.missing);
     EXPECT_EQ (cell.path, replacement);
-    EXPECT_EQ (host.count, 1);
+    EXPECT_EQ (host.stateChanges, 1);
     EXPECT_EQ (e.matrixToast.text, juce::String ("Relinked: KICK_V2.WAV"));
     EXPECT_EQ (processor.getLastDirectory(), juce::File (replacement).getParentDirectory().getFullPathName());
     EXPECT_EQ (processor.countMissingCells (0), 0);
@@ -143,7 +136,7 @@ TEST_F (RelinkFixture, CancelAFolderOrAnUnreadablePathDoNothing)
         EXPECT_EQ (e.matrixToast.text, toastBefore);
     }
 
-    EXPECT_EQ (host.count, 0);
+    EXPECT_EQ (host.stateChanges, 0);
 }
 
 TEST_F (RelinkFixture, ARefusedRelinkSaysWhy)
@@ -162,10 +155,10 @@ TEST_F (RelinkFixture, ARefusedRelinkSaysWhy)
     // The cell was cleared while the chooser was open: no longer missing, no message from the processor.
     e.locateMissingSample (0, missing.layer, missing.roundRobin);
     ASSERT_TRUE (processor.clearSlot (0));
-    const auto changesBefore = host.count;
+    const auto changesBefore = host.stateChanges;
     ASSERT_TRUE (environment.choose (juce::File (replacement)));
     EXPECT_EQ (e.matrixToast.text, juce::String ("Could not relink sample."));
-    EXPECT_EQ (host.count, changesBefore);
+    EXPECT_EQ (host.stateChanges, changesBefore);
 }
 
 TEST_F (RelinkFixture, AChoiceAfterTheEditorClosedIsDropped)
@@ -175,5 +168,5 @@ TEST_F (RelinkFixture, AChoiceAfterTheEditorClosedIsDropped)
 
     ASSERT_TRUE (environment.choose (juce::File (replacement)));
     EXPECT_TRUE (missingCell().missing);
-    EXPECT_EQ (host.count, 0);
+    EXPECT_EQ (host.stateChanges, 0);
 }

@@ -705,7 +705,9 @@ def run_without_device(program, work, x, processes):
     check(processes.stop(app) == 0, 'SIGTERM did not quit cleanly')
 
 
-def main():
+def run_gui_test(name, body):
+    """Runs body(program, work, x, processes) under a fresh Xvfb with the program and work folder
+    from the command line; every process it started is stopped. Returns the exit status."""
     program, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -713,19 +715,27 @@ def main():
     try:
         with XServer(os.path.join(work, 'x'), 1600, 900) as x:
             try:
-                print('-- run 1: JACK dummy server, no system fonts')
-                run_with_jack(program, work, x, processes)
-                print('-- run 2: the same server, closing with unexported takes')
-                run_close_with_takes(program, work, x, processes)
-                print('-- run 3: no audio device')
-                run_without_device(program, work, x, processes)
+                body(program, work, x, processes)
             finally:
                 processes.stop_all()
-        print('zolvadeck editor GUI test passed')
+        print('%s passed' % name)
         return 0
     except (Failure, XTestError) as failure:
         print('FAIL: %s (screenshots and logs in %s)' % (failure, work), file=sys.stderr)
         return 1
+
+
+def run_all(program, work, x, processes):
+    print('-- run 1: JACK dummy server, no system fonts')
+    run_with_jack(program, work, x, processes)
+    print('-- run 2: the same server, closing with unexported takes')
+    run_close_with_takes(program, work, x, processes)
+    print('-- run 3: no audio device')
+    run_without_device(program, work, x, processes)
+
+
+def main():
+    return run_gui_test('zolvadeck editor GUI test', run_all)
 
 
 if __name__ == '__main__':

@@ -18,18 +18,14 @@ Every process is started here and stopped by its own id.
   zolvadeck_presets_gui.py PROGRAM WORK_DIR
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from xtest import XServer, XTestError
-from zolvadeck_editor_gui import (Failure, Processes, centre, check, is_cream_text, is_gold, is_slot_one_colour,
+from zolvadeck_editor_gui import (LEARN_BUTTON, LISTEN_BUTTON, centre, run_gui_test, check, is_cream_text, is_gold, is_slot_one_colour,
                                   is_blue, open_editor, viewable_windows, wait_until)
 
 LOGO = (24, 12, 144, 43)
-LEARN_BUTTON = (335, 45, 48, 10)
-LISTEN_BUTTON = (7, 76, 68, 35)
 HELP_BUTTON = (661, 283, 14, 14)
 PRESET_BUTTON = (275, 283, 150, 14)
 VERSION_ROW = (48, 151, 604, 20)
@@ -234,21 +230,7 @@ def run(program, work, x, processes):
 
 
 def main():
-    program, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    processes = Processes(work)
-    try:
-        with XServer(os.path.join(work, 'x'), 1600, 900) as x:
-            try:
-                run(program, work, x, processes)
-            finally:
-                processes.stop_all()
-        print('zolvadeck presets GUI test passed')
-        return 0
-    except (Failure, XTestError) as failure:
-        print('FAIL: %s (screenshots and logs in %s)' % (failure, work), file=sys.stderr)
-        return 1
+    return run_gui_test('zolvadeck presets GUI test', run)
 
 
 if __name__ == '__main__':

@@ -11,15 +11,7 @@ using Processor = NewProjectAudioProcessor;
 
 namespace
 {
-struct HostListener : juce::AudioProcessorListener
-{
-    int stateChanges = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        stateChanges += details.nonParameterStateChanged ? 1 : 0;
-    }
-};
+using HostListener = ProcessorTest::StateChangeCounter;
 
 struct AddSampleFiles : ProcessorTest::ProcessorFixture
 {

@@ -65,15 +65,7 @@ inline juce::StringArray childTags (const juce::XmlElement& element)
     return tags;
 }
 
-struct HostListener : juce::AudioProcessorListener
-{
-    int stateChanges = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        stateChanges += details.nonParameterStateChanged ? 1 : 0;
-    }
-};
+using HostListener = ProcessorTest::StateChangeCounter;
 
 /** One slot copied under the matrix mutex. */
 inline kestorpad::SlotState slotCopy (NewProjectAudioProcessor& processor, int slot)

@@ -22,6 +22,17 @@ inline void useScratchHome()
     juce::ignoreUnused (done);
 }
 
+/** Counts the host's notices of a non-parameter state change: what marks a project modified. */
+struct StateChangeCounter : juce::AudioProcessorListener
+{
+    int stateChanges = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        stateChanges += details.nonParameterStateChanged ? 1 : 0;
+    }
+};
+
 /** A play head whose transport the test sets. */
 struct TestPlayHead : juce::AudioPlayHead
 {

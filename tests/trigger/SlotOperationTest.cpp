@@ -400,15 +400,7 @@ TEST_F (SlotOperations, WaveformOverviewShowsTheLoudestPublishedSample)
 
 TEST_F (SlotOperations, EveryChangeTellsTheHostOnceAndNoChangeStaysSilent)
 {
-    struct HostListener : juce::AudioProcessorListener
-    {
-        int stateChanges = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            stateChanges += details.nonParameterStateChanged ? 1 : 0;
-        }
-    } host;
+    ProcessorTest::StateChangeCounter host;
     processor.addListener (&host);
 
     struct Step
