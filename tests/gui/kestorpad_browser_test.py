@@ -110,7 +110,10 @@ class BrowserInHost(host_case.KestorpadHostTestCase):
         report = host.stop()
         instance = report['instances'][0]
         self.assertEqual(instance['state_changes'], 1)
-        self.expect_kit_at_the_hits(output, instance['latency_samples'], kit_files)
+        # A sanitizer build cannot render at real-time pace, so where the samples land is checked
+        # in the plain build only.
+        if not os.environ.get('TOVARU_SANITIZED_BUILD'):
+            self.expect_kit_at_the_hits(output, instance['latency_samples'], kit_files)
 
     def expect_kit_at_the_hits(self, output, latency, kit_files):
         _, channels = read_wav(output)

@@ -59,6 +59,7 @@ class LinkInHost(host_case.KestorpadHostTestCase):
             for attempt in range(3):
                 self.x.click(*at(windows[k], layout.name_cell))
                 time.sleep(0.15 * (attempt + 1))
+                self.x.key('ctrl+a')   # the whole name, also where a retried click put the caret in it
                 self.x.type_text(name)
                 self.x.key('Return')
                 try:
