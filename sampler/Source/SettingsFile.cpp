@@ -11,8 +11,8 @@ Check checkBeforeOpening (const juce::File& file)
     if (verdict == guardedxml::Verdict::absent)
         return Check::absent;
 
-    // JUCE reads only its own root, compared exactly.
-    if (root != nullptr && root->getTagName() == "PROPERTIES")
+    // The root JUCE's reader takes (it ignores the letter case).
+    if (root != nullptr && root->getTagName().equalsIgnoreCase ("PROPERTIES"))
         return Check::sound;
 
     return guardedxml::keepAside (file).wasOk() ? Check::keptAside : Check::unmovable;

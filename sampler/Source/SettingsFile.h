@@ -16,7 +16,7 @@ constexpr int maxNesting = 32;
 enum class Check
 {
     absent,      // no file yet: JUCE starts empty and writes one
-    sound,       // XML with JUCE's "PROPERTIES" root, left for JUCE to read
+    sound,       // XML with JUCE's "PROPERTIES" root (any letter case), left for JUCE to read
     keptAside,   // refused or not a regular file, now moved aside
     unmovable    // refused, and it could not be moved aside
 };

@@ -78,7 +78,7 @@ TEST_F (SettingsFileAtStart, EveryHostileFileIsMovedAsideWholeAndTheSettingsStar
         { "a DOCTYPE naming /dev/zero", doctypeNaming ("/dev/zero") },
         { "a DOCTYPE naming a FIFO", doctypeNaming (fifo.getFullPathName()) },
         { "a 50 MB valid file", large.toString() },
-        { "another root", header + "<properties><VALUE name=\"audioSetup\" val=\"x\"/></properties>" },
+        { "another root", header + "<SETTINGS><VALUE name=\"audioSetup\" val=\"x\"/></SETTINGS>" },
         { "not XML", "\x01\x02 PK garbage <<<>>>" },
     };
 
