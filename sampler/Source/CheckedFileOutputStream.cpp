@@ -8,12 +8,21 @@ CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToCreate
     : buffer (juce::jmax ((size_t) 1, bufferSize))
 {
     fd = ::open (fileToCreate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        fail (errno);
 }
 
 CheckedFileOutputStream::~CheckedFileOutputStream()
 {
     if (fd >= 0)
         ::close (fd);
+}
+
+void CheckedFileOutputStream::fail (int error) noexcept
+{
+    if (! failed)
+        firstError = error != 0 ? error : EIO;
+    failed = true;
 }
 
 bool CheckedFileOutputStream::writeToFile (const char* data, size_t numBytes)
@@ -27,7 +36,7 @@ bool CheckedFileOutputStream::writeToFile (const char* data, size_t numBytes)
 
         if (n <= 0)
         {
-            failed = true;
+            fail (n < 0 ? errno : EIO);
             break;
         }
 
@@ -42,7 +51,8 @@ bool CheckedFileOutputStream::flushBuffer()
 {
     const auto ok = fd >= 0 && writeToFile (buffer.data(), buffered);
     buffered = 0;
-    failed = failed || ! ok;
+    if (! ok)
+        fail (EBADF);
     return ok;
 }
 
@@ -82,9 +92,12 @@ bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
     if (newPosition == position)
         return ! failed;
 
-    if (! flushBuffer() || ::lseek (fd, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+    if (! flushBuffer())
+        return false;
+
+    if (::lseek (fd, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
     {
-        failed = true;
+        fail (errno);
         return false;
     }
 
@@ -92,14 +105,16 @@ bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
     return true;
 }
 
-bool CheckedFileOutputStream::finish()
+bool CheckedFileOutputStream::finish (bool syncToDisk)
 {
     if (fd < 0)
         return false;
 
     flushBuffer();
-    const auto closed = ::close (fd) == 0;
+    if (syncToDisk && ! failed && ::fsync (fd) != 0)
+        fail (errno);
+    if (::close (fd) != 0)
+        fail (errno);
     fd = -1;
-    failed = failed || ! closed;
     return ! failed;
 }

@@ -4,10 +4,10 @@
 #include <vector>
 
 // A buffered, seekable file stream that remembers every failure: a short or
-// failed write, seek, flush or close. JUCE's FileOutputStream loses the
-// outcome of its final flush and close, which would let a truncated file
-// pass as written. The file is created new (never opened through an
-// existing name or link).
+// failed write, seek, flush or close, and the system's reason for the first
+// one. JUCE's FileOutputStream loses the outcome of its final flush and
+// close, which would let a truncated file pass as written. The file is
+// created new (never opened through an existing name or link).
 class CheckedFileOutputStream : public juce::OutputStream
 {
 public:
@@ -16,9 +16,13 @@ public:
 
     bool openedOk() const noexcept { return fd >= 0; }
 
-    // Writes what is buffered and closes the file; true only when every
-    // operation since opening succeeded.
-    bool finish();
+    // Writes what is buffered and closes the file (with syncToDisk, once the
+    // data is on the disk); true only when every operation since opening
+    // succeeded.
+    bool finish (bool syncToDisk = false);
+
+    // The errno of the first failure (opening included), or 0.
+    int getFirstError() const noexcept { return firstError; }
 
     void flush() override;
     bool setPosition (juce::int64 newPosition) override;
@@ -28,9 +32,11 @@ public:
 private:
     bool writeToFile (const char* data, size_t numBytes);
     bool flushBuffer();
+    void fail (int error) noexcept;
 
     int fd = -1;
     bool failed = false;
+    int firstError = 0;
     juce::int64 position = 0;
     std::vector<char> buffer;
     size_t buffered = 0;

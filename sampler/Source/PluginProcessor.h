@@ -119,6 +119,9 @@ public:
     struct ExportStats
     {
         int written = 0, attempted = 0, cells = 0;
+        // The system's reason for the first folder or file that could not be
+        // written (for example "No space left on device"), or empty.
+        juce::String firstFailure;
     };
 
     //==============================================================================

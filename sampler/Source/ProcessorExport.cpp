@@ -39,9 +39,11 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
         return false;
     }
 
-    if (! folder.createDirectory().wasOk())
+    if (const auto created = folder.createDirectory(); created.failed())
     {
         message = "Cannot create output folder";
+        if (stats != nullptr)
+            stats->firstFailure = created.getErrorMessage();
         return false;
     }
 
@@ -56,6 +58,12 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
     const auto base = makeSafeFileName (baseName, "autosample");
     ExportFolderNames folderNames (folder);
     int attempted = 0, written = 0;
+    juce::String firstFailure;
+    const auto noteFailure = [&firstFailure] (const juce::Result& result)
+    {
+        if (firstFailure.isEmpty())
+            firstFailure = result.getErrorMessage();
+    };
 
     for (const auto& cell : cells)
     {
@@ -77,22 +85,33 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
             const auto folderName = folderNames.folderNameFor (slot, slotName);
             const auto slotFolder = safeChildOf (folder, folderName);
 
-            if (slotFolder == juce::File() || ! slotFolder.createDirectory().wasOk())
+            if (slotFolder == juce::File())
                 continue;
+
+            if (const auto created = slotFolder.createDirectory(); created.failed())
+            {
+                noteFailure (created);
+                continue;
+            }
 
             const auto fileName = base + "_" + folderName + "_v" + twoDigits (cell.column + 1)
                                   + "_rr" + twoDigits (cell.row + 1) + ".wav";
             const auto file = safeChildOf (slotFolder, fileName);
+            if (file == juce::File())
+                continue;
 
-            if (file != juce::File() && writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate))
+            const auto result = writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate);
+            if (result.wasOk())
                 ++written;
+            else
+                noteFailure (result);
         }
     }
 
     const auto complete = attempted > 0 && written == attempted;
 
     if (stats != nullptr)
-        *stats = { written, attempted, (int) cells.size() };
+        *stats = { written, attempted, (int) cells.size(), firstFailure };
 
     if (complete)
     {

@@ -2,10 +2,11 @@
 
 #include <functional>
 
-// Turns SIGINT and SIGTERM into a quit request on the message thread, so that
-// Ctrl+C and a polite kill pass the same quit guard as a window close. The
-// signal handler only writes a byte into a pipe that the message loop watches.
-// One instance at a time; the default signal actions return when it goes.
+// Turns SIGINT, SIGTERM and SIGHUP into a quit request on the message thread,
+// so that Ctrl+C, a polite kill and a closed terminal pass the same quit guard
+// as a window close. The signal handler only writes a byte into a pipe that
+// the message loop watches. One instance at a time; the default signal
+// actions return when it goes.
 class QuitSignals
 {
 public:

@@ -2,29 +2,11 @@
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
 #include "QuitSignals.h"
+#include "SettingsFile.h"
 #include "StandaloneDeviceInputs.h"
 
 namespace
 {
-// The settings file and the user presets share ~/.config/Zolvadeck/.
-juce::PropertiesFile::Options makeSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Zolvadeck";
-    options.filenameSuffix = ".settings";
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Zolvadeck")
-                             .getFullPathName();
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
-}
-
 using PluginInOuts = juce::StandalonePluginHolder::PluginInOuts;
 const juce::Array<PluginInOuts> channelConfiguration { PluginInOuts { 16, 2 } };
 
@@ -52,7 +34,12 @@ void startFromDefaults (juce::StandalonePluginHolder& holder)
 class StandaloneApp final : public juce::JUCEApplication
 {
 public:
-    StandaloneApp() { appProperties.setStorageParameters (makeSettingsOptions()); }
+    // The settings file is checked before anything of JUCE's reads it.
+    StandaloneApp()
+    {
+        using namespace zolvadeck::settingsfile;
+        appProperties.setStorageParameters (withCheckedFile (makeOptions()));
+    }
 
     ~StandaloneApp() override
     {

@@ -1,13 +1,12 @@
 #include "WavFileReplacer.h"
 #include "CheckedFileOutputStream.h"
+#include "FileReplacer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <cstdio>
-#include <unistd.h>
+#include <cerrno>
 
 namespace
 {
-constexpr size_t streamBufferBytes = 32768;
 constexpr int chunkSamples = 4096;
 
 bool writeScaled (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& source,
@@ -35,24 +34,7 @@ bool writeScaled (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float
     return true;
 }
 
-// A new, hidden file beside the target; several attempts in case a name is taken.
-std::unique_ptr<CheckedFileOutputStream> createTemporaryBeside (const juce::File& target, juce::File& temporary)
-{
-    auto& random = juce::Random::getSystemRandom();
-
-    for (int attempt = 0; attempt < 8; ++attempt)
-    {
-        temporary = target.getSiblingFile ("." + target.getFileName() + "."
-                                           + juce::String::toHexString (random.nextInt()) + ".part");
-        auto stream = std::make_unique<CheckedFileOutputStream> (temporary, streamBufferBytes);
-        if (stream->openedOk())
-            return stream;
-    }
-
-    return nullptr;
-}
-
-bool writeWavStream (CheckedFileOutputStream& stream, const juce::AudioBuffer<float>& source,
+bool writeWavStream (juce::OutputStream& stream, const juce::AudioBuffer<float>& source,
                      int startChannel, int numChannels, float gain, double sampleRate)
 {
     auto borrowed = std::make_unique<BorrowedOutputStream> (stream);
@@ -65,35 +47,16 @@ bool writeWavStream (CheckedFileOutputStream& stream, const juce::AudioBuffer<fl
     borrowed.release(); // the writer owns it now
     const auto written = writeScaled (*writer, source, startChannel, numChannels, gain);
     writer.reset(); // completes the header
-    return stream.finish() && written;
+    return written;
 }
 } // namespace
 
-bool writeWav24Replacing (const juce::File& target, const juce::AudioBuffer<float>& source,
-                          int startChannel, int numChannels, float gain, double sampleRate)
+juce::Result writeWav24Replacing (const juce::File& target, const juce::AudioBuffer<float>& source,
+                                  int startChannel, int numChannels, float gain, double sampleRate)
 {
     if (numChannels < 1 || startChannel < 0 || startChannel + numChannels > source.getNumChannels())
-        return false;
+        return systemFailure (EINVAL);
 
-    juce::File temporary;
-    auto stream = createTemporaryBeside (target, temporary);
-    if (stream == nullptr)
-        return false;
-
-    const auto complete = writeWavStream (*stream, source, startChannel, numChannels, gain, sampleRate);
-    stream.reset();
-
-    const auto tempPath = temporary.getFullPathName();
-    if (complete)
-    {
-        // Unlinking first keeps ext4 from forcing the new file to disk on a
-        // rename over an existing one, which would make re-exports several
-        // times slower; the old file still goes only once the new one is whole.
-        ::unlink (target.getFullPathName().toRawUTF8());
-        if (std::rename (tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-            return true;
-    }
-
-    ::unlink (tempPath.toRawUTF8());
-    return false;
+    return replaceFileWith (target, Replacement::fast, [&] (juce::OutputStream& stream)
+                            { return writeWavStream (stream, source, startChannel, numChannels, gain, sampleRate); });
 }

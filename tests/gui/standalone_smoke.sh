@@ -8,7 +8,10 @@
 #   2. with no audio device at all: the program still starts, opens at the
 #      saved position, drops a stale "filterState" key, and SIGTERM quits
 #      through the same clean path;
-#   3. with no display: the program runs without a window and quits on SIGTERM.
+#   3. with a settings file whose DOCTYPE names a FIFO, and then with a FIFO as
+#      the settings file: the program still starts, the file is moved aside
+#      as it was, and a hang-up (SIGHUP) quits cleanly, writing a new file;
+#   4. with no display: the program runs without a window and quits on SIGTERM.
 # Every helper process is started here and stopped by its process id.
 #
 # Usage: standalone_smoke.sh PROGRAM WORK_DIR
@@ -149,7 +152,29 @@ kill -TERM "$app"
 expect_clean_exit "SIGTERM"
 ! grep -q filterState "$settings" || fail "filterState survived the start"
 
-echo "-- run 3: no display"
+echo "-- run 3: damaged settings files"
+mkfifo "$work/fifo"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE PROPERTIES SYSTEM "%s">\n<PROPERTIES/>\n' \
+  "$work/fifo" >"$settings"
+cp "$settings" "$work/doctype.settings"
+start_program doctype
+wait_for 20 xwin find Zolvadeck || fail "no window with a settings file whose DOCTYPE names a FIFO"
+cmp -s "$work/doctype.settings" "$settings.damaged" || fail "the settings file was not moved aside as it was"
+sleep 1
+kill -HUP "$app"
+expect_clean_exit "SIGHUP"
+grep -q '<PROPERTIES>' "$settings" || fail "no new settings file: $(cat "$settings" 2>/dev/null)"
+
+rm "$settings"
+mkfifo "$settings"
+start_program fifo
+wait_for 20 xwin find Zolvadeck || fail "no window with a FIFO as the settings file"
+[ -p "$settings.damaged-2" ] || fail "the FIFO was not moved aside"
+sleep 1
+kill -HUP "$app"
+expect_clean_exit "SIGHUP with a FIFO moved aside"
+
+echo "-- run 4: no display"
 # A display name that names no server: without any, JUCE would try ":0", where another
 # test's Xvfb may be running.
 DISPLAY=:65123 "$program" >"$work/headless.log" 2>&1 &

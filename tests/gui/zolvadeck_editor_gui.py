@@ -546,9 +546,25 @@ def wav_bits(path):
     return int.from_bytes(data[at + 22:at + 24], 'little') if data[:4] == b'RIFF' and at > 0 else 0
 
 
-def export_through_chooser(editor, x, name):
+def confirm_overwrite(x):
+    """JUCE's "File already exists" question: its left button, Overwrite. The two buttons are
+    centred at the bottom and Overwrite is the wider, so 20 pixels left of the middle is on it."""
+    alert = wait_until(10, lambda: x.find_window('File already exists'))
+    if alert is None:
+        return False
+    time.sleep(0.5)   # placed and drawn
+    left, top, width, height = x.geometry(alert)
+    for _ in range(3):
+        x.click(left + width // 2 - 20, top + int(height * 0.95) - 20)
+        if wait_until(8, lambda: x.find_window('File already exists') is None):
+            return True
+    return False
+
+
+def export_through_chooser(editor, x, name, overwrite=False):
     """JUCE's own chooser window: a short folder name typed over "autosample_library" in its
-    file box, then Choose. Clicks a busy program lost are repeated."""
+    file box, then Choose (and, for a folder that exists, Overwrite). Clicks a busy program lost
+    are repeated."""
     chooser = wait_until(20, lambda: x.find_window('Export library as'))
     check(chooser is not None, 'no chooser window titled "Export library as"')
 
@@ -576,6 +592,8 @@ def export_through_chooser(editor, x, name):
     x.window_shot(chooser, os.path.join(editor.work, 'chooser.png'))
     for _ in range(3):
         x.click(left + width - 62, top + height - 24)
+        if overwrite and not confirm_overwrite(x):
+            continue
         if wait_until(8, lambda: x.find_window('Export library as') is None):
             break
     check(x.find_window('Export library as') is None, 'Choose left the chooser open')

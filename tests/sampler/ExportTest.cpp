@@ -157,8 +157,23 @@ TEST_F (ExportRig, ReportsNothingToDoAndUnusableFolders)
     const auto root = scratchFolder ("refusals");
     const auto blocker = root.getChildFile ("plain-file");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    EXPECT_FALSE (exportTo (blocker, "Kit"));
-    EXPECT_EQ (message, "Cannot create output folder");
+
+    // The folder cannot be made: nothing is attempted, the system's reason is
+    // kept, and the takes stay unexported.
+    struct Case { juce::File folder; const char* reason; };
+    const Case cases[] = {
+        { blocker, "File exists" },
+        { root.getChildFile (juce::String::repeatedString ("k", 300)), "File name too long" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (exportTo (c.folder, "Kit"));
+        EXPECT_EQ (message, "Cannot create output folder");
+        EXPECT_EQ (stats.attempted, 0);
+        EXPECT_EQ (stats.firstFailure, c.reason);
+        EXPECT_EQ (rig.takeCount(), 3);
+        EXPECT_TRUE (rig.processor.hasUnexportedTakes.load());
+    }
 
     // Only slots that are active now: none of the recorded ones is.
     rig.processor.slots[0].enabled = false;
@@ -172,6 +187,24 @@ TEST_F (ExportRig, ReportsNothingToDoAndUnusableFolders)
     EXPECT_FALSE (exportTo (root.getChildFile ("empty"), "Kit"));
     EXPECT_EQ (message, "No samples to export");
     EXPECT_EQ (stats.attempted, 0);
+    EXPECT_EQ (stats.firstFailure, "");
+}
+
+TEST_F (ExportRig, NamesTheSystemsReasonForTheFirstFileThatFailed)
+{
+    // A folder in the place of one file, then of a whole slot folder's files.
+    const auto folder = scratchFolder ("blocked");
+    ASSERT_TRUE (folder.getChildFile ("SLOT2/Kit_SLOT2_v01_rr02.wav/keep").create().wasOk());
+
+    EXPECT_FALSE (exportTo (folder, "Kit"));
+    EXPECT_EQ (stats.written, 5);
+    EXPECT_EQ (stats.attempted, 6);
+    EXPECT_EQ (stats.firstFailure, "Is a directory");
+    EXPECT_TRUE (rig.processor.hasUnexportedTakes.load());
+    EXPECT_TRUE (folder.getChildFile ("SLOT2/Kit_SLOT2_v01_rr02.wav/keep").existsAsFile());
+
+    ASSERT_TRUE (exportTo (scratchFolder ("unblocked"), "Kit"));
+    EXPECT_EQ (stats.firstFailure, "");
 }
 
 TEST_F (ExportRig, KeepsTheGuardForTakesThatWereNotExported)
@@ -215,6 +248,7 @@ TEST_F (ExportRig, AFailedWriteCountsAsFailedAndKeepsTheOldFile)
     EXPECT_EQ (stats.attempted, 8);
     EXPECT_EQ (stats.written, 0);
     EXPECT_EQ (message, "Exported 0 / 8 WAV files");
+    EXPECT_EQ (stats.firstFailure, "File too large");
     EXPECT_TRUE (rig.processor.hasUnexportedTakes.load());
 
     juce::MemoryBlock bytesNow;

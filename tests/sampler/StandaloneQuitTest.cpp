@@ -2,8 +2,10 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
+#include "QuitSignals.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace juce
 {
@@ -125,6 +127,30 @@ TEST_F (QuitFlow, CloseQuitsAndExportKeepsRunning)
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (quits, 1);
     EXPECT_TRUE (guard.isQuitConfirmed());
+}
+
+TEST_F (QuitFlow, AClosedTerminalACtrlCAndAKillAskTheSameQuestion)
+{
+    processor.hasUnexportedTakes = true;
+    QuitSignals signals ([this] { guard.handleQuitRequest(); });
+
+    for (const int signalNumber : { SIGHUP, SIGINT, SIGTERM })
+    {
+        ASSERT_EQ (::raise (signalNumber), 0);
+        runPendingMessages();
+        ASSERT_NE (dialog(), nullptr) << signalNumber;
+        EXPECT_EQ (dialog()->getTitle(), "UNEXPORTED SAMPLES");
+        EXPECT_EQ (quits, 0) << signalNumber;
+
+        click ("CANCEL");
+        EXPECT_EQ (dialog(), nullptr);
+    }
+
+    // Without unexported takes a hang-up quits at once, through the guard.
+    processor.hasUnexportedTakes = false;
+    ASSERT_EQ (::raise (SIGHUP), 0);
+    runPendingMessages();
+    EXPECT_EQ (quits, 1);
 }
 
 TEST_F (QuitFlow, DismissesModalComponentsAndRepeatsTheRequestLater)

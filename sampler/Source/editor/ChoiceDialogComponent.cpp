@@ -27,7 +27,8 @@ Dialog::ChoiceDialogComponent (juce::String titleText, juce::String messageText,
     wire (thirdButton, thirdCallback);
 
     addAndMakeVisible (firstButton);
-    addAndMakeVisible (secondButton);
+    if (secondText.isNotEmpty())
+        addAndMakeVisible (secondButton);
     if (thirdText.isNotEmpty())
         addAndMakeVisible (thirdButton);
 }
@@ -63,6 +64,12 @@ void Dialog::paint (juce::Graphics& g)
 
 void Dialog::resized()
 {
+    if (! secondButton.isVisible())
+    {
+        firstButton.setBounds (geometry::singleChoiceButton (getContentBounds(), getScale()));
+        return;
+    }
+
     const auto buttons = geometry::choiceButtons (getContentBounds(), getScale(), thirdButton.isVisible());
     firstButton.setBounds (buttons.first);
     secondButton.setBounds (buttons.second);

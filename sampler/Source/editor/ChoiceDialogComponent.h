@@ -6,7 +6,8 @@
 
 // Dims the editor, swallows its clicks and shows a centred panel with a title,
 // a message and two or three buttons. The first button is the rightmost; a
-// third button with empty text is not shown. A click on a button calls its
+// third button with empty text is not shown. A notice has one button: the
+// first, alone in the middle, when the second text is empty. A click on a button calls its
 // callback (when set) from inside the click, so a callback that closes the
 // dialog posts that work instead. Keys and clicks beside the buttons do
 // nothing. The dialog never closes itself: its owner does.

@@ -88,6 +88,14 @@ ChoiceButtons choiceButtons (Rect content, float s, bool withThird) noexcept
     return buttons;
 }
 
+Rect singleChoiceButton (Rect content, float s) noexcept
+{
+    const auto h = units (22.0f, s);
+    Rect button;
+    placeRow (content, bottomStrip (content, h), units (104.0f, s), h, 0, { &button });
+    return button;
+}
+
 TextInputControls textInputControls (Rect content, float s) noexcept
 {
     TextInputControls controls;

@@ -45,6 +45,9 @@ struct ChoiceButtons
 };
 ChoiceButtons choiceButtons (Rect content, float s, bool withThird) noexcept;
 
+// A notice's one button: 104 s wide, centred where the two-button row goes.
+Rect singleChoiceButton (Rect content, float s) noexcept;
+
 // The text field across the content 48 s below its top, 23 s high; CANCEL and
 // OK, 82 s by 22 s and 10 s apart, centred in the content's bottom 22 s.
 struct TextInputControls

@@ -23,6 +23,42 @@ void Editor::closeChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot)
     repaint();
 }
 
+void Editor::confirmDiscardingUnexported (DialogSlot slot, const juce::String& title, const juce::String& message,
+                                          const juce::String& actionText, EditorAction action)
+{
+    if (! audioProcessor.hasUnexportedTakes.load())
+    {
+        action (*this);
+        return;
+    }
+
+    if (this->*slot != nullptr)
+    {
+        bringDialogToFront (*(this->*slot));
+        return;
+    }
+
+    auto onAction = postedToEditor ([slot, action] (Editor& e)
+    {
+        e.closeChoiceDialog (e.*slot);
+        action (e);
+    });
+    auto onCancel = postedToEditor ([slot] (Editor& e) { e.closeChoiceDialog (e.*slot); });
+
+    this->*slot = std::make_unique<ChoiceDialogComponent> (title, message, actionText, "CANCEL", std::move (onAction),
+                                                           std::move (onCancel), juce::String(), nullptr);
+    showDialog (*(this->*slot));
+}
+
+void Editor::showCloseOnlyNotice (DialogSlot slot, const juce::String& title, const juce::String& message)
+{
+    // CLOSE only closes its own dialog, which a button may do from its click.
+    this->*slot = std::make_unique<ChoiceDialogComponent> (title, message, "CLOSE", juce::String(),
+                                                           [this, slot] { closeChoiceDialog (this->*slot); }, nullptr,
+                                                           juce::String(), nullptr);
+    showDialog (*(this->*slot));
+}
+
 void Editor::showTextInputDialog (const juce::String& title, const juce::String& message,
                                   const juce::String& initialText, std::function<void (juce::String)> onOk)
 {

@@ -89,6 +89,8 @@ void Editor::exportToFolder (const juce::File& folder, bool includeInactive)
     refreshControls();
     if (stats.attempted > 0)
         showExportReport (stats, folder, includeInactive, complete);
+    else if (stats.firstFailure.isNotEmpty())
+        showExportFolderFailure (message, stats.firstFailure);
     repaint();
 }
 
@@ -102,9 +104,24 @@ void Editor::showExportReport (const TovaruautosamplerAudioProcessor::ExportStat
     exportReportDialog = std::make_unique<ChoiceDialogComponent> (
         rules::reportTitle (complete),
         rules::reportMessage (stats, rules::folderName (folder), includeInactive, complete),
-        "NEW SESSION", "CLOSE", postedToEditor ([] (Editor& editor) { editor.startNewSession(); }),
+        "NEW SESSION", "CLOSE", postedToEditor ([] (Editor& editor) { editor.requestNewSession(); }),
         [this] { closeExportReport(); }, juce::String(), nullptr);
     showDialog (*exportReportDialog);
+}
+
+void Editor::showExportFolderFailure (const juce::String& message, const juce::String& reason)
+{
+    showCloseOnlyNotice (&Editor::exportReportDialog, rules::reportTitle (false),
+                         rules::folderFailureMessage (message, reason));
+}
+
+void Editor::requestNewSession()
+{
+    // Takes that did not reach the disk are never dropped without a question;
+    // over the report, so CANCEL goes back to it.
+    confirmDiscardingUnexported (&Editor::newSessionDialog, "UNEXPORTED SAMPLES",
+                                 "Recorded samples have not been exported.", "NEW SESSION",
+                                 [] (Editor& editor) { editor.startNewSession(); });
 }
 
 void Editor::startNewSession()

@@ -43,8 +43,9 @@ void Editor::resized()
     aboutOverlay.setBounds (getLocalBounds());
     aboutOverlay.toFront (false);
     for (auto* dialog : std::initializer_list<juce::Component*> {
-             clearDialog.get(), exportChoiceDialog.get(), exportReportDialog.get(), quitDialog.get(),
-             presetConfirmDialog.get(), presetFallbackDialog.get(), textInputDialog.get() })
+             clearDialog.get(), exportChoiceDialog.get(), exportReportDialog.get(), newSessionDialog.get(),
+             quitDialog.get(), presetConfirmDialog.get(), presetFallbackDialog.get(), presetWriteFailedDialog.get(),
+             textInputDialog.get() })
         if (dialog != nullptr)
             dialog->setBounds (getLocalBounds());
 

@@ -44,9 +44,18 @@ void Editor::loadUserPresets()
     userPresets = UserPresetsFile::read (getUserPresetsFile());
 }
 
-void Editor::saveUserPresets()
+bool Editor::saveUserPresets (std::vector<UserPreset> changed, const juce::String& flowTitle)
 {
-    UserPresetsFile::write (getUserPresetsFile(), userPresets);
+    const auto written = UserPresetsFile::write (getUserPresetsFile(), changed);
+    if (written.failed())
+    {
+        showCloseOnlyNotice (&Editor::presetWriteFailedDialog, flowTitle,
+                             "Some files could not be written.\n" + written.getErrorMessage());
+        return false;
+    }
+
+    userPresets = std::move (changed);
+    return true;
 }
 
 //==============================================================================
@@ -162,29 +171,8 @@ void Editor::presetMenuItemChosen (int result)
 
 void Editor::confirmDiscardUnexported (EditorAction action)
 {
-    if (! audioProcessor.hasUnexportedTakes.load())
-    {
-        action (*this);
-        return;
-    }
-
-    if (presetConfirmDialog != nullptr)
-    {
-        bringDialogToFront (*presetConfirmDialog);
-        return;
-    }
-
-    auto onLoad = postedToEditor ([action] (Editor& e)
-    {
-        e.presetConfirmDialog.reset();
-        action (e);
-    });
-    auto onCancel = postedToEditor ([] (Editor& e) { e.closeChoiceDialog (e.presetConfirmDialog); });
-
-    presetConfirmDialog = std::make_unique<ChoiceDialogComponent> (
-        "LOAD PRESET", "Loading a preset will clear unexported recorded samples.", "LOAD", "CANCEL", std::move (onLoad),
-        std::move (onCancel), juce::String(), nullptr);
-    showDialog (*presetConfirmDialog);
+    confirmDiscardingUnexported (&Editor::presetConfirmDialog, "LOAD PRESET",
+                                 "Loading a preset will clear unexported recorded samples.", "LOAD", std::move (action));
 }
 
 void Editor::loadDefaultPreset()
@@ -234,10 +222,12 @@ void Editor::savePreset()
         return;
     }
 
-    auto& preset = userPresets[(size_t) index];
-    preset.state = audioProcessor.createStateXml();
-    preset.audioSetup = createAudioSetupXml();
-    saveUserPresets();
+    auto changed = UserPresetsFile::copyOf (userPresets);
+    changed[(size_t) index].state = audioProcessor.createStateXml();
+    changed[(size_t) index].audioSetup = createAudioSetupXml();
+    if (! saveUserPresets (std::move (changed), "SAVE PRESET"))
+        return;
+
     markPresetClean();
     repaint();
 }
@@ -259,9 +249,10 @@ void Editor::savePresetAs (const juce::String& text)
     if (name.isEmpty() || UserPresetsFile::isDefaultName (name))
         return;
 
-    const auto same = std::find_if (userPresets.begin(), userPresets.end(),
+    auto changed = UserPresetsFile::copyOf (userPresets);
+    const auto same = std::find_if (changed.begin(), changed.end(),
                                     [&name] (const UserPreset& p) { return p.name.equalsIgnoreCase (name); });
-    if (same != userPresets.end())
+    if (same != changed.end())
     {
         same->name = name;
         same->state = audioProcessor.createStateXml();
@@ -269,11 +260,13 @@ void Editor::savePresetAs (const juce::String& text)
     }
     else
     {
-        userPresets.push_back ({ name, audioProcessor.createStateXml(), createAudioSetupXml() });
+        changed.push_back ({ name, audioProcessor.createStateXml(), createAudioSetupXml() });
     }
 
+    if (! saveUserPresets (std::move (changed), "SAVE PRESET"))
+        return;
+
     currentPresetName = name;
-    saveUserPresets();
     markPresetClean();
     repaint();
 }
@@ -306,9 +299,12 @@ void Editor::renamePreset (const juce::String& text)
     if (index < 0)
         return;
 
-    userPresets[(size_t) index].name = name;
+    auto changed = UserPresetsFile::copyOf (userPresets);
+    changed[(size_t) index].name = name;
+    if (! saveUserPresets (std::move (changed), "RENAME PRESET"))
+        return;
+
     currentPresetName = name;
-    saveUserPresets();
     updatePresetButtonText();
     repaint();
 }
@@ -330,16 +326,18 @@ void Editor::confirmDeletePreset()
 void Editor::deletePreset()
 {
     const auto name = currentPresetName;
-    userPresets.erase (std::remove_if (userPresets.begin(), userPresets.end(),
-                                       [&name] (const UserPreset& p) { return p.name == name; }),
-                       userPresets.end());
-    saveUserPresets();
+    auto changed = UserPresetsFile::copyOf (userPresets);
+    changed.erase (std::remove_if (changed.begin(), changed.end(),
+                                   [&name] (const UserPreset& p) { return p.name == name; }),
+                   changed.end());
+    presetConfirmDialog.reset();
+    if (! saveUserPresets (std::move (changed), "DELETE PRESET"))
+        return;
 
     // No saved state matches now: the label keeps its mark until one does.
     currentPresetName = defaultPresetName;
     presetBaselineSnapshot.clear();
     presetDirty = true;
-    presetConfirmDialog.reset();
     updatePresetButtonText();
     repaint();
 }

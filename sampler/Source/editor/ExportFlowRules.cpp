@@ -36,9 +36,16 @@ juce::String reportMessage (const Processor::ExportStats& stats, const juce::Str
     text << "Folder: " << folder << "\n";
     if (complete)
         text << "Cells: " << stats.cells << " | Slots: " << (includeInactive ? "all slots" : "active slots") << "\n";
-    else
+    else if (stats.firstFailure.isEmpty())
         text << "Some files could not be written.\n";
+    else
+        text << "Some files could not be written.\n" << stats.firstFailure << "\n";
     text << "New Session clears samples only.";
     return text;
+}
+
+juce::String folderFailureMessage (const juce::String& processorMessage, const juce::String& reason)
+{
+    return reason.isEmpty() ? processorMessage : processorMessage + "\n" + reason;
 }
 } // namespace zolvadeck::exportflow

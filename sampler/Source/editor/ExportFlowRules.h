@@ -22,7 +22,12 @@ juce::String folderName (const juce::File& folder);
 juce::String reportTitle (bool complete);
 
 // Four lines: written of attempted, the folder, the cells and slots or the
-// failure line, and what NEW SESSION clears.
+// failure line, and what NEW SESSION clears. After the failure line, the
+// system's reason for the first failure, when there is one.
 juce::String reportMessage (const Processor::ExportStats&, const juce::String& folder, bool includeInactive,
                             bool complete);
+
+// When nothing could be written because the folder could not be made: the
+// processor's message and the system's reason, each on its own line.
+juce::String folderFailureMessage (const juce::String& processorMessage, const juce::String& reason);
 } // namespace zolvadeck::exportflow

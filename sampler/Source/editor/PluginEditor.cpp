@@ -92,6 +92,7 @@ Editor::~TovaruautosamplerAudioProcessorEditor()
     textInputDialog.reset();
     presetConfirmDialog.reset();
     presetFallbackDialog.reset();
+    presetWriteFailedDialog.reset();
 
     for (juce::Component* child : std::initializer_list<juce::Component*> {
              &listenButton, &clearButton, &exportButton, &helpButton, &uiScaleButton, &settingsButton, &presetButton,

@@ -24,10 +24,10 @@
 //   EditorSlotRename.cpp      the in-place slot rename field
 //   EditorTakeGrid.cpp        take grid drawing, cell colours, cell hit test, cell preview
 //   EditorLearnPanel.cpp      noise-floor learn panel
-//   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input; quit
-//                             dialog; the preset entry point
+//   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input, notices,
+//                             the question before unexported takes are dropped; quit dialog
 //   EditorClearFlow.cpp       CLEAR: the question and its two clearing actions
-//   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export and report
+//   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export, report and NEW SESSION
 //   EditorSettings.cpp        SETTINGS: opens the audio settings panel
 //   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
 //   EditorHints.cpp           the hint table and its bubble
@@ -210,6 +210,14 @@ private:
     void showDialog (juce::Component& dialog);
     static void bringDialogToFront (juce::Component& dialog);
     void closeChoiceDialog (std::unique_ptr<ChoiceDialogComponent>& slot);
+    using DialogSlot = std::unique_ptr<ChoiceDialogComponent> TovaruautosamplerAudioProcessorEditor::*;
+    // Runs the action at once while no take is unexported. Otherwise asks in
+    // the slot (CANCEL left of the action's button) and runs the action after
+    // that button; while the slot holds a question it only comes to the front.
+    void confirmDiscardingUnexported (DialogSlot, const juce::String& title, const juce::String& message,
+                                      const juce::String& actionText, EditorAction action);
+    // A notice with CLOSE alone, which closes it; it replaces what the slot held.
+    void showCloseOnlyNotice (DialogSlot, const juce::String& title, const juce::String& message);
     // Asks for one line of text. OK closes the dialog, then calls onOk with the
     // text; CANCEL, Escape or a press beside the panel only closes it. While one
     // is open a second request brings it to the front and drops onOk.
@@ -238,7 +246,10 @@ private:
     // one last loaded or saved.
     static juce::File getUserPresetsFile();
     void loadUserPresets();
-    void saveUserPresets();
+    // Writes the changed list; only once it is written does it replace the
+    // list in use. A failure keeps the list (so the menu and label stay as
+    // they were) and a notice under the flow's title names the reason.
+    bool saveUserPresets (std::vector<UserPreset> changed, const juce::String& flowTitle);
     // The state element and the audio setup as one line of text.
     juce::String createPresetSnapshot() const;
     void updatePresetButtonText();
@@ -273,6 +284,11 @@ private:
     void exportToFolder (const juce::File& folder, bool includeInactive);
     void showExportReport (const TovaruautosamplerAudioProcessor::ExportStats&, const juce::File& folder,
                            bool includeInactive, bool complete);
+    // Nothing was written because the folder could not be made: the
+    // processor's message and the system's reason, with CLOSE alone.
+    void showExportFolderFailure (const juce::String& message, const juce::String& reason);
+    // NEW SESSION: asks first while a take is unexported.
+    void requestNewSession();
     void startNewSession();
     void closeExportReport();
 
@@ -343,8 +359,8 @@ private:
     // The folder chooser of the last export, kept until the next one replaces it.
     std::unique_ptr<juce::FileChooser> exportChooser;
     ChooserLauncher chooserLauncher;
-    std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, quitDialog,
-        presetConfirmDialog, presetFallbackDialog;
+    std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, newSessionDialog,
+        quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;

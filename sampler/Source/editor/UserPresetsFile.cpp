@@ -1,59 +1,13 @@
 #include "UserPresetsFile.h"
-#include "SafeXmlParse.h"
-#include <fcntl.h>
+#include "FileReplacer.h"
+#include "GuardedXmlFile.h"
+#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace zolvadeck
 {
 namespace
 {
-enum class TextRead { missing, tooLarge, ok };
-
-// The file's bytes when it is a regular file of at most maxBytes. Opened
-// without blocking and checked on the open descriptor, so a FIFO or device
-// put in its place is never waited on.
-TextRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
-{
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return TextRead::missing;
-
-    struct stat info {};
-    auto result = TextRead::missing;
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-    {
-        result = TextRead::tooLarge;
-
-        if ((juce::int64) info.st_size <= maxBytes)
-        {
-            // Read one byte past the limit: a file that grew since fstat is still caught.
-            bytes.setSize ((size_t) maxBytes + 1);
-            size_t total = 0;
-
-            for (;;)
-            {
-                const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
-                if (n <= 0)
-                    break;
-                total += (size_t) n;
-                if (total == bytes.getSize())
-                    break;
-            }
-
-            if ((juce::int64) total <= maxBytes)
-            {
-                bytes.setSize (total);
-                result = TextRead::ok;
-            }
-        }
-    }
-
-    ::close (fd);
-    return result;
-}
-
 bool isRegularFile (const juce::File& file)
 {
     struct stat info {};
@@ -70,18 +24,14 @@ const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& parent, 
 
 std::unique_ptr<juce::XmlElement> parsePresetsText (const juce::File& file, UserPresetsFile::Verdict& verdict)
 {
-    juce::MemoryBlock bytes;
+    auto read = guardedxml::Verdict::absent;
+    auto root = guardedxml::read (file, UserPresetsFile::maxFileBytes, UserPresetsFile::maxNesting, read);
 
-    switch (readRegularFile (file, UserPresetsFile::maxFileBytes, bytes))
+    if (read == guardedxml::Verdict::absent || read == guardedxml::Verdict::notRegular)
     {
-        case TextRead::missing:  verdict = UserPresetsFile::Verdict::missing; return nullptr;
-        case TextRead::tooLarge: verdict = UserPresetsFile::Verdict::refused; return nullptr;
-        case TextRead::ok:       break;
+        verdict = UserPresetsFile::Verdict::missing;
+        return nullptr;
     }
-
-    // Byte-order marks (UTF-8 or UTF-16) are honoured.
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-    auto root = parseXmlWithinDepth (text, UserPresetsFile::maxNesting);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (UserPresetsFile::rootTag))
     {
@@ -91,6 +41,11 @@ std::unique_ptr<juce::XmlElement> parsePresetsText (const juce::File& file, User
 
     verdict = UserPresetsFile::Verdict::sound;
     return root;
+}
+
+std::unique_ptr<juce::XmlElement> copyElement (const std::unique_ptr<juce::XmlElement>& element)
+{
+    return element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
 }
 } // namespace
 
@@ -157,21 +112,27 @@ std::unique_ptr<juce::XmlElement> UserPresetsFile::toXml (const std::vector<User
     return root;
 }
 
-juce::File UserPresetsFile::keptAsideName (const juce::File& file)
+std::vector<UserPreset> UserPresetsFile::copyOf (const std::vector<UserPreset>& presets)
 {
-    const auto base = file.getFileName() + ".damaged";
-    auto aside = file.getSiblingFile (base);
-    for (int number = 2; aside.exists() || aside.isSymbolicLink(); ++number)
-        aside = file.getSiblingFile (base + "-" + juce::String (number));
-    return aside;
+    std::vector<UserPreset> copies;
+    copies.reserve (presets.size());
+    for (const auto& preset : presets)
+        copies.push_back ({ preset.name, copyElement (preset.state), copyElement (preset.audioSetup) });
+    return copies;
 }
 
-bool UserPresetsFile::write (const juce::File& file, const std::vector<UserPreset>& presets)
+juce::Result UserPresetsFile::write (const juce::File& file, const std::vector<UserPreset>& presets)
 {
     if (file == juce::File())
-        return false;
+        return systemFailure (ENOENT);
 
-    file.getParentDirectory().createDirectory();
+    // The reader's own limit: a file it would refuse is never written.
+    const auto text = toXml (presets)->toString();
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxFileBytes)
+        return systemFailure (EFBIG);
+
+    if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
 
     // A regular file that cannot be read as presets may still hold the user's
     // presets in a form we cannot read (damaged, or from elsewhere): keep it.
@@ -179,10 +140,12 @@ bool UserPresetsFile::write (const juce::File& file, const std::vector<UserPrese
     {
         auto verdict = Verdict::missing;
         parsePresetsText (file, verdict);
-        if (verdict == Verdict::refused && ! file.moveFileTo (keptAsideName (file)))
-            return false;
+        if (verdict == Verdict::refused)
+            if (const auto kept = guardedxml::keepAside (file); kept.failed())
+                return kept;
     }
 
-    return toXml (presets)->writeTo (file);
+    return replaceFileWith (file, Replacement::durable, [&text] (juce::OutputStream& stream)
+                            { return stream.write (text.toRawUTF8(), text.getNumBytesAsUTF8()); });
 }
 } // namespace zolvadeck

@@ -24,7 +24,9 @@ struct UserPresetsFile
     static constexpr const char* stateTag = "TOVARU_AUTOSAMPLER_STATE";
     static constexpr const char* audioSetupTag = "AUDIO_SETUP";
 
-    // A presets file is small text; anything larger is not ours.
+    // A presets file is small text; anything larger is not ours, and a save
+    // that would write more is refused (so the program never writes a file
+    // that it would refuse to read).
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
     // Root, preset, state, slot list, slot: five levels; far deeper is hostile.
     static constexpr int maxNesting = 32;
@@ -50,14 +52,17 @@ struct UserPresetsFile
 
     // Rewrites the file from the presets (those with a blank name or no state
     // are left out), creating its folder. A file there that read() refuses as a
-    // whole is first kept aside under a new name beside it, so a damaged file
-    // never costs the presets in it. Failures are silent; returns success.
-    static bool write (const juce::File&, const std::vector<UserPreset>&);
+    // whole is first kept aside under a new name beside it ("UserPresets.xml.damaged",
+    // then "...damaged-2" and on), so a damaged file never costs the presets in
+    // it. The old file is replaced only by a completely written new one. A
+    // failure (the text would pass maxFileBytes, the folder or file cannot be
+    // written) names the system's reason and leaves the old file as it was.
+    static juce::Result write (const juce::File&, const std::vector<UserPreset>&);
 
     // The root element write() saves.
     static std::unique_ptr<juce::XmlElement> toXml (const std::vector<UserPreset>&);
 
-    // Where a refused file is kept: "UserPresets.xml.damaged", then "...damaged-2" and on.
-    static juce::File keptAsideName (const juce::File&);
+    // Deep copies, for a list that is saved before it replaces the one in use.
+    static std::vector<UserPreset> copyOf (const std::vector<UserPreset>&);
 };
 } // namespace zolvadeck

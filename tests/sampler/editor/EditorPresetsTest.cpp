@@ -3,6 +3,8 @@
 // question before unexported takes are lost, the fall-back notice, and the
 // file written and read back by the next editor.
 #include "PresetRig.h"
+#include <csignal>
+#include <sys/resource.h>
 
 namespace
 {
@@ -52,6 +54,32 @@ protected:
     void tickPastDirtyCheck() { ticks (32); }
 
     void saveAs (const juce::String& name) { Access::savePresetAs (editor(), name); }
+
+    juce::String fileBytes() { return presetsFile().loadFileAsString(); }
+};
+
+// While it lives, no file of this process can grow, as on a full disk: a
+// write fails with "File too large" instead of ending the process.
+class NoRoomForFiles
+{
+public:
+    NoRoomForFiles()
+    {
+        getrlimit (RLIMIT_FSIZE, &original);
+        auto none = original;
+        none.rlim_cur = 0;
+        setrlimit (RLIMIT_FSIZE, &none);
+    }
+
+    ~NoRoomForFiles()
+    {
+        setrlimit (RLIMIT_FSIZE, &original);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    void (*previousHandler) (int) = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit original {};
 };
 } // namespace
 
@@ -398,4 +426,86 @@ TEST_F (Presets, HostileValuesInAPresetLoadWithinRange)
     Access::renamePreset (editor(), hugeName + "!");
     reopenEditor();
     EXPECT_EQ (presetNames()[1], hugeName + "!");   // the name itself is kept whole
+}
+
+TEST_F (Presets, AFailedWriteSaysSoAndChangesNothingShownOrOnDisk)
+{
+    saveAs ("Kit");
+    const auto before = fileBytes();
+    const auto menuBefore = menu();
+
+    struct Case { const char* flow; std::function<void()> run; const char* title; };
+    const std::vector<Case> cases {
+        { "save as a new name", [this] { saveAs ("NEW3"); }, "SAVE PRESET" },
+        { "save as the current name", [this] { saveAs ("KIT"); }, "SAVE PRESET" },
+        { "save preset", [this] { choose (2); }, "SAVE PRESET" },
+        { "rename", [this] { Access::renamePreset (editor(), "Kit 2"); }, "RENAME PRESET" },
+        { "delete", [this] { choose (5); press (Access::presetConfirmDialog (editor()), "DELETE"); }, "DELETE PRESET" },
+    };
+
+    for (const auto& c : cases)
+    {
+        {
+            NoRoomForFiles full;
+            c.run();
+        }
+
+        auto* notice = Access::presetWriteFailedDialog (editor());
+        ASSERT_NE (notice, nullptr) << c.flow;
+        EXPECT_EQ (notice->getTitle(), c.title);
+        EXPECT_EQ (notice->getMessage(), "Some files could not be written.\nFile too large");
+        EXPECT_EQ (buttonTexts (notice), std::vector<juce::String> { "CLOSE" });
+        EXPECT_EQ (Access::presetConfirmDialog (editor()), nullptr) << c.flow;
+        EXPECT_EQ (label(), "Kit") << c.flow;
+        EXPECT_EQ (menu(), menuBefore) << c.flow;
+        EXPECT_EQ (fileBytes(), before) << c.flow;
+
+        press (notice, "CLOSE");
+        EXPECT_EQ (Access::presetWriteFailedDialog (editor()), nullptr);
+    }
+
+    // No temporary file is left beside it, and it still reads as it was.
+    EXPECT_EQ (presetsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    reopenEditor();
+    EXPECT_EQ (presetNames(), std::vector<juce::String> { "Kit" });
+}
+
+TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
+{
+    const auto folder = presetsFile().getParentDirectory();
+    // A file that the reader takes, a few hundred bytes below its limit.
+    const auto nearlyFull = juce::String ("<ZOLVA_USER_PRESETS><PRESET name=\"")
+                            + juce::String::repeatedString ("N", (int) zolvadeck::UserPresetsFile::maxFileBytes - 500)
+                            + "\"><TOVARU_AUTOSAMPLER_STATE/></PRESET></ZOLVA_USER_PRESETS>";
+
+    // What is arranged, the entry that must stay as it was, and the reason shown.
+    struct Case { const char* label; std::function<void()> arrange; juce::File kept; const char* reason; };
+    const std::vector<Case> cases {
+        { "UserPresets.xml is a folder", [&] { presetsFile().getChildFile ("keep").create(); },
+          presetsFile().getChildFile ("keep"), "Is a directory" },
+        { "the presets folder is a file", [&] { folder.replaceWithText ("keep"); }, folder, "File exists" },
+        { "the file would pass the reader's limit",
+          [&] { folder.createDirectory(); presetsFile().replaceWithText (nearlyFull); }, presetsFile(), "File too large" },
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        c.arrange();
+        const auto keptBytes = c.kept.loadFileAsString();
+        reopenEditor();
+        const auto namesBefore = presetNames();
+        const auto menuBefore = menu();
+
+        saveAs ("NEW3");
+        auto* notice = Access::presetWriteFailedDialog (editor());
+        ASSERT_NE (notice, nullptr) << c.label;
+        EXPECT_EQ (notice->getTitle(), "SAVE PRESET");
+        EXPECT_EQ (notice->getMessage(), juce::String ("Some files could not be written.\n") + c.reason) << c.label;
+        EXPECT_EQ (label(), "DEFAULT") << c.label;
+        EXPECT_EQ (presetNames(), namesBefore) << c.label;
+        EXPECT_EQ (menu(), menuBefore) << c.label;
+        EXPECT_TRUE (c.kept.existsAsFile()) << c.label;
+        EXPECT_EQ (c.kept.loadFileAsString(), keptBytes) << c.label;
+    }
 }

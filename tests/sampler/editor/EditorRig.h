@@ -52,6 +52,8 @@ struct ZolvadeckEditorTestAccess
     static ChoiceDialog* clearDialog (Editor& e) { return e.clearDialog.get(); }
     static ChoiceDialog* exportChoiceDialog (Editor& e) { return e.exportChoiceDialog.get(); }
     static ChoiceDialog* exportReportDialog (Editor& e) { return e.exportReportDialog.get(); }
+    static ChoiceDialog* newSessionDialog (Editor& e) { return e.newSessionDialog.get(); }
+    static ChoiceDialog* presetWriteFailedDialog (Editor& e) { return e.presetWriteFailedDialog.get(); }
     static juce::Component* settingsPanel (Editor& e) { return e.settingsPanel.get(); }
     static void exportButtonClicked (Editor& e) { e.exportButtonClicked(); }
     static void openSettings (Editor& e) { e.openSettings(); }

@@ -18,6 +18,9 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
           "Exported 10 of 10 WAV files.\nFolder: kit\nCells: 5 | Slots: all slots\nNew Session clears samples only." },
         { { 5, 6, 3 }, true, false, "EXPORT INCOMPLETE",
           "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\nNew Session clears samples only." },
+        { { 0, 7, 7, "No space left on device" }, false, false, "EXPORT INCOMPLETE",
+          "Exported 0 of 7 WAV files.\nFolder: kit\nSome files could not be written.\nNo space left on device\n"
+          "New Session clears samples only." },
     };
     for (const auto& c : cases)
     {
@@ -25,6 +28,10 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
         EXPECT_EQ (rules::reportMessage (c.stats, "kit", c.includeInactive, c.complete), c.message);
     }
     EXPECT_EQ (rules::folderName (juce::File ("/home/me/Samples/Kick kit")), "Kick kit");
+
+    EXPECT_EQ (rules::folderFailureMessage ("Cannot create output folder", "File exists"),
+               "Cannot create output folder\nFile exists");
+    EXPECT_EQ (rules::folderFailureMessage ("Cannot create output folder", ""), "Cannot create output folder");
 }
 
 TEST (ExportRules, AsksOnlyWhenRecordedAudioOfAnUnusableSlotWouldBeLeftOut)
@@ -236,8 +243,8 @@ TEST_F (ExportFlow, AFileThatCannotBeWrittenMakesTheReportIncompleteAndKeepsTheT
     choose (blocked.getParentDirectory().getParentDirectory());
     ASSERT_NE (report(), nullptr);
     EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
-    EXPECT_EQ (report()->getMessage(),
-               "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\nNew Session clears samples only.");
+    EXPECT_EQ (report()->getMessage(), "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\n"
+                                       "Is a directory\nNew Session clears samples only.");
     EXPECT_TRUE (processor().hasUnexportedTakes.load());
     EXPECT_EQ (rig.takeCount(), 3);
 
@@ -250,6 +257,67 @@ TEST_F (ExportFlow, AFileThatCannotBeWrittenMakesTheReportIncompleteAndKeepsTheT
     for (auto* child : editor().getChildren())
         dialogs += dynamic_cast<Access::ChoiceDialog*> (child) != nullptr ? 1 : 0;
     EXPECT_EQ (dialogs, 1);
+}
+
+TEST_F (ExportFlow, NewSessionAfterAnIncompleteExportAsksBeforeTheTakesGo)
+{
+    // One file of the export is blocked by a folder of its name.
+    const auto folder = scratch.getChildFile ("kit");
+    ASSERT_TRUE (folder.getChildFile ("SLOT1/kit_SLOT1_v01_rr01.wav/keep").create().wasOk());
+    clickExport();
+    choose (folder);
+    ASSERT_NE (report(), nullptr);
+    ASSERT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+
+    press (report(), "NEW SESSION");
+    auto* question = Access::newSessionDialog (editor());
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitle(), "UNEXPORTED SAMPLES");
+    EXPECT_EQ (question->getMessage(), "Recorded samples have not been exported.");
+    EXPECT_EQ (buttonTextsOf (question), (std::vector<juce::String> { "CANCEL", "NEW SESSION" }));
+    EXPECT_EQ (rig.takeCount(), 3);
+
+    // CANCEL goes back to the report with every take kept and the quit guard armed.
+    press (question, "CANCEL");
+    EXPECT_EQ (Access::newSessionDialog (editor()), nullptr);
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (rig.takeCount(), 3);
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+
+    press (report(), "NEW SESSION");
+    press (Access::newSessionDialog (editor()), "NEW SESSION");
+    EXPECT_EQ (Access::newSessionDialog (editor()), nullptr);
+    EXPECT_EQ (report(), nullptr);
+    EXPECT_EQ (rig.takeCount(), 0);
+    EXPECT_FALSE (processor().hasUnexportedTakes.load());
+}
+
+TEST_F (ExportFlow, AFolderThatCannotBeMadeShowsTheProcessorsMessageAndTheReason)
+{
+    const auto plainFile = scratch.getChildFile ("plain file");
+    ASSERT_TRUE (plainFile.create().wasOk());
+    struct Case { juce::File folder; const char* message; };
+    const Case cases[] = {
+        { plainFile, "Cannot create output folder\nFile exists" },
+        { scratch.getChildFile (juce::String::repeatedString ("k", 300)), "Cannot create output folder\nFile name too long" },
+    };
+    for (const auto& c : cases)
+    {
+        clickExport();
+        choose (c.folder);
+        ASSERT_NE (report(), nullptr);
+        EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+        EXPECT_EQ (report()->getMessage(), c.message);
+        EXPECT_EQ (buttonTextsOf (report()), std::vector<juce::String> { "CLOSE" });
+        const auto close = visibleButtonsOf (report()).front()->getBounds();
+        EXPECT_EQ (close.getCentreX(), editor().getWidth() / 2) << close.toString();
+        EXPECT_EQ (close.getWidth(), 104);
+
+        press (report(), "CLOSE");
+        EXPECT_EQ (report(), nullptr);
+        EXPECT_EQ (rig.takeCount(), 3);
+        EXPECT_TRUE (processor().hasUnexportedTakes.load());
+    }
 }
 
 TEST_F (ExportFlow, AChooserAnsweringAfterTheEditorWentDoesNothing)

@@ -250,3 +250,27 @@ TEST_F (PresetsFile, RefusedFileIsKeptBesideTheNextSave)
     EXPECT_FALSE (file.getSiblingFile ("UserPresets.xml.damaged-3").exists());
     EXPECT_FALSE (file.loadFileAsString().containsIgnoreCase ("default"));
 }
+
+TEST_F (PresetsFile, TheWriterNeverWritesAFileItsReaderRefuses)
+{
+    // One preset whose name brings the written file exactly to the reader's limit.
+    std::vector<UserPreset> presets;
+    presets.push_back (makePreset ("N", 7, true));
+    const auto shortBytes = UserPresetsFile::toXml (presets)->toString().getNumBytesAsUTF8();
+    presets[0].name += juce::String::repeatedString ("N", (int) (UserPresetsFile::maxFileBytes - (juce::int64) shortBytes));
+    ASSERT_EQ ((juce::int64) UserPresetsFile::toXml (presets)->toString().getNumBytesAsUTF8(), UserPresetsFile::maxFileBytes);
+
+    ASSERT_TRUE (UserPresetsFile::write (file, presets));
+    EXPECT_EQ (file.getSize(), UserPresetsFile::maxFileBytes);
+    EXPECT_EQ (read (Verdict::sound).size(), 1u);
+    const auto written = file.loadFileAsString();
+
+    // One byte more is refused with the reason, and the file stays as it was.
+    presets[0].name += "N";
+    const auto result = UserPresetsFile::write (file, presets);
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (result.getErrorMessage(), "File too large");
+    EXPECT_EQ (file.loadFileAsString(), written);
+    EXPECT_EQ (read (Verdict::sound).size(), 1u);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}

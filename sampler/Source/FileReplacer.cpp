@@ -1,0 +1,64 @@
+#include "FileReplacer.h"
+#include "CheckedFileOutputStream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t streamBufferBytes = 32768;
+
+// A new, hidden file beside the target; further names only while a name is taken.
+std::unique_ptr<CheckedFileOutputStream> createTemporaryBeside (const juce::File& target, juce::File& temporary)
+{
+    auto& random = juce::Random::getSystemRandom();
+    std::unique_ptr<CheckedFileOutputStream> stream;
+
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        temporary = target.getSiblingFile ("." + target.getFileName() + "."
+                                           + juce::String::toHexString (random.nextInt()) + ".part");
+        stream = std::make_unique<CheckedFileOutputStream> (temporary, streamBufferBytes);
+        if (stream->openedOk() || stream->getFirstError() != EEXIST)
+            break;
+    }
+
+    return stream;
+}
+} // namespace
+
+juce::Result systemFailure (int error)
+{
+    return juce::Result::fail (juce::String (std::strerror (error != 0 ? error : EIO)));
+}
+
+juce::Result replaceFileWith (const juce::File& target, Replacement replacement,
+                              const std::function<bool (juce::OutputStream&)>& writeContent)
+{
+    juce::File temporary;
+    auto stream = createTemporaryBeside (target, temporary);
+    if (! stream->openedOk())
+        return systemFailure (stream->getFirstError());
+
+    const auto written = writeContent (*stream);
+    const auto finished = stream->finish (replacement == Replacement::durable);
+    auto error = stream->getFirstError();
+    stream.reset();
+
+    const auto targetPath = target.getFullPathName();
+    const auto temporaryPath = temporary.getFullPathName();
+
+    if (written && finished)
+    {
+        if (replacement == Replacement::fast)
+            ::unlink (targetPath.toRawUTF8());
+        if (std::rename (temporaryPath.toRawUTF8(), targetPath.toRawUTF8()) == 0)
+            return juce::Result::ok();
+        error = errno;
+    }
+
+    ::unlink (temporaryPath.toRawUTF8());
+    return systemFailure (error);
+}
