@@ -18,11 +18,11 @@ juce::File makeFolder (const juce::File& parent, const juce::String& name)
     return folder;
 }
 
-juce::StringArray namesOf (const juce::Array<juce::File>& files)
+juce::StringArray namesOf (const juce::Array<BrowserEntry>& entries)
 {
     juce::StringArray names;
-    for (const auto& f : files)
-        names.add (f.getFileName());
+    for (const auto& entry : entries)
+        names.add (entry.file.getFileName());
     return names;
 }
 
