@@ -6,6 +6,7 @@
 #include "SampleFileScan.h"
 #include <algorithm>
 #include <memory>
+#include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,11 +14,36 @@ namespace kestorpad
 {
 namespace
 {
-void sortByPathIgnoringCase (juce::Array<BrowserEntry>& entries)
+/** Sorts the children of one folder by path as juce::String::compareIgnoreCase orders them (it
+    compares the upper-cased characters). Their paths share the folder's, so only the names are
+    compared, each upper-cased once instead of in every comparison. */
+template <typename Items, typename PathOf>
+void sortByPathIgnoringCase (Items& items, PathOf pathOf, const juce::File& folder)
 {
-    std::sort (entries.begin(), entries.end(), [] (const BrowserEntry& a, const BrowserEntry& b)
-               { return a.file.getFullPathName().compareIgnoreCase (b.file.getFullPathName()) < 0; });
+    const auto folderPathLength = juce::File::addTrailingSeparator (folder.getFullPathName()).length();
+    std::vector<juce::String> keys;
+    std::vector<int> order;
+    keys.reserve ((size_t) items.size());
+
+    for (const auto& item : items)
+    {
+        order.push_back ((int) keys.size());
+        keys.push_back (pathOf (item).substring (folderPathLength).toUpperCase());
+    }
+
+    std::sort (order.begin(), order.end(), [&keys] (int a, int b) { return keys[(size_t) a].compare (keys[(size_t) b]) < 0; });
+
+    Items sorted;
+    sorted.ensureStorageAllocated (items.size());
+
+    for (const auto index : order)
+        sorted.add (std::move (items.getReference (index)));
+
+    items.swapWith (sorted);
 }
+
+const juce::String& pathOfEntry (const BrowserEntry& entry) { return entry.file.getFullPathName(); }
+const juce::String& pathOfText (const juce::String& path) { return path; }
 
 enum class ChildKind { folder, regularFile, other };
 
@@ -98,8 +124,8 @@ juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder)
             audioFiles.add (describe (child, false));
     });
 
-    sortByPathIgnoringCase (folders);
-    sortByPathIgnoringCase (audioFiles);
+    sortByPathIgnoringCase (folders, pathOfEntry, folder);
+    sortByPathIgnoringCase (audioFiles, pathOfEntry, folder);
     folders.addArray (audioFiles);
     return folders;
 }
@@ -118,7 +144,7 @@ juce::StringArray listSampleFilesIn (const juce::File& folder)
     });
 
     // In the column's order, so the first file added is the first one the user sees.
-    files.sort (true);
+    sortByPathIgnoringCase (files, pathOfText, folder);
     return files;
 }
 } // namespace kestorpad
