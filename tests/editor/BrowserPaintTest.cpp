@@ -1,21 +1,22 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "RegularFile.h"
-#include <functional>
 #include <cstdarg>
+#include <functional>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Painting the open sample browser never asks the file system: its rows show
-// what was stored when their folder was listed (their stars what the favourites
-// were when they last changed), so a slow or hung network folder cannot stall a
-// repaint. The file-system calls of this test's thread (the stat family, access,
-// open and opendir, however deep in the framework they are made) are counted in
-// front of the C library's own; and a folder emptied on disk after listing must
-// paint exactly as before.
+// Painting the open sample browser, and the tick that follows the mouse over its
+// rows, never ask the file system: the rows show what was stored when their
+// folder was listed (their stars what the favourites were when they last
+// changed), so a slow or hung network folder cannot stall the window. The
+// file-system calls of this test's thread (the stat family, access, open and
+// opendir, however deep in the framework they are made) are counted in front of
+// the C library's own; and a folder emptied on disk after listing must paint
+// exactly as before.
 
 using namespace EditorTest;
 
@@ -162,12 +163,15 @@ struct BrowserPaint : EditorFixture
         return e;
     }
 
-    /** The mouse on row `row` of the last column, at `inRow`, and a tick to follow it. */
-    void hoverLastColumn (int row, juce::Point<int> inRow)
+    /** The mouse on row `row` of the last column (off the lists for -1), at `inRow`, and a tick
+        to follow it; the file-system calls of that tick. */
+    int hoverLastColumn (int row, juce::Point<int> inRow)
     {
         const auto& list = *editor->browserColumnLists[3];
-        pointAt (list.getPosition() + list.getRowPosition (row, true).getPosition() + inRow);
+        pointAt (row < 0 ? juce::Point<int> (-100, -100) : list.getPosition() + list.getRowPosition (row, true).getPosition() + inRow);
+        FileSystemCallCount count;
         tick();
+        return count.calls;
     }
 
     juce::Point<int> starInRow() const
@@ -218,7 +222,7 @@ TEST (FileSystemCallCount, SeesEachKindOfCallTheBrowserCouldMake)
     }
 }
 
-TEST_F (BrowserPaint, PaintsWithoutAFileSystemCallAndDoesNotNoticeTheFolderEmptiedSinceListing)
+TEST_F (BrowserPaint, NeitherPaintNorHoverAsksTheFileSystemAndAFolderEmptiedSinceListingPaintsAsListed)
 {
     struct Look
     {
@@ -259,7 +263,8 @@ TEST_F (BrowserPaint, PaintsWithoutAFileSystemCallAndDoesNotNoticeTheFolderEmpti
 
         for (size_t i = 0; i < std::size (looks); ++i)
         {
-            hoverLastColumn (looks[i].row, looks[i].onStar ? starInRow() : juce::Point<int> (10, 5));
+            EXPECT_EQ (hoverLastColumn (looks[i].row, looks[i].onStar ? starInRow() : juce::Point<int> (10, 5)), 0)
+                << "the tick's hover and tooltip over " << looks[i].what;
             const auto [image, calls] = paintCountingCalls();
             EXPECT_EQ (calls, 0) << looks[i].what << " at preset " << preset;
             EXPECT_EQ (differingPixels (image, listed[i]), 0) << looks[i].what << " at preset " << preset;
