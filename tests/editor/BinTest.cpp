@@ -2,6 +2,7 @@
 #include "browser/BinTexts.h"
 #include "lists/SampleBrowserColumnModel.h"
 #include "../trigger/ProcessorTestSupport.h"
+#include <fstream>
 
 // The BIN in process: what it takes and refuses with which message, its tag
 // order, ADD SEL and REMOVE, and LOAD BIN filling or clearing the active slot
@@ -275,4 +276,81 @@ TEST_F (Bin, OpeningRefillsTheBinFromTheSlotWithoutFilesThatHaveGone)
 
     auto& e = openBrowser();
     EXPECT_EQ (names (e.binFiles), juce::StringArray ({ "kick_v1.wav", "kick_v2.wav" }));
+}
+
+namespace
+{
+/** `count` files named name00000.wav... in a fresh folder, each holding `bytes`; their paths. */
+juce::StringArray writeCopies (const juce::File& folder, int count, const juce::MemoryBlock& bytes)
+{
+    folder.deleteRecursively();
+    folder.createDirectory();
+    juce::StringArray paths;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto file = folder.getChildFile ("hit" + juce::String (i).paddedLeft ('0', 5) + ".wav");
+        std::ofstream (file.getFullPathName().toStdString(), std::ios::binary).write ((const char*) bytes.getData(), (std::streamsize) bytes.getSize());
+        paths.add (file.getFullPathName());
+    }
+
+    return paths;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST_F (Bin, AddAllAndDropsOnFoldersOfTwentyThousandFilesGiveTheTextsOfAnyOtherSize)
+{
+    auto& e = openBrowser();
+    ASSERT_TRUE (e.addFilesToBin (numbered (7)));
+    const auto sample = kit.getChildFile ("hit00.wav");
+    const auto many = intaketest::scratchFolder ("bin-many");
+
+    // Twelve files claiming 30 s of eight channels (46 MB decoded each) among fifty short ones:
+    // more than sixty files, and together past the 512 MB a BIN may decode to.
+    const auto heavy = many.getChildFile ("heavy");
+    writeCopies (heavy, 50, bytesOf (sample));
+    for (int i = 0; i < 12; ++i)
+        intaketest::writeClaimingWav (heavy.getChildFile ("wide" + juce::String (i) + ".wav"), 48000, 8, 16, 1440000);
+
+    struct Folder
+    {
+        const char* what;
+        juce::File folder;
+        juce::String toast;
+    };
+
+    const Folder folders[] = {
+        { "20,000 short samples", many.getChildFile ("samples"), "BIN has 53 slots left. Remove samples or load fewer files." },
+        { "20,000 empty files", many.getChildFile ("empty"), "Skipped 20000 files. 20000 files unreadable." },
+        { "62 samples past the decoded limit", heavy, "BIN too large: 527.802 MB decoded. Max 512 MB." },
+    };
+    const auto samples = writeCopies (folders[0].folder, 20000, bytesOf (sample));
+    const auto empty = writeCopies (folders[1].folder, 20000, {});
+
+    for (const auto& [what, folder, toast] : folders)
+    {
+        e.navigateBrowserTo (folder, true, -1);
+        e.browserToast = {};
+        e.addAllToBin();
+        EXPECT_EQ (e.browserToast.text, toast) << what;
+        EXPECT_EQ (e.binFiles.size(), 7) << what;
+    }
+
+    // The same files dragged onto the open browser are judged alike.
+    for (const auto& [files, toast] : { std::pair (samples, folders[0].toast), std::pair (empty, folders[1].toast) })
+    {
+        e.browserToast = {};
+        e.filesDropped (files, e.sampleBrowserArea.getCentreX(), e.sampleBrowserArea.getCentreY());
+        EXPECT_EQ (e.browserToast.text, toast);
+        EXPECT_EQ (e.binFiles.size(), 7);
+    }
+
+    many.deleteRecursively();
 }

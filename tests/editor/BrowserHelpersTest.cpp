@@ -2,6 +2,7 @@
 #include "browser/BrowserFolderListing.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserMenus.h"
+#include "browser/PathRepeatFilter.h"
 #include <sys/stat.h>
 
 // The browser's pieces that need no editor: what a column lists, the folder
@@ -18,11 +19,11 @@ juce::File makeFolder (const juce::File& parent, const juce::String& name)
     return folder;
 }
 
-juce::StringArray namesOf (const juce::Array<juce::File>& files)
+juce::StringArray namesOf (const juce::Array<BrowserEntry>& entries)
 {
     juce::StringArray names;
-    for (const auto& f : files)
-        names.add (f.getFileName());
+    for (const auto& entry : entries)
+        names.add (entry.file.getFileName());
     return names;
 }
 
@@ -55,6 +56,23 @@ TEST (BrowserFolderListing, FoldersThenAudioFilesEachSortedIgnoringCaseWithoutHi
 
     EXPECT_TRUE (listBrowserFolder (folder.getChildFile ("missing")).isEmpty());
     EXPECT_TRUE (listBrowserFolder (folder.getChildFile ("Kick.wav")).isEmpty());
+}
+
+TEST (PathRepeatFilter, APathIsARepeatExactlyWhenItEqualsAnEarlierOneIgnoringCase)
+{
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const juce::StringArray paths { "/k/Kick.wav", "/k/KICK.WAV", "/k/kick.wav ", "/k/Snare.wav", "/k/snare.wav", "/K/kick.wav",
+                                    utf8 ("/k/\xc3\x84ra.wav"), utf8 ("/k/\xc3\xa4ra.wav"), "/k/kick.wav" };
+    PathRepeatFilter repeats;
+
+    for (int i = 0; i < paths.size(); ++i)
+    {
+        auto earlier = false;
+        for (int j = 0; j < i; ++j)
+            earlier = earlier || paths[j].equalsIgnoreCase (paths[i]);
+
+        EXPECT_EQ (repeats.isNew (paths[i]), ! earlier) << paths[i];
+    }
 }
 
 TEST (BrowserMenus, PathBarChainRunsFromTheRootToTheFolder)

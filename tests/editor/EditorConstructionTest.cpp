@@ -136,8 +136,8 @@ TEST_F (EditorFixture, ListModelsCountTheirRows)
 {
     auto& e = openEditor();
 
-    e.browserColumnEntries[2].add (juce::File ("/tmp"));
-    e.browserColumnEntries[2].add (juce::File ("/tmp/a.wav"));
+    e.browserColumnEntries[2].add ({ juce::File ("/tmp"), "tmp", true });
+    e.browserColumnEntries[2].add ({ juce::File ("/tmp/a.wav"), "a.wav", false });
     e.binFiles.add ("/tmp/b.wav");
     EXPECT_EQ (e.browserColumnModels[2]->getNumRows(), 2);
     EXPECT_EQ (e.browserColumnModels[0]->getNumRows(), 0);

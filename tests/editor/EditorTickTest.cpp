@@ -150,7 +150,7 @@ TEST_F (EditorFixture, BrowserChildrenFollowItsFadeAndHideTheMatrixButtons)
         EXPECT_FALSE (slot.isVisible());
     EXPECT_FALSE (e.matrixUndoButton.isVisible());
 
-    e.browserColumnEntries[1].add (juce::File ("/tmp"));
+    e.browserColumnEntries[1].add ({ juce::File ("/tmp"), "tmp", true });
     tick (40);
     EXPECT_NEAR (e.browserAddAllButton.getAlpha(), 1.0f, 0.01f);
 

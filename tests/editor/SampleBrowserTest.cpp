@@ -52,7 +52,7 @@ struct SampleBrowser : EditorFixture
     {
         juce::StringArray names;
         for (const auto& f : editor->browserColumnEntries[(size_t) column])
-            names.add (f.getFileName());
+            names.add (f.file.getFileName());
         return names;
     }
 

@@ -2,6 +2,7 @@
 #include "browser/BinTexts.h"
 #include "browser/BrowserFileTests.h"
 #include "browser/BrowserFolderListing.h"
+#include "browser/PathRepeatFilter.h"
 #include "browser/SampleTagOrdering.h"
 #include "RegularFile.h"
 #include "SlotGrids.h"
@@ -127,6 +128,7 @@ void NewProjectAudioProcessorEditor::addSelectedToBin()
 {
     const auto activeColumn = browserActiveColumn;
     juce::StringArray files;
+    kestorpad::PathRepeatFilter repeats;
 
     if (juce::isPositiveAndBelow (activeColumn, numBrowserColumns))
     {
@@ -138,10 +140,10 @@ void NewProjectAudioProcessorEditor::addSelectedToBin()
             if (! juce::isPositiveAndBelow (selected[i], entries.size()))
                 continue;
 
-            const auto& entry = entries.getReference (selected[i]);
+            const auto& entry = entries.getReference (selected[i]).file;
             const auto path = entry.getFullPathName();
 
-            if (! entry.isDirectory() && kestorpad::isSupportedSampleFile (path) && ! files.contains (path, true))
+            if (! entry.isDirectory() && kestorpad::isSupportedSampleFile (path) && repeats.isNew (path))
                 files.add (path);
         }
     }

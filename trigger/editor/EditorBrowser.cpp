@@ -210,13 +210,15 @@ void NewProjectAudioProcessorEditor::refreshBrowserColumns()
         list.repaint();
     }
 
+    markFavouriteRows();
     browserPathBar.setPath (browserCurrentFolder.getFullPathName());
 }
 
-int NewProjectAudioProcessorEditor::indexOfFileIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file)
+int NewProjectAudioProcessorEditor::indexOfFileIgnoringCase (const juce::Array<kestorpad::BrowserEntry>& entries,
+                                                              const juce::File& file)
 {
-    for (int i = 0; i < files.size(); ++i)
-        if (samePathIgnoringCase (files.getReference (i), file))
+    for (int i = 0; i < entries.size(); ++i)
+        if (samePathIgnoringCase (entries.getReference (i).file, file))
             return i;
 
     return -1;
@@ -275,7 +277,7 @@ void NewProjectAudioProcessorEditor::browserRowClicked (int column, int row, boo
     }
 
     browserColumnSelectedRows[(size_t) column] = row;
-    const auto entry = entries[row];
+    const auto entry = entries.getReference (row).file;
 
     if (entry.isDirectory())
     {
@@ -327,7 +329,7 @@ void NewProjectAudioProcessorEditor::browserRowDoubleClicked (int column, int ro
     if (column >= numBrowserColumns || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size()))
         return;
 
-    const auto isFolder = browserColumnEntries[(size_t) column][row].isDirectory();
+    const auto isFolder = browserColumnEntries[(size_t) column].getReference (row).file.isDirectory();
     browserRowClicked (column, row, ! isFolder, isFolder);
 }
 
@@ -405,7 +407,7 @@ void NewProjectAudioProcessorEditor::updateBrowserButtons()
         const auto selected = browserColumnLists[(size_t) browserActiveColumn]->getSelectedRows();
 
         for (int i = 0; i < selected.size() && ! canAddSelected; ++i)
-            canAddSelected = juce::isPositiveAndBelow (selected[i], entries.size()) && isNewBinCandidate (entries[selected[i]]);
+            canAddSelected = juce::isPositiveAndBelow (selected[i], entries.size()) && isNewBinCandidate (entries.getReference (selected[i]).file);
     }
 
     canAddSelected = canAddSelected || isNewBinCandidate (browserSelectedFile);
@@ -415,7 +417,7 @@ void NewProjectAudioProcessorEditor::updateBrowserButtons()
     for (size_t c = 0; c < browserColumnEntries.size() && ! canAddAll; ++c)
         if (browserColumnFolders[c] != juce::File() && samePathIgnoringCase (browserColumnFolders[c], browserCurrentFolder))
             for (const auto& entry : browserColumnEntries[c])
-                if (isNewBinCandidate (entry))
+                if (isNewBinCandidate (entry.file))
                 {
                     canAddAll = true;
                     break;

@@ -1,39 +1,52 @@
 #include "PluginEditor.h"
 #include "browser/BrowserMenus.h"
 #include "resources/EmbeddedResources.h"
-#include "RegularFile.h"
 
 // Rows of the browser columns and of the BIN list, and the hovered folder row
 // that shows a favourite star. Both kinds of row are drawn alike; folder rows
-// of a column add the star and an arrow.
+// of a column add the star and an arrow. Painting and the hover read what the
+// rows stored when they were listed and never the file system: a repaint runs
+// for every visible row, many times a second.
 
 namespace
 {
 const juce::Colour creamText (0xfff6f1e2);
 const juce::Colour folderText (0xffd8e3ed);
 const juce::Colour binText (0xffc48768);
+
+/** A BIN row's text: the file's name, after "✓ " when the active slot holds the file. Every BIN
+    entry named an existing file when it came in (the refill on opening keeps only those, an
+    addition passes the library's check, a load decoded it), so the file system is not asked. */
+juce::String binRowText (const juce::String& path, const juce::StringArray& loadedFiles)
+{
+    const auto name = kestorpad::getFolderMenuText (path);
+    return loadedFiles.contains (path, true) ? juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93 ")) + name : name;
+}
 } // namespace
 
 void NewProjectAudioProcessorEditor::paintBrowserRow (int column, int row, juce::Graphics& g, int width, int height,
                                                       bool selected)
 {
     const auto isBin = column < 0;
-    juce::String path;
-    auto isFolder = false;
+    juce::String text;
+    auto isFolder = false, isFavourite = false;
 
     if (isBin)
     {
         if (! juce::isPositiveAndBelow (row, binFiles.size()))
             return;
-        path = binFiles[row];
+
+        text = binRowText (binFiles.getReference (row), audioProcessor.getSelectedSampleFiles());
     }
     else
     {
         if (column >= numBrowserColumns || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size()))
             return;
+
         const auto& entry = browserColumnEntries[(size_t) column].getReference (row);
-        path = entry.getFullPathName();
-        isFolder = entry.isDirectory();
+        text = entry.name;
+        isFolder = entry.isFolder;
+        isFavourite = entry.isFavourite;
     }
 
     const auto s = juce::jlimit (1.0f, 2.0f, getUiScale());
@@ -49,12 +62,6 @@ void NewProjectAudioProcessorEditor::paintBrowserRow (int column, int row, juce:
     }
 
     const auto textColour = selected ? creamText : isBin ? binText : isFolder ? folderText : creamText;
-    auto text = kestorpad::getFolderMenuText (path);
-
-    if (isBin && kestorpad::RegularFile::isRegularFile (path)
-        && audioProcessor.getSelectedSampleFiles().contains (path, true))
-        text = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93 ")) + text;
-
     const auto rightMargin = ! isBin && isFolder ? scaled (42) : scaled (10);
     g.setColour (textColour);
     g.setFont (kestorpad::makeEditorFont (10.0f * s, false));
@@ -64,7 +71,7 @@ void NewProjectAudioProcessorEditor::paintBrowserRow (int column, int row, juce:
     if (isBin || ! isFolder)
         return;
 
-    paintFavouriteStar (g, column, row, path, width, height);
+    paintFavouriteStar (g, column, row, isFavourite, width, height);
 
     const auto tipX = (float) (width - scaled (8));
     const auto middle = (float) height / 2.0f;
@@ -94,7 +101,7 @@ void NewProjectAudioProcessorEditor::updateBrowserHover (juce::Point<int> mouseI
             const auto hit = list.getRowContainingPosition (inList.x, inList.y);
             const auto& entries = browserColumnEntries[(size_t) c];
 
-            if (juce::isPositiveAndBelow (hit, entries.size()) && entries.getReference (hit).isDirectory())
+            if (juce::isPositiveAndBelow (hit, entries.size()) && entries.getReference (hit).isFolder)
             {
                 column = c;
                 row = hit;

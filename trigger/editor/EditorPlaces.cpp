@@ -1,6 +1,8 @@
 #include "PluginEditor.h"
 #include "browser/FavouriteStar.h"
 #include "RegularFile.h"
+#include "UiSettings.h"
+#include <unordered_set>
 
 // The PLACES and path-bar menus and the favourite stars on folder rows. A
 // menu is built from the state of the moment it opens; its result acts on
@@ -45,6 +47,7 @@ void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
     if (itemId == kestorpad::PlacesMenuIds::toggleFavourite)
     {
         audioProcessor.toggleFavouriteFolder (browserCurrentFolder.getFullPathName());
+        markFavouriteRows();
 
         for (auto& list : browserColumnLists)
             list->repaint();
@@ -129,17 +132,28 @@ bool NewProjectAudioProcessorEditor::isOverFavouriteStar (int column, int row, j
 {
     if (! juce::isPositiveAndBelow (column, numBrowserColumns)
         || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size())
-        || ! browserColumnEntries[(size_t) column].getReference (row).isDirectory())
+        || ! browserColumnEntries[(size_t) column].getReference (row).file.isDirectory())
         return false;
 
     const auto* list = browserColumnLists[(size_t) column].get();
     return list != nullptr && getFavouriteStarBounds (list->getVisibleRowWidth(), list->getRowHeight()).contains (pointInRow);
 }
 
-void NewProjectAudioProcessorEditor::paintFavouriteStar (juce::Graphics& g, int column, int row, const juce::String& folder,
+void NewProjectAudioProcessorEditor::markFavouriteRows()
+{
+    // A row listed as a folder existed then; the favourites list decides the rest, as
+    // isFavouriteFolder does, without asking the file system for every row again.
+    const auto stored = UiSettings::getStoredFavouriteFolders();
+    const std::unordered_set<juce::String> favourites (stored.begin(), stored.end());
+
+    for (auto& entries : browserColumnEntries)
+        for (auto& entry : entries)
+            entry.isFavourite = entry.isFolder && favourites.count (entry.file.getFullPathName()) > 0;
+}
+
+void NewProjectAudioProcessorEditor::paintFavouriteStar (juce::Graphics& g, int column, int row, bool favourite,
                                                          int width, int height)
 {
-    const auto favourite = audioProcessor.isFavouriteFolder (folder);
     const auto hovered = column == browserHoverColumn && row == browserHoverRow;
     const auto hot = hovered && browserHoverOnStar;
 

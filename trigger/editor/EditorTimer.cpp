@@ -120,6 +120,7 @@ void NewProjectAudioProcessorEditor::followFavouritesRevision()
         return;
 
     favouritesRevisionSeen = revision;
+    markFavouriteRows();
     for (auto& list : browserColumnLists)
         list->repaint();
 }

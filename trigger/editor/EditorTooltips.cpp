@@ -230,9 +230,9 @@ NewProjectAudioProcessorEditor::ListRowTooltip NewProjectAudioProcessorEditor::f
     if (row < 0 || row >= entryCount)
         return {};
 
-    const auto path = isColumn ? browserColumnEntries[(size_t) column][row].getFullPathName() : binFiles[row];
+    const auto path = isColumn ? browserColumnEntries[(size_t) column].getReference (row).file.getFullPathName() : binFiles[row];
     const auto name = rowName (path);
-    const auto isFolder = isColumn && browserColumnEntries[(size_t) column][row].isDirectory();
+    const auto isFolder = isColumn && browserColumnEntries[(size_t) column].getReference (row).isFolder;   // as listed: looked up every tick
     const auto margin = scaled (isFolder ? 42.0f : 18.0f);
     const auto font = kestorpad::makeEditorFont (scaledFloat (10.0f), false);
 

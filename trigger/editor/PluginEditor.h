@@ -18,6 +18,7 @@
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
 #include "view/MatrixPainter.h"
 #include "view/MeterBallistics.h"
+#include "browser/BrowserEntry.h"
 #include "browser/BrowserMenus.h"
 
 /** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
@@ -300,7 +301,7 @@ public:
     void auditionBrowserFile (const juce::String& path);
     bool isNewBinCandidate (const juce::File& file) const;
     static void grabFocusIfShowing (juce::Component& list);
-    static int indexOfFileIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file);
+    static int indexOfFileIgnoringCase (const juce::Array<kestorpad::BrowserEntry>& entries, const juce::File& file);
 
     //==============================================================================
     // BIN (EditorBin.cpp)
@@ -326,7 +327,9 @@ public:
     void pathBarMenuItemChosen (int itemId);
     juce::Rectangle<int> getFavouriteStarBounds (int rowWidth, int rowHeight) const;
     bool isOverFavouriteStar (int column, int row, juce::Point<int> pointInRow);
-    void paintFavouriteStar (juce::Graphics&, int column, int row, const juce::String& folder, int width, int height);
+    void paintFavouriteStar (juce::Graphics&, int column, int row, bool favourite, int width, int height);
+    /** Marks the listed folder rows the favourites list holds (on listing and on every change). */
+    void markFavouriteRows();
 
     /** The menus as they would open now; also takes the copies their results act on. */
     juce::PopupMenu preparePlacesMenu();
@@ -544,7 +547,7 @@ public:
     juce::Array<juce::File> browserBackHistory;
     int browserFirstCrumb = 0;
     std::array<juce::File, numBrowserColumns> browserColumnFolders;
-    std::array<juce::Array<juce::File>, numBrowserColumns> browserColumnEntries;
+    std::array<juce::Array<kestorpad::BrowserEntry>, numBrowserColumns> browserColumnEntries;
     std::array<int, numBrowserColumns> browserColumnSelectedRows { -1, -1, -1, -1 };
     juce::File browserSelectedFile;
     int browserActiveColumn = 0;

@@ -18,8 +18,13 @@ bool isUsablePath (const juce::String& path) noexcept
 
 bool isRegularFile (const juce::String& path)
 {
+    return sizeIfRegularFile (path) >= 0;
+}
+
+juce::int64 sizeIfRegularFile (const juce::String& path)
+{
     struct stat info {};
-    return statPath (path, info) && S_ISREG (info.st_mode);
+    return statPath (path, info) && S_ISREG (info.st_mode) ? (juce::int64) info.st_size : -1;
 }
 
 bool isFolder (const juce::String& path)

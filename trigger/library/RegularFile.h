@@ -16,6 +16,9 @@ bool isUsablePath (const juce::String& path) noexcept;
     opening it could block the host forever. */
 bool isRegularFile (const juce::String& path);
 
+/** The size in bytes of a regular file (as isRegularFile), or -1 for anything else. */
+juce::int64 sizeIfRegularFile (const juce::String& path);
+
 /** An existing folder. */
 bool isFolder (const juce::String& path);
 

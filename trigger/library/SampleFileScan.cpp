@@ -2,9 +2,10 @@
 #include "FileNameTags.h"
 #include "LibraryText.h"
 #include "RegularFile.h"
+#include "SampleHeaderReader.h"
 #include <cmath>
 #include <limits>
-#include <set>
+#include <unordered_set>
 
 namespace kestorpad::SampleFileScan
 {
@@ -85,7 +86,9 @@ juce::int64 checkFile (ImportReport& report, juce::AudioFormatManager& formats, 
         return (juce::int64) -1;
     };
 
-    if (! RegularFile::isRegularFile (path))
+    const auto length = RegularFile::sizeIfRegularFile (path);
+
+    if (length < 0)
         return unreadable();
 
     if (! hasSupportedExtension (path))
@@ -94,7 +97,7 @@ juce::int64 checkFile (ImportReport& report, juce::AudioFormatManager& formats, 
         return -1;
     }
 
-    const auto reader = openReader (formats, path);
+    const auto reader = openHeaderReader (formats, path, length);
 
     if (reader == nullptr || ! hasUsableAudio (*reader))
         return unreadable();
@@ -195,7 +198,10 @@ ImportReport scanSampleFiles (const juce::StringArray& paths, double hostRate)
 
     juce::AudioFormatManager formats;
     registerFormats (formats);
-    std::set<juce::String> seen;   // lower-cased, so a repeat in other letter case is a duplicate
+    // Lower-cased, so a repeat in other letter case is a duplicate; hashed, so a folder of tens of
+    // thousands of files is checked in linear time.
+    std::unordered_set<juce::String> seen;
+    seen.reserve ((size_t) paths.size());
 
     for (const auto& path : paths)
     {

@@ -215,17 +215,17 @@ void UiSettings::loadFavouriteFoldersOnce (const juce::File& file)
         favouriteFoldersChangeCount().fetch_add (1);
 }
 
+juce::StringArray UiSettings::getStoredFavouriteFolders()
+{
+    auto& f = favourites();
+    const std::lock_guard<std::mutex> lock (f.mutex);
+    return f.list;
+}
+
 juce::StringArray UiSettings::getFavouriteFolders()
 {
-    juce::StringArray stored;
-    {
-        auto& f = favourites();
-        const std::lock_guard<std::mutex> lock (f.mutex);
-        stored = f.list;
-    }
-
     juce::StringArray existing;
-    for (const auto& text : stored)
+    for (const auto& text : getStoredFavouriteFolders())
         if (isExistingFolder (text))
             existing.add (juce::File (text).getFullPathName());
 

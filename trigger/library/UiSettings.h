@@ -59,6 +59,10 @@ struct UiSettings
     /** The stored favourites that name existing folders, as full paths, in order. */
     static juce::StringArray getFavouriteFolders();
 
+    /** The list as it is held, existing folders or not: for marking rows already known to be
+        folders without asking the file system once more. */
+    static juce::StringArray getStoredFavouriteFolders();
+
     /** True when path names an existing folder and the list holds exactly this text. */
     static bool isFavouriteFolder (const juce::String& path);
 

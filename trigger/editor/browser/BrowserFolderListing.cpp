@@ -1,50 +1,131 @@
 #include "BrowserFolderListing.h"
 #include "BrowserFileTests.h"
+#include "BrowserMenus.h"
+#include "PathRepeatFilter.h"
+#include "RegularFile.h"
+#include "SampleFileScan.h"
 #include <algorithm>
+#include <memory>
+#include <vector>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace kestorpad
 {
 namespace
 {
-void sortByPathIgnoringCase (juce::Array<juce::File>& files)
+/** Sorts the children of one folder by path as juce::String::compareIgnoreCase orders them (it
+    compares the upper-cased characters). Their paths share the folder's, so only the names are
+    compared, each upper-cased once instead of in every comparison. */
+template <typename Items, typename PathOf>
+void sortByPathIgnoringCase (Items& items, PathOf pathOf, const juce::File& folder)
 {
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    const auto folderPathLength = juce::File::addTrailingSeparator (folder.getFullPathName()).length();
+    std::vector<juce::String> keys;
+    std::vector<int> order;
+    keys.reserve ((size_t) items.size());
+
+    for (const auto& item : items)
+    {
+        order.push_back ((int) keys.size());
+        keys.push_back (pathOf (item).substring (folderPathLength).toUpperCase());
+    }
+
+    std::sort (order.begin(), order.end(), [&keys] (int a, int b) { return keys[(size_t) a].compare (keys[(size_t) b]) < 0; });
+
+    Items sorted;
+    sorted.ensureStorageAllocated (items.size());
+
+    for (const auto index : order)
+        sorted.add (std::move (items.getReference (index)));
+
+    items.swapWith (sorted);
 }
 
-/** The direct children of a folder, hidden names skipped; symbolic links are followed
-    only to tell a folder from a file, never into a listing. */
+const juce::String& pathOfEntry (const BrowserEntry& entry) { return entry.file.getFullPathName(); }
+const juce::String& pathOfText (const juce::String& path) { return path; }
+
+enum class ChildKind { folder, regularFile, other };
+
+/** A folder in the sense of the framework's File::isDirectory, which tests the folder bit of the
+    mode (block devices and sockets carry it too), so the columns list what they always did. */
+bool hasFolderBit (mode_t mode) noexcept
+{
+    return (mode & S_IFDIR) != 0;
+}
+
+/** The kind of a child, from the folder's own listing where that tells it; a symbolic link (or a
+    file system that does not say) is followed with one stat. */
+ChildKind kindOf (unsigned char type, const juce::String& path)
+{
+    switch (type)
+    {
+        case DT_DIR: case DT_BLK: case DT_SOCK: return ChildKind::folder;
+        case DT_REG:                            return ChildKind::regularFile;
+        case DT_LNK: case DT_UNKNOWN:           break;
+        default:                                return ChildKind::other;
+    }
+
+    struct stat info {};
+
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return ChildKind::other;
+
+    return hasFolderBit (info.st_mode) ? ChildKind::folder : S_ISREG (info.st_mode) ? ChildKind::regularFile : ChildKind::other;
+}
+
+/** isSupportedSampleFile for a child whose kind the listing already knows. */
+bool isSampleFileChild (const juce::String& path, ChildKind kind)
+{
+    return kind == ChildKind::regularFile && RegularFile::isUsablePath (path) && SampleFileScan::hasSupportedExtension (path);
+}
+
+BrowserEntry describe (const juce::File& child, bool isFolder)
+{
+    return { child, getFolderMenuText (child.getFullPathName()), isFolder, false };
+}
+
+/** The direct children of a folder, hidden names skipped, with their kinds. One read of the
+    folder gives most kinds, so a folder of tens of thousands of files lists in a fraction of a
+    second; symbolic links are followed only to tell a folder from a file, never into a listing. */
 template <typename Visit>
 void forEachVisibleChild (const juce::File& folder, Visit&& visit)
 {
     if (! folder.isDirectory())
         return;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories))
-    {
-        const auto& child = entry.getFile();
+    const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
+    std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (folder.getFullPathName().toRawUTF8()), &::closedir);
 
-        if (! isHiddenFileName (child.getFullPathName()))
-            visit (child, entry.isDirectory());
+    if (dir == nullptr)
+        return;
+
+    while (const auto* entry = ::readdir (dir.get()))
+    {
+        const auto path = parent + juce::String (juce::CharPointer_UTF8 (entry->d_name));
+
+        if (isHiddenFileName (path))
+            continue;
+
+        visit (juce::File::createFileWithoutCheckingPath (path), kindOf (entry->d_type, path));
     }
 }
 } // namespace
 
-juce::Array<juce::File> listBrowserFolder (const juce::File& folder)
+juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder)
 {
-    juce::Array<juce::File> folders, audioFiles;
+    juce::Array<BrowserEntry> folders, audioFiles;
 
-    forEachVisibleChild (folder, [&] (const juce::File& child, bool isFolder)
+    forEachVisibleChild (folder, [&] (const juce::File& child, ChildKind kind)
     {
-        if (isFolder)
-            folders.add (child);
-        else if (isSupportedSampleFile (child.getFullPathName()))
-            audioFiles.add (child);
+        if (kind == ChildKind::folder)
+            folders.add (describe (child, true));
+        else if (isSampleFileChild (child.getFullPathName(), kind))
+            audioFiles.add (describe (child, false));
     });
 
-    sortByPathIgnoringCase (folders);
-    sortByPathIgnoringCase (audioFiles);
+    sortByPathIgnoringCase (folders, pathOfEntry, folder);
+    sortByPathIgnoringCase (audioFiles, pathOfEntry, folder);
     folders.addArray (audioFiles);
     return folders;
 }
@@ -52,17 +133,18 @@ juce::Array<juce::File> listBrowserFolder (const juce::File& folder)
 juce::StringArray listSampleFilesIn (const juce::File& folder)
 {
     juce::StringArray files;
+    PathRepeatFilter repeats;
 
-    forEachVisibleChild (folder, [&] (const juce::File& child, bool isFolder)
+    forEachVisibleChild (folder, [&] (const juce::File& child, ChildKind kind)
     {
-        const auto path = child.getFullPathName();
+        const auto& path = child.getFullPathName();
 
-        if (! isFolder && isSupportedSampleFile (path) && ! files.contains (path, true))
+        if (isSampleFileChild (path, kind) && repeats.isNew (path))
             files.add (path);
     });
 
     // In the column's order, so the first file added is the first one the user sees.
-    files.sort (true);
+    sortByPathIgnoringCase (files, pathOfText, folder);
     return files;
 }
 } // namespace kestorpad

@@ -1,13 +1,15 @@
 #pragma once
 #include <juce_core/juce_core.h>
+#include "BrowserEntry.h"
 
 namespace kestorpad
 {
 /** What a browser column shows for a folder: its sub-folders, then its
     supported audio files, each group sorted by full path ignoring letter case.
     Names beginning with "." and other files are left out; a folder that cannot
-    be listed gives no rows. Not recursive. */
-juce::Array<juce::File> listBrowserFolder (const juce::File& folder);
+    be listed gives no rows. Not recursive. Each row carries its name and kind
+    (no favourite marks: the editor sets those). */
+juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder);
 
 /** The supported audio files directly inside a folder (ADD ALL): hidden names
     left out, each path once ignoring letter case, sorted as a column lists them. */

@@ -12,7 +12,7 @@ const juce::File* NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getC
         return nullptr;
 
     const auto& entries = editor.browserColumnEntries[(size_t) column];
-    return juce::isPositiveAndBelow (row, entries.size()) ? &entries.getReference (row) : nullptr;
+    return juce::isPositiveAndBelow (row, entries.size()) ? &entries.getReference (row).file : nullptr;
 }
 
 int NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getNumRows()
@@ -40,6 +40,8 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicke
     {
         if (const auto* folder = getColumnEntry (row))
             editor.audioProcessor.toggleFavouriteFolder (folder->getFullPathName());
+
+        editor.markFavouriteRows();
 
         for (auto& list : editor.browserColumnLists)
             list->repaint();
