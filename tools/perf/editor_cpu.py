@@ -8,19 +8,24 @@ corner, away from every window.
 
   Kestorpad   kpadhost play with one instance and the demo kit (demogen), its editor at x1 and x2
               (the UI settings file of a scratch HOME), fed silence (idle) or demogen's drum loop
-              (playing); the same two runs with --no-editors are what the editor adds to.
+              (playing). Beside each run, at the same time, the same run with --no-editors plays:
+              what the editor adds is the difference over the same window, so that other load on
+              the machine weighs on both alike.
   Zolvadeck   the standalone program on a JACK dummy server, at x1 and x2 (chosen in its scale
               menu), with nothing connected (idle) or jack_metro playing into its input 1 (playing).
               It has no run without its window: its figures are the whole program's.
 
-  editor_cpu.py [--build DIR] [--work DIR] [--seconds S] [--settle S] [--products kestorpad,zolvadeck]
-                [--scales 1,2]
+With --repeat N every run is made N times and the medians are shown.
+
+  editor_cpu.py [--build DIR] [--work DIR] [--seconds S] [--settle S] [--repeat N]
+                [--products kestorpad,zolvadeck] [--scales 1,2]
 
 Prints one table. Needs Xvfb, python3-xlib, xdotool and, for Zolvadeck, jackd2 with jack_metro.
 """
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -46,14 +51,19 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS   # utime and stime, fields 14 and 15
 
 
-def measure(pid, x_pid, seconds):
-    """Percent of one core used by pid and by the X server over the next `seconds`."""
+def measure(pids, seconds):
+    """Percent of one core used by each process over the next `seconds`, in the order given."""
     start = time.monotonic()
-    before = cpu_seconds(pid), cpu_seconds(x_pid)
+    before = [cpu_seconds(pid) for pid in pids]
     time.sleep(seconds)
-    after = cpu_seconds(pid), cpu_seconds(x_pid)
+    after = [cpu_seconds(pid) for pid in pids]
     wall = time.monotonic() - start
-    return tuple(100.0 * (a - b) / wall for a, b in zip(after, before))
+    return [100.0 * (a - b) / wall for a, b in zip(after, before)]
+
+
+def medians(samples):
+    """The median of each position over a list of equally long lists."""
+    return [statistics.median(values) for values in zip(*samples)]
 
 
 def write_silence(path, seconds=2, rate=48000):
@@ -85,28 +95,36 @@ class KestorpadRuns:
                        check=True, stdout=subprocess.DEVNULL)
         write_silence(self.silence)
 
-    def run(self, name, source, scale):
-        """(process %, X server %) of kpadhost playing `source`, its editor at `scale` (None: no editor)."""
+    def start(self, name, source, scale):
+        """kpadhost playing `source` with the kit, its editor at `scale` (None: no editor)."""
         home = os.path.join(self.work, name, 'home')
         shutil.rmtree(os.path.join(self.work, name), ignore_errors=True)
         write_ui_settings(home, PRESET_OF_SCALE.get(scale, 0))
         host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=dict(self.x.env(), HOME=home))
-        options = ['--in', source, '--state-in', self.kit_state, '--seconds', int(self.settle + self.seconds + 30)]
-        host.start(*(options + ([] if scale is not None else ['--no-editors'])))
+        options = ['--in', source, '--state-in', self.kit_state, '--seconds', int(self.settle + self.seconds + 60)]
+        return host.start(*(options + ([] if scale is not None else ['--no-editors'])))
+
+    def run(self, name, source, scale):
+        """[editor run %, X server %, no-editor run %, the difference] over one window, both runs side by side."""
+        hosts = [self.start(name, source, scale), self.start(name + '-no-editor', source, None)]
         try:
-            host.wait_event('playing', timeout=60)
+            for host in hosts:
+                host.wait_event('playing', timeout=60)
             rest_mouse(self.x)
             time.sleep(self.settle)
-            return measure(host.process.pid, self.x.process.pid, self.seconds)
+            editor, x_server, alone = measure([hosts[0].process.pid, self.x.process.pid, hosts[1].process.pid],
+                                              self.seconds)
+            return [editor, x_server, alone, editor - alone]
         finally:
-            host.stop()
+            for host in hosts:
+                host.stop()
 
-    def rows(self, scales):
+    def rows(self, scales, repeat):
         rows = []
         for case, source in (('idle', self.silence), ('playing', self.loop)):
-            alone = self.run('kestorpad-%s-no-editor' % case, source, None)
-            figures = {s: self.run('kestorpad-%s-x%g' % (case, s), source, s) for s in scales}
-            rows.append(('Kestorpad', case, figures, alone))
+            figures = {s: medians([self.run('kestorpad-%s-x%g-%d' % (case, s, n), source, s) for n in range(repeat)])
+                       for s in scales}
+            rows.append(('Kestorpad', case, figures))
         return rows
 
 
@@ -122,6 +140,7 @@ class ZolvadeckRuns:
         os.makedirs(work, exist_ok=True)
 
     def run(self, label, scale, playing):
+        """[program %, X server %] over one window."""
         gui = self.gui
         env = gui.start_jack(self.work, self.x, self.processes, label)
         try:
@@ -129,8 +148,8 @@ class ZolvadeckRuns:
             if scale != 1:
                 editor.choose_scale({1.5: 1, 2: 2}[scale])
             if playing:
-                metro = self.processes.start('metro-' + label, ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700',
-                                                                '-A', '0.6', '-D', '25'], env)
+                self.processes.start('metro-' + label, ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700',
+                                                        '-A', '0.6', '-D', '25'], env)
                 port = gui.wait_until(20, lambda: next((line.strip() for line in subprocess.run(
                     ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines()
                     if line.startswith('zvhits:')), None))
@@ -138,28 +157,29 @@ class ZolvadeckRuns:
                 subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
             rest_mouse(self.x)
             time.sleep(self.settle)
-            return measure(app.pid, self.x.process.pid, self.seconds)
+            return measure([app.pid, self.x.process.pid], self.seconds)
         finally:
             self.processes.stop_all()
 
-    def rows(self, scales):
+    def rows(self, scales, repeat):
         rows = []
         for case in ('idle', 'playing'):
-            figures = {s: self.run('%s-x%g' % (case, s), s, case == 'playing') for s in scales}
-            rows.append(('Zolvadeck', case, figures, None))
+            figures = {s: medians([self.run('%s-x%g-%d' % (case, s, n), s, case == 'playing') for n in range(repeat)])
+                       for s in scales}
+            rows.append(('Zolvadeck', case, figures))
         return rows
 
 
 # ---------------------------------------------------------------------------------------------
 
 def print_table(rows, scales):
-    heading = ['product', 'case'] + ['x%g %%core (X)' % s for s in scales] + ['no editor'] \
-              + ['editor adds x%g' % s for s in scales]
+    heading = ['product', 'case'] + ['x%g: %%core (X server)' % s for s in scales] \
+              + ['no editor beside x%g' % s for s in scales] + ['editor adds at x%g' % s for s in scales]
     lines = [heading]
-    for product, case, figures, alone in rows:
-        line = [product, case] + ['%.1f (%.1f)' % figures[s] for s in scales]
-        line += ['%.1f (%.1f)' % alone if alone else '-']
-        line += ['%+.1f' % (figures[s][0] - alone[0]) if alone else '-' for s in scales]
+    for product, case, figures in rows:
+        line = [product, case] + ['%.1f (%.1f)' % tuple(figures[s][:2]) for s in scales]
+        line += ['%.1f' % figures[s][2] if len(figures[s]) > 2 else '-' for s in scales]
+        line += ['%+.1f' % figures[s][3] if len(figures[s]) > 2 else '-' for s in scales]
         lines.append(line)
     widths = [max(len(line[i]) for line in lines) for i in range(len(heading))]
     for line in lines:
@@ -172,6 +192,7 @@ def main():
     parser.add_argument('--work', default=None, help='scratch folder (default: BUILD/perf-editor-cpu)')
     parser.add_argument('--seconds', type=float, default=20.0, help='measured window of each run')
     parser.add_argument('--settle', type=float, default=4.0, help='seconds a run plays before the window')
+    parser.add_argument('--repeat', type=int, default=1, help='runs of each kind; the medians are shown')
     parser.add_argument('--products', default='kestorpad,zolvadeck')
     parser.add_argument('--scales', default='1,2')
     args = parser.parse_args()
@@ -186,12 +207,12 @@ def main():
     rows = []
     with xtest.XServer(os.path.join(work, 'x'), *SCREEN) as x:
         if 'kestorpad' in products:
-            rows += KestorpadRuns(build, os.path.join(work, 'kestorpad'), x, args.settle, args.seconds).rows(scales)
+            rows += KestorpadRuns(build, os.path.join(work, 'kestorpad'), x, args.settle, args.seconds).rows(scales, args.repeat)
         if 'zolvadeck' in products:
-            rows += ZolvadeckRuns(build, os.path.join(work, 'zolvadeck'), x, args.settle, args.seconds).rows(scales)
+            rows += ZolvadeckRuns(build, os.path.join(work, 'zolvadeck'), x, args.settle, args.seconds).rows(scales, args.repeat)
 
-    print('Share of one core over %g s after %g s of settling; the X server\'s share in brackets.'
-          % (args.seconds, args.settle))
+    print('Share of one core over %g s after %g s of settling, median of %d run(s); the X server\'s share'
+          ' in brackets.' % (args.seconds, args.settle, args.repeat))
     print_table(rows, scales)
 
 
