@@ -184,6 +184,34 @@ TEST_F (EditorRepaints, ADrumLoopAsksForTheScopeTheMetersAndTheFlashedCellsOnly)
     }
 }
 
+TEST_F (EditorRepaints, TheStripFollowsWhatItShowsWithoutAnyFlash)
+{
+    // Nothing plays, so no flash repaints anything: the strip's own values bring it up to date.
+    auto& e = openWithKit (0);
+    const auto otherKit = writeHits ("repaint-other-kit", { "a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav", "g.wav" });
+    play (silence, 10);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "the host restored another instance name", [&] { processor.setInstanceLinkName ("Snare top"); } },
+        { "the slot holds other samples (as many overview points)", [&] { reloadSlot (otherKit, 0); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        SCOPED_TRACE (what);
+        const auto pointsBefore = e.waveformPointCount;
+        recorder->take();
+        change();
+        play (silence, 1);
+
+        const auto asked = recorder->take();
+        const auto stripAsked = std::any_of (asked.begin(), asked.end(), [&] (const juce::Rectangle<int>& area)
+                                             { return area.contains (e.waveIndicatorArea) || area.contains (e.nameIndicatorArea); });
+        EXPECT_TRUE (stripAsked);
+        EXPECT_EQ (e.waveformPointCount, pointsBefore);
+    }
+}
+
 TEST_F (EditorRepaints, APictureBuiltFromTheRepaintsAloneIsAFullRepaint)
 {
     // A window shows what it painted where the editor asked: the asked areas are painted over the

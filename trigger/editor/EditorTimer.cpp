@@ -228,12 +228,13 @@ void NewProjectAudioProcessorEditor::repaintChangedFlashes()
 void NewProjectAudioProcessorEditor::followWaveformOverview()
 {
     const auto points = audioProcessor.getWaveformOverview (waveformReadings.data(), waveformPointCapacity);
-    const auto count = (size_t) juce::jlimit (0, waveformPointCapacity, points);
+    const auto readingsEnd = waveformReadings.begin() + juce::jlimit (0, waveformPointCapacity, points);
 
-    if (points == waveformPointCount && std::equal (waveformReadings.begin(), waveformReadings.begin() + (std::ptrdiff_t) count, waveformPreview.begin()))
+    // Another sample can bring as many points as the last one: the points are compared too.
+    if (points == waveformPointCount && std::equal (waveformReadings.begin(), readingsEnd, waveformPreview.begin()))
         return;
 
-    std::copy (waveformReadings.begin(), waveformReadings.begin() + (std::ptrdiff_t) count, waveformPreview.begin());
+    std::copy (waveformReadings.begin(), readingsEnd, waveformPreview.begin());
     waveformPointCount = points;
     repaint (waveIndicatorArea);
 }
