@@ -40,6 +40,9 @@ from kestorpad_host_case import write_ui_settings  # noqa: E402
 from kpadhost_play import HostPlay  # noqa: E402
 
 SCREEN = (1600, 1000)          # room for an x2 editor of either product, and a corner beside it
+# (product, case, scale): the most the editor may add (Kestorpad) or the program may use (Zolvadeck)
+TARGETS = {('Kestorpad', 'idle', 1): 3.0, ('Kestorpad', 'idle', 2): 3.0, ('Kestorpad', 'playing', 1): 10.0,
+           ('Zolvadeck', 'idle', 1): 7.0, ('Zolvadeck', 'idle', 2): 7.0}
 PRESET_OF_SCALE = {1: 0, 1.5: 1, 2: 2}
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 
@@ -186,6 +189,19 @@ def print_table(rows, scales):
         print('  '.join(cell.ljust(width) for cell, width in zip(line, widths)).rstrip())
 
 
+def print_targets(rows, scales):
+    for product, case, figures in rows:
+        for scale in scales:
+            limit = TARGETS.get((product, case, scale))
+            if limit is None:
+                continue
+            adds = len(figures[scale]) > 2
+            value = figures[scale][3] if adds else figures[scale][0]
+            print('target: %s %s at x%g %s at most %.0f %%: %.1f %s' % (
+                product, case, scale, 'the editor adds' if adds else 'the program uses', limit, value,
+                'met' if value <= limit else 'MISSED'))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', default=os.path.join(ROOT, 'build'), help='a Release build tree')
@@ -214,6 +230,7 @@ def main():
     print('Share of one core over %g s after %g s of settling, median of %d run(s); the X server\'s share'
           ' in brackets.' % (args.seconds, args.settle, args.repeat))
     print_table(rows, scales)
+    print_targets(rows, scales)
 
 
 if __name__ == '__main__':
