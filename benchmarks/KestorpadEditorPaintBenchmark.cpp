@@ -190,8 +190,24 @@ void BM_EditorFullPaintWithOverlaysAtTwiceTheSize (benchmark::State& state)
     for (auto _ : state)
         rig.paint();
 }
+/** One tick while silence comes in and nothing moves: the three display frames of 16 ms drained
+    into a scope that stays the same, nothing asked to be repainted. */
+void BM_EditorIdleTick (benchmark::State& state)
+{
+    EditorAtTwiceTheSize rig;
+    rig.openEditor();
+    rig.ticks (600);   // the kit's frames scroll out of the scope: it shows silence
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 3; ++i)
+            rig.processor.displayRing.push (DisplayFrame());
+        rig.ticks (1);
+    }
+}
 } // namespace
 
+BENCHMARK (BM_EditorIdleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFullPaintAtTwiceTheSize)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullPaintWithTheBrowserOpen)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullPaintWithOverlaysAtTwiceTheSize)->Unit (benchmark::kMillisecond);

@@ -98,6 +98,25 @@ TEST (MeterSegments, OneSegmentHoldsThePeakAndABoundaryBelongsToTheSegmentBelow)
             EXPECT_FALSE (meterSegmentState (i, -60.0f, hold).holdsPeak) << hold;
 }
 
+TEST (MeterSegments, ReadingsThatDrawAlikeHaveOneLook)
+{
+    using kestorpad::meterLook;
+    struct Case { float levelA, holdA, levelB, holdB; bool same; };
+    const Case cases[] = {
+        { -60.0f, -60.0f, -60.0f, -60.0f, true },
+        { -75.0f, -60.0f, -60.0f, -60.0f, true },     // below the floor is the floor
+        { 14.0f, 20.0f, 12.0f, 12.0f, true },         // above the top is the top
+        { -60.0f, -59.95f, -60.0f, -60.0f, true },    // a hold no segment shows
+        { -60.0f, -59.85f, -60.0f, -60.0f, false },   // a hold the lowest segment shows
+        { -20.0f, -7.0f, -20.001f, -7.0f, false },    // a level a little lower
+        { -20.0f, -7.0f, -20.0f, -7.5f, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (meterLook (c.levelA, c.holdA) == meterLook (c.levelB, c.holdB), c.same)
+            << c.levelA << "/" << c.holdA << " and " << c.levelB << "/" << c.holdB;
+}
+
 TEST (MeterSegments, DecibelTextsOfLinearValues)
 {
     struct Case { float linear; const char* text; };

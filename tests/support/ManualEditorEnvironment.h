@@ -10,8 +10,11 @@ class ManualEditorEnvironment : public kestorpad::EditorEnvironment
 {
 public:
     double getMillisecondCounterHiRes() const override { return nowMs; }
-    juce::Point<float> getMouseScreenPosition() const override { return mouse; }
-    juce::ModifierKeys getCurrentModifiersRealtime() const override { return modifiers; }
+    kestorpad::PointerState readPointer() const override
+    {
+        ++pointerReads;
+        return { mouse, modifiers };
+    }
 
     std::unique_ptr<juce::FileChooser> launchFileChooser (const kestorpad::FileChooserRequest& request,
                                                           std::function<void (const juce::File&)> onChosen) override
@@ -37,6 +40,7 @@ public:
     double nowMs = 1000.0;
     juce::Point<float> mouse { -100000.0f, -100000.0f };   // far from any editor
     juce::ModifierKeys modifiers;
+    mutable int pointerReads = 0;                           // how often the editor asked
 
     int choosersOpened = 0;
     kestorpad::FileChooserRequest chooserRequest;           // what the last chooser was opened with

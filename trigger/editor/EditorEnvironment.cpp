@@ -1,4 +1,5 @@
 #include "EditorEnvironment.h"
+#include "SystemPointer.h"
 
 namespace kestorpad
 {
@@ -7,14 +8,9 @@ double EditorEnvironment::getMillisecondCounterHiRes() const
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-juce::Point<float> EditorEnvironment::getMouseScreenPosition() const
+PointerState EditorEnvironment::readPointer() const
 {
-    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-}
-
-juce::ModifierKeys EditorEnvironment::getCurrentModifiersRealtime() const
-{
-    return juce::ModifierKeys::getCurrentModifiersRealtime();
+    return readSystemPointer();
 }
 
 std::unique_ptr<juce::FileChooser> EditorEnvironment::launchFileChooser (const FileChooserRequest& request,

@@ -14,8 +14,15 @@ struct FileChooserRequest
     int flags = 0;              // juce::FileBrowserComponent flags
 };
 
+/** The pointer as one read saw it. */
+struct PointerState
+{
+    juce::Point<float> screenPosition;   // the main mouse, in logical screen pixels
+    juce::ModifierKeys modifiers;        // the keyboard modifiers and mouse buttons held
+};
+
 /** What the editor reads of the world besides its processor: the clock, the
-    mouse position and the modifier keys, and the file choosers it opens. The
+    pointer (mouse position, modifier keys and buttons), and the file choosers it opens. The
     editor's tick and handlers reach them only through this object, so a test
     can install its own and drive time, input and choices without waiting, a
     real pointer or a dialog. Message thread only. */
@@ -27,11 +34,9 @@ public:
     /** A monotonic millisecond clock with sub-millisecond resolution. */
     virtual double getMillisecondCounterHiRes() const;
 
-    /** The main mouse position in logical screen pixels. */
-    virtual juce::Point<float> getMouseScreenPosition() const;
-
-    /** The keyboard modifiers and mouse buttons held right now. */
-    virtual juce::ModifierKeys getCurrentModifiersRealtime() const;
+    /** The mouse position and the modifiers held right now, in one read: each read asks the
+        window system synchronously, so the tick reads once and shares what it got. */
+    virtual PointerState readPointer() const;
 
     /** Opens an asynchronous file chooser. onChosen is called once on the message
         thread with the chosen file, or File() when the user cancelled. The returned

@@ -30,6 +30,7 @@ void NewProjectAudioProcessorEditor::bindPanelParameters()
 {
     detailValue = audioProcessor.apvts.getRawParameterValue (ParameterIds::detail);
     lastScopeDetail = detailValue->load();
+    lastIndicatorName = audioProcessor.getInstanceLinkName();
 
     for (size_t i = 0; i < indicatorParameterIds.size(); ++i)
     {
@@ -58,18 +59,24 @@ void NewProjectAudioProcessorEditor::followIndicatorParameters()
     {
         const auto value = indicatorValues[i]->load();
 
-        if (std::abs (value - lastIndicatorValues[i]) > 0.001f)
+        if (value != lastIndicatorValues[i])
         {
             lastIndicatorValues[i] = value;
             stripChanged = true;
         }
     }
 
+    if (auto name = audioProcessor.getInstanceLinkName(); name != lastIndicatorName)
+    {
+        lastIndicatorName = std::move (name);
+        stripChanged = true;
+    }
+
     if (stripChanged)
         repaint (indicatorStripArea);
 
     const auto detail = detailValue->load();
-    if (std::abs (detail - lastScopeDetail) > 0.001f)
+    if (detail != lastScopeDetail)
     {
         lastScopeDetail = detail;
         repaint (scopeArea);

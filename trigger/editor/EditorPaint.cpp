@@ -24,12 +24,16 @@ void NewProjectAudioProcessorEditor::paint (juce::Graphics& g)
     // it has faded in: the artwork and the panel come from one cached picture then.
     const auto browserSettled = browser > 0.999f && about <= 0.001f && sampleBrowserVisible && ! sampleBrowserArea.isEmpty();
 
+    const auto sectionsShown = sectionOpacity > 0.001f;
+
     if (browserSettled)
         paintSettledBrowserPanel (g);
+    else if (sectionsShown)
+        paintArtworkAroundScope (g);
     else
         paintArtwork (g);
 
-    if (sectionOpacity > 0.001f)
+    if (sectionsShown)
     {
         paintSampleMatrix (g, matrixArea);
         paintVelocityCurve (g, velocityCurveArea);
@@ -79,6 +83,20 @@ void NewProjectAudioProcessorEditor::paintArtwork (juce::Graphics& g, float opac
     g.setOpacity (opacity);
     g.drawImageTransformed (artworkCache, juce::AffineTransform::scale (1.0f / density));
     g.setOpacity (1.0f);
+}
+
+void NewProjectAudioProcessorEditor::paintArtworkAroundScope (juce::Graphics& g)
+{
+    // The scope fills its area with opaque pixels: the artwork there would never be seen. Where
+    // device pixels are not whole multiples of the editor's, the scope's edges blend with what is
+    // under them, so the artwork is drawn whole there.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    if (density == std::floor (density))
+        g.excludeClipRegion (scopeArea);
+
+    paintArtwork (g);
 }
 
 void NewProjectAudioProcessorEditor::renderArtwork (juce::Graphics& g)

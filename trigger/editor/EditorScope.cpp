@@ -8,10 +8,11 @@
 // pushed once it holds 1024 / N frames; above 1024 columns some frames finish
 // two columns and the second stays empty.
 //
-// The scope is repainted on every tick while audio runs, and its layers are
-// paths of one point per column: at x2, where about one column in four is
-// empty and the paths zigzag down to it, filling and stroking them all takes
-// several times the frame budget. So the scope is drawn into two images (the
+// A tick repaints the scope when a pushed column changed what it shows (frames
+// of silence into a scope of silence change nothing). While audio runs that is
+// every tick, and its layers are paths of one point per column: at x2, where
+// about one column in four is empty and the paths zigzag down to it, filling
+// and stroking them all takes several times the frame budget. So the scope is drawn into two images (the
 // base of background and trigger band, and the whole trace over it) that a
 // push shifts left by one column; a paint redraws only the columns that
 // changed, plus a margin in which the neighbouring joins and markers may have
@@ -51,6 +52,7 @@ void NewProjectAudioProcessorEditor::resizeScopeHistory (int width)
     scopeStrengthColumns.assign (n, 0.0f);
     scopeVelocityColumns.assign (n, 0.0f);
     scopeMarkerColumns.assign (n, 0);
+    scopeSettledColumns = (int) n;
     scopeFramesInColumn = 0.0f;
     clearPendingScopeColumn();
     scopeTraceCache.valid = false;
@@ -71,7 +73,7 @@ void NewProjectAudioProcessorEditor::clearPendingScopeColumn() noexcept
     pendingColumnVoiceStartStrength = 0.0f;
 }
 
-void NewProjectAudioProcessorEditor::addScopeFrame (const DisplayFrame& frame)
+bool NewProjectAudioProcessorEditor::addScopeFrame (const DisplayFrame& frame)
 {
     if (pendingColumnHasVoiceStart)
         pendingColumnVoiceStartAge += 1.0f;
@@ -101,54 +103,71 @@ void NewProjectAudioProcessorEditor::addScopeFrame (const DisplayFrame& frame)
 
     scopeFramesInColumn += 1.0f;
     const auto framesPerColumn = getScopeFramesPerColumn();
+    bool changed = false;
 
     while (scopeFramesInColumn >= framesPerColumn)
     {
-        pushScopeColumn (pendingColumnMaxTrigger, pendingColumnHasVoiceStart, pendingColumnVoiceStartAge,
-                         framesPerColumn, pendingColumnMaxStrength, pendingColumnMaxVelocity);
+        changed = pushScopeColumn (pendingColumnMaxTrigger, pendingColumnHasVoiceStart, pendingColumnVoiceStartAge,
+                                   framesPerColumn, pendingColumnMaxStrength, pendingColumnMaxVelocity)
+                  || changed;
         scopeFramesInColumn -= framesPerColumn;
         clearPendingScopeColumn();
     }
+
+    return changed;
 }
 
-void NewProjectAudioProcessorEditor::pushScopeColumn (float trigger, bool hasMarker, float markerAge,
+bool NewProjectAudioProcessorEditor::pushScopeColumn (float trigger, bool hasMarker, float markerAge,
                                                       float framesPerColumn, float strength, float velocity)
 {
     if (scopeTriggerColumns.empty())
-        return;
+        return false;
+
+    const auto n = (int) scopeTriggerColumns.size();
+    const auto newest = (size_t) n - 1;
+    trigger = juce::jlimit (0.0f, 1.0f, trigger);
+    strength = juce::jlimit (0.0f, 1.0f, strength);
+    velocity = juce::jlimit (0.0f, 1.0f, velocity);
+
+    // The marker goes back as many columns as its age spans; one older than the scope is dropped.
+    const auto columnsBack = std::floor (juce::jmax (0.0f, markerAge) / juce::jmax (framesPerColumn, 0.001f));
+    const auto marker = hasMarker && columnsBack < (float) n ? n - 1 - (int) columnsBack : -1;
+
+    // Pushed into columns that all look like it, an unmarked column leaves every column as it was:
+    // nothing to shift, draw or count (silence keeps sending frames that end just so).
+    const auto likeNewest = trigger == scopeTriggerColumns[newest] && strength == scopeStrengthColumns[newest]
+                            && velocity == scopeVelocityColumns[newest] && scopeMarkerColumns[newest] == 0;
+
+    if (likeNewest && marker < 0 && scopeSettledColumns >= n)
+        return false;
 
     shiftLeftByOne (scopeTriggerColumns);
     shiftLeftByOne (scopeStrengthColumns);
     shiftLeftByOne (scopeVelocityColumns);
     shiftLeftByOne (scopeMarkerColumns);
 
-    const auto n = (int) scopeTriggerColumns.size();
-    const auto newest = (size_t) n - 1;
-    strength = juce::jlimit (0.0f, 1.0f, strength);
-    velocity = juce::jlimit (0.0f, 1.0f, velocity);
-    scopeTriggerColumns[newest] = juce::jlimit (0.0f, 1.0f, trigger);
+    scopeTriggerColumns[newest] = trigger;
     scopeStrengthColumns[newest] = strength;
     scopeVelocityColumns[newest] = velocity;
     scopeMarkerColumns[newest] = 0;
+    scopeSettledColumns = likeNewest ? juce::jmin (scopeSettledColumns + 1, n) : 1;
 
     // The drawn images follow by a shift; the new column and a placed marker need drawing.
     ++scopeTraceCache.columnsPushed;
     scopeTraceCache.shift = juce::jmin (scopeTraceCache.shift + 1, n);
     scopeTraceCache.dirtyFrom = juce::jlimit (0, n - 1, scopeTraceCache.dirtyFrom - 1);
 
-    if (! hasMarker)
-        return;
+    if (marker < 0)
+        return true;
 
-    // The marker goes back as many columns as its age spans; one older than the scope is dropped.
-    const auto columnsBack = std::floor (juce::jmax (0.0f, markerAge) / juce::jmax (framesPerColumn, 0.001f));
-    if (columnsBack >= (float) n)
-        return;
-
-    const auto p = (size_t) (n - 1 - (int) columnsBack);
-    scopeTraceCache.dirtyFrom = juce::jmin (scopeTraceCache.dirtyFrom, (int) p);
+    // The marked column now differs from the newer ones (or is the newest, alone in its look).
+    const auto p = (size_t) marker;
+    scopeSettledColumns = marker == n - 1 ? 1 : juce::jmin (scopeSettledColumns, n - 1 - marker);
+    scopeTraceCache.dirtyFrom = juce::jmin (scopeTraceCache.dirtyFrom, marker);
     scopeMarkerColumns[p] = 1;
     scopeStrengthColumns[p] = juce::jmax (scopeStrengthColumns[p], strength);
     scopeVelocityColumns[p] = juce::jmax (scopeVelocityColumns[p], velocity);
+    return true;
 }
 
 //==============================================================================

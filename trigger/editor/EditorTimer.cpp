@@ -3,8 +3,9 @@
 
 // The 16 ms tick, the editor's only clock: every fade, hover amount, toast,
 // meter value and flash advances here, and each step repaints only the area
-// whose state it changed. Fades, toasts and tooltips step by a fixed 1/60 s;
-// only the meters use the measured time between ticks.
+// whose drawing it changed; a tick that changed nothing drawn repaints nothing.
+// The pointer is read once a tick. Fades, toasts and tooltips step by a fixed
+// 1/60 s; only the meters use the measured time between ticks.
 
 namespace
 {
@@ -35,8 +36,7 @@ void NewProjectAudioProcessorEditor::timerCallback()
 
     stepMeters();
 
-    const auto mouse = getMouseInEditor();
-    tickMousePosition = mouse;
+    const auto mouse = readPointerForTick();
     updateTooltip (fixedTickSeconds, mouse);
     updateBrowserHover (mouse);
     followFavouritesRevision();
@@ -45,10 +45,11 @@ void NewProjectAudioProcessorEditor::timerCallback()
     updateAltOverMatrix (mouse);
 
     const auto velocityRangeHovered = isVelocityRangeHovered (mouse);
-    const auto flashLit = drainDisplayRing();
+    drainDisplayRing();
     followVelocityCurve();
     followIndicatorParameters();
-    decayCellFlashes (flashLit);
+    decayCellFlashes();
+    repaintChangedFlashes();
     followWaveformOverview();
 
     for (auto* knob : getKnobs())
@@ -98,16 +99,27 @@ void NewProjectAudioProcessorEditor::stepMeters()
     const auto dt = kestorpad::meterTickSeconds (now, lastMeterTickMs);
     lastMeterTickMs = now;
 
-    const auto inputChanged = kestorpad::stepMeterReading (inputMeter, kestorpad::peakToMeterDb (inputPeak), dt);
-    const auto outputChanged = kestorpad::stepMeterReading (outputMeter, kestorpad::peakToMeterDb (outputPeak), dt);
+    kestorpad::stepMeterReading (inputMeter, kestorpad::peakToMeterDb (inputPeak), dt);
+    kestorpad::stepMeterReading (outputMeter, kestorpad::peakToMeterDb (outputPeak), dt);
 
-    if (inputChanged || outputChanged)
-        repaint (metersArea);
+    // The last small steps of a fall still move pixels, and a level resting on the floor none.
+    const std::array<kestorpad::MeterLook, 2> looks { kestorpad::meterLook (inputMeter.levelDb, inputMeter.peakHoldDb),
+                                                      kestorpad::meterLook (outputMeter.levelDb, outputMeter.peakHoldDb) };
+    if (looks == shownMeterLooks)
+        return;
+
+    shownMeterLooks = looks;
+    repaint (metersArea);
 }
 
-juce::Point<int> NewProjectAudioProcessorEditor::getMouseInEditor() const
+juce::Point<int> NewProjectAudioProcessorEditor::readPointerForTick()
 {
-    return getLocalPoint (nullptr, environment->getMouseScreenPosition()).toInt();
+    // Each read asks the window system and waits for its answer: everything in this tick that
+    // needs the mouse or the modifiers shares one.
+    const auto pointer = environment->readPointer();
+    tickMousePosition = getLocalPoint (nullptr, pointer.screenPosition).toInt();
+    tickModifiers = pointer.modifiers;
+    return tickMousePosition;
 }
 
 void NewProjectAudioProcessorEditor::followFavouritesRevision()
@@ -127,7 +139,7 @@ void NewProjectAudioProcessorEditor::followFavouritesRevision()
 
 void NewProjectAudioProcessorEditor::updateAltOverMatrix (juce::Point<int> mouse)
 {
-    const auto alt = matrixArea.contains (mouse) && environment->getCurrentModifiersRealtime().isAltDown();
+    const auto alt = matrixArea.contains (mouse) && tickModifiers.isAltDown();
 
     if (alt == altOverMatrix)
         return;
@@ -148,24 +160,26 @@ bool NewProjectAudioProcessorEditor::isVelocityRangeHovered (juce::Point<int> mo
     return hitTestVelocityRange (mouse, nearStart);
 }
 
-bool NewProjectAudioProcessorEditor::drainDisplayRing()
+void NewProjectAudioProcessorEditor::drainDisplayRing()
 {
     const auto dims = audioProcessor.getMatrixDimensions();
     const auto drained = audioProcessor.displayRing.drain (drainedFrames.data(), (int) drainedFrames.size());
-    bool flashLit = false;
 
     if (drained > 0)
     {
+        const auto columnsBefore = scopeTriggerColumns.size();
         resizeScopeHistory (scopeArea.getWidth());
         updateVelocityRangeLayers();
+        auto scopeChanged = scopeTriggerColumns.size() != columnsBefore;
 
         for (int i = 0; i < drained; ++i)
         {
-            addScopeFrame (drainedFrames[(size_t) i]);
-            flashLit = flashCellForFrame (drainedFrames[(size_t) i], dims.layers) || flashLit;
+            scopeChanged = addScopeFrame (drainedFrames[(size_t) i]) || scopeChanged;
+            flashCellForFrame (drainedFrames[(size_t) i], dims.layers);
         }
 
-        repaint (scopeArea);
+        if (scopeChanged)
+            repaint (scopeArea);
     }
 
     if (dims.layers != matrixLayerCount || dims.roundRobins != matrixRoundRobinCount)
@@ -174,15 +188,13 @@ bool NewProjectAudioProcessorEditor::drainDisplayRing()
         matrixRoundRobinCount = dims.roundRobins;
         repaint (matrixArea);
     }
-
-    return flashLit;
 }
 
 void NewProjectAudioProcessorEditor::followVelocityCurve()
 {
     const auto curve = juce::jlimit (-1.0f, 1.0f, velocityCurveValue->load());
 
-    if (std::abs (curve - lastVelocityCurve) <= kestorpad::visibleFadeChange)
+    if (curve == lastVelocityCurve)
         return;
 
     lastVelocityCurve = curve;
@@ -190,34 +202,40 @@ void NewProjectAudioProcessorEditor::followVelocityCurve()
     repaint (matrixArea);
 }
 
-void NewProjectAudioProcessorEditor::decayCellFlashes (bool flashLit)
+void NewProjectAudioProcessorEditor::decayCellFlashes()
 {
-    bool changed = false;
-
     for (auto& flash : cellFlash)
+        if (flash > 0.0f)
+            flash = juce::jmax (0.0f, flash - flashDecayPerTick);
+}
+
+void NewProjectAudioProcessorEditor::repaintChangedFlashes()
+{
+    // A flash lights and fades one cell: only that cell and its glow are drawn anew.
+    const auto grid = getMatrixGrid();
+
+    for (size_t i = 0; i < cellFlash.size(); ++i)
     {
-        if (flash <= 0.0f)
+        if (cellFlash[i] == shownCellFlash[i])
             continue;
 
-        const auto before = flash;
-        flash = juce::jmax (0.0f, flash - flashDecayPerTick);
-        changed = changed || std::abs (flash - before) > kestorpad::visibleFadeChange;
-    }
-
-    if (changed || flashLit)
-    {
-        repaint (matrixArea);
-        repaint (indicatorStripArea);
+        shownCellFlash[i] = cellFlash[i];
+        const auto layer = (int) i % kestorpad::matrixLayerCount;
+        const auto roundRobin = (int) i / kestorpad::matrixLayerCount;
+        repaint (kestorpad::MatrixPainter::getFlashArea (grid, getUiScale(), layer, roundRobin));
     }
 }
 
 void NewProjectAudioProcessorEditor::followWaveformOverview()
 {
-    const auto points = audioProcessor.getWaveformOverview (waveformPreview.data(), waveformPointCapacity);
+    const auto points = audioProcessor.getWaveformOverview (waveformReadings.data(), waveformPointCapacity);
+    const auto readingsEnd = waveformReadings.begin() + juce::jlimit (0, waveformPointCapacity, points);
 
-    if (points == waveformPointCount)
+    // Another sample can bring as many points as the last one: the points are compared too.
+    if (points == waveformPointCount && std::equal (waveformReadings.begin(), readingsEnd, waveformPreview.begin()))
         return;
 
+    std::copy (waveformReadings.begin(), readingsEnd, waveformPreview.begin());
     waveformPointCount = points;
     repaint (waveIndicatorArea);
 }

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "resources/EmbeddedResources.h"
+#include "view/FadeStep.h"
 #include "view/TextWrapping.h"
 
 // Status toasts: short fading messages over the children, the matrix toast on
@@ -54,7 +55,7 @@ void NewProjectAudioProcessorEditor::stepStatusToast (StatusToast& toast, juce::
         toast.showing = toast.secondsLeft > 0.0f;
     }
 
-    toast.alpha += ((toast.showing ? 1.0f : 0.0f) - toast.alpha) * (toast.showing ? fadeInRate : fadeOutRate);
+    kestorpad::stepFade (toast.alpha, toast.showing ? 1.0f : 0.0f, toast.showing ? fadeInRate : fadeOutRate);
 
     if (! toast.showing && toast.alpha < 0.01f)
     {
@@ -62,7 +63,7 @@ void NewProjectAudioProcessorEditor::stepStatusToast (StatusToast& toast, juce::
         toast.text.clear();
     }
 
-    if (std::abs (toast.alpha - before) > 0.001f)
+    if (toast.alpha != before)
         repaint (repaintArea.expanded (scaled (8)));
 }
 

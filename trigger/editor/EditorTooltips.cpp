@@ -82,7 +82,7 @@ bool NewProjectAudioProcessorEditor::isTooltipSuppressed (juce::Point<int> mouse
 {
     return aboutVisible || uiScaleCalloutOpen || instanceLinkListVisible || instanceNameEditing
            || velocityCurveDragActive || filterDragKind != 0 || draggingVelocityRangeStart || draggingVelocityRangeEnd
-           || environment->getCurrentModifiersRealtime().isAnyMouseButtonDown()
+           || tickModifiers.isAnyMouseButtonDown()
            || ! getLocalBounds().contains (mouse);
 }
 

@@ -18,6 +18,7 @@
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
 #include "view/MatrixPainter.h"
 #include "view/MeterBallistics.h"
+#include "view/MeterSegments.h"
 #include "browser/BrowserEntry.h"
 #include "browser/BrowserMenus.h"
 
@@ -240,8 +241,9 @@ public:
     //==============================================================================
     // Detection scope (EditorScope.cpp)
     void resizeScopeHistory (int width);
-    void addScopeFrame (const DisplayFrame& frame);
-    void pushScopeColumn (float trigger, bool hasMarker, float markerAge, float framesPerColumn, float strength, float velocity);
+    /** Folds a frame into the columns; true when a pushed column changed what the scope shows. */
+    bool addScopeFrame (const DisplayFrame& frame);
+    bool pushScopeColumn (float trigger, bool hasMarker, float markerAge, float framesPerColumn, float strength, float velocity);
     void paintDetectionScope (juce::Graphics&, juce::Rectangle<int> area);
 
     /** 1024 / N with N the column count: the display frames folded into one column. */
@@ -266,8 +268,9 @@ public:
     bool switchInstanceLinkOff();
 
     /** Tick: repaints the strip when the host moved a value it shows (automation, undo, a
-        project reload), as the tick does for the velocity curve; also the scope when "detail"
-        moved, so its threshold lines follow while no display frame arrives. */
+        project reload) or the instance got another name, as the tick does for the velocity
+        curve; also the scope when "detail" moved, so its threshold lines follow while no
+        display frame arrives. */
     void followIndicatorParameters();
 
     //==============================================================================
@@ -458,10 +461,12 @@ public:
     MeterReading inputMeter, outputMeter;
     double lastMeterTickMs = 0.0;
     std::vector<DisplayFrame> drainedFrames;   // one tick's worth, allocated once
+    std::array<kestorpad::MeterLook, 2> shownMeterLooks {};   // input and output as last repainted
     int matrixLayerCount = 0;
     int matrixRoundRobinCount = 0;
     float lastVelocityCurve = 0.0f;
     std::array<float, waveformPointCapacity> waveformPreview {};
+    std::array<float, waveformPointCapacity> waveformReadings {};   // this tick's overview, compared with the preview
     int waveformPointCount = 0;
     float velocityRangeOverlayAlpha = 0.0f;
     float levelingOverlayAlpha = 0.0f;
@@ -473,6 +478,7 @@ public:
 
     // Matrix view and editing
     std::array<float, cellCount> cellFlash {};
+    std::array<float, cellCount> shownCellFlash {};   // the flashes as last repainted
     int velocityRangeStartLayer = 0;
     int velocityRangeEndLayer = kestorpad::matrixLayerCount;
     CellAddress lastAuditionedCell, cellDragSource, cellDragTarget;
@@ -492,6 +498,7 @@ public:
     // Detection scope: one column per pixel of the scope, oldest first, and the column being filled
     std::vector<float> scopeTriggerColumns, scopeStrengthColumns, scopeVelocityColumns;
     std::vector<juce::uint8> scopeMarkerColumns;
+    int scopeSettledColumns = 0;   // the newest columns that look like the newest one, itself included
     float scopeFramesInColumn = 0.0f;
     float pendingColumnMaxTrigger = 0.0f;
     float pendingColumnMaxStrength = 0.0f;
@@ -507,6 +514,7 @@ public:
                                                                         ParameterIds::phaseInvert, ParameterIds::inputHPF,
                                                                         ParameterIds::inputLPF, ParameterIds::instanceLinkMode };
     std::array<float, indicatorParameterIds.size()> lastIndicatorValues {};
+    juce::String lastIndicatorName;
     float lastScopeDetail = 0.0f;
 
     /** The scope as last drawn, without its edge fades: the base (background and trigger band)
@@ -602,6 +610,7 @@ private:
 
     // Painting helpers (EditorPaint.cpp)
     void paintArtwork (juce::Graphics&, float opacity = 1.0f);
+    void paintArtworkAroundScope (juce::Graphics&);
     void renderArtwork (juce::Graphics&);
     void paintBrowserPanel (juce::Graphics&, float alpha);
     void paintBrowserDropOutline (juce::Graphics&, float alpha);
@@ -645,13 +654,14 @@ private:
     // Tick steps (EditorTimer.cpp)
     bool followProcessWideUiScale();
     void stepMeters();
-    juce::Point<int> getMouseInEditor() const;
+    juce::Point<int> readPointerForTick();
     void followFavouritesRevision();
     void updateAltOverMatrix (juce::Point<int> mouse);
     bool isVelocityRangeHovered (juce::Point<int> mouse);
-    bool drainDisplayRing();
+    void drainDisplayRing();
     void followVelocityCurve();
-    void decayCellFlashes (bool flashLit);
+    void decayCellFlashes();
+    void repaintChangedFlashes();
     void followWaveformOverview();
     bool stepBrowserFade();
     void applyBrowserVisibility();
@@ -660,6 +670,7 @@ private:
     kestorpad::EditorEnvironment* environment = &kestorpad::EditorEnvironment::getSystem();
     std::atomic<float>* velocityCurveValue = nullptr;              // the raw "velocityCurve" value the tick follows
     juce::Point<int> tickMousePosition { -100000, -100000 };       // the mouse as this tick saw it
+    juce::ModifierKeys tickModifiers;                              // the modifiers as this tick saw them
 
     // The raw values the scope and the indicator strip draw (bound at construction)
     std::atomic<float>* detailValue = nullptr;

@@ -62,9 +62,30 @@ void MatrixPainter::paint (juce::Graphics& g, const MatrixGridGeometry& grid, co
 
 juce::Rectangle<float> MatrixPainter::cellBounds (int layer, int roundRobin) const noexcept
 {
-    return { matrixColumnX (currentGrid, layer),
-             currentGrid.y + currentGrid.gap + (float) roundRobin * (currentGrid.cellHeight + currentGrid.gap),
-             currentGrid.cellWidth, currentGrid.cellHeight };
+    return cellBoundsIn (currentGrid, layer, roundRobin);
+}
+
+juce::Rectangle<float> MatrixPainter::cellBoundsIn (const MatrixGridGeometry& grid, int layer, int roundRobin) noexcept
+{
+    return { matrixColumnX (grid, layer), grid.y + grid.gap + (float) roundRobin * (grid.cellHeight + grid.gap),
+             grid.cellWidth, grid.cellHeight };
+}
+
+juce::Rectangle<int> MatrixPainter::getFlashArea (const MatrixGridGeometry& grid, float scale, int layer, int roundRobin) noexcept
+{
+    // The flash's fill lies inside its glow's area.
+    const auto shape = getFlashShape (cellBoundsIn (grid, layer, roundRobin), uiScaledStroke (scale, 1.0f));
+    return getGlowArea (shape, getFlashGlowRadius (clampUiScale (scale)));
+}
+
+juce::Rectangle<float> MatrixPainter::getFlashShape (juce::Rectangle<float> cell, float stroke) noexcept
+{
+    return cell.reduced (stroke);
+}
+
+int MatrixPainter::getFlashGlowRadius (float s) noexcept
+{
+    return juce::roundToInt (4.0f * s);
 }
 
 //==============================================================================
@@ -87,14 +108,14 @@ void MatrixPainter::prepareMasks (const MatrixGridGeometry& grid, float scale, f
             const auto index = (size_t) (layer + columns * roundRobin);
             const auto cell = cellBounds (layer, roundRobin);
             cellGlows[index] = makeGlowMask (cell.reduced (0.8f * s), juce::roundToInt (3.0f * s));
-            flashGlows[index] = makeGlowMask (cell.reduced (stroke), juce::roundToInt (4.0f * s));
+            flashGlows[index] = makeGlowMask (getFlashShape (cell, stroke), getFlashGlowRadius (s));
         }
 }
 
 MatrixPainter::GlowMask MatrixPainter::makeGlowMask (juce::Rectangle<float> shape, int radius)
 {
     // The same blur as a drop shadow of the shape, rendered once in white.
-    const auto area = shape.getSmallestIntegerContainer().expanded (radius + 1);
+    const auto area = getGlowArea (shape, radius);
     if (area.getWidth() <= 2 || area.getHeight() <= 2 || radius <= 0)
         return {};
 
@@ -106,6 +127,11 @@ MatrixPainter::GlowMask MatrixPainter::makeGlowMask (juce::Rectangle<float> shap
         juce::DropShadow (juce::Colours::white, radius, {}).drawForPath (g, path);
     }
     return { image, area.getPosition() };
+}
+
+juce::Rectangle<int> MatrixPainter::getGlowArea (juce::Rectangle<float> shape, int radius) noexcept
+{
+    return shape.getSmallestIntegerContainer().expanded (radius + 1);
 }
 
 void MatrixPainter::drawGlow (juce::Graphics& g, const GlowMask& mask, juce::Colour colour)
@@ -157,7 +183,7 @@ void MatrixPainter::paintCell (juce::Graphics& g, const MatrixPaintState& state,
         const auto flashColour = look.colour.interpolatedWith (juce::Colours::white, 0.35f);
         drawGlow (g, flashGlows[index], at (flashColour, 0.8f * flash));
         g.setColour (at (flashColour, 0.35f * flash));
-        g.fillRect (cellBounds (layer, roundRobin).reduced (stroke));
+        g.fillRect (getFlashShape (cellBounds (layer, roundRobin), stroke));
     }
 }
 

@@ -36,6 +36,9 @@ class MatrixPainter
 public:
     void paint (juce::Graphics&, const MatrixGridGeometry& grid, const MatrixPaintState& state, float scale);
 
+    /** The pixels a change of one cell's flash can touch: its flash fill and glow. */
+    static juce::Rectangle<int> getFlashArea (const MatrixGridGeometry& grid, float scale, int layer, int roundRobin) noexcept;
+
 private:
     /** A blurred cell-shaped alpha mask and where its top-left corner goes. */
     struct GlowMask
@@ -68,6 +71,9 @@ private:
 
     void prepareMasks (const MatrixGridGeometry& grid, float scale, float density);
     static GlowMask makeGlowMask (juce::Rectangle<float> shape, int radius);
+    static juce::Rectangle<int> getGlowArea (juce::Rectangle<float> shape, int radius) noexcept;
+    static juce::Rectangle<float> getFlashShape (juce::Rectangle<float> cell, float stroke) noexcept;
+    static int getFlashGlowRadius (float s) noexcept;
     static void drawGlow (juce::Graphics&, const GlowMask& mask, juce::Colour colour);
 
     void paintCell (juce::Graphics&, const MatrixPaintState& state, int layer, int roundRobin,
@@ -78,6 +84,7 @@ private:
     void paintOutline (juce::Graphics&, const MatrixPaintState& state);
 
     juce::Rectangle<float> cellBounds (int layer, int roundRobin) const noexcept;
+    static juce::Rectangle<float> cellBoundsIn (const MatrixGridGeometry& grid, int layer, int roundRobin) noexcept;
 
     MatrixGridGeometry maskGrid;
     float maskScale = 0.0f;

@@ -24,6 +24,13 @@ juce::Colour meterSegmentColour (float middleDb) noexcept
     return green;
 }
 
+MeterLook meterLook (float levelDb, float holdDb) noexcept
+{
+    const auto hold = juce::jlimit (MeterReading::floorDb, MeterReading::ceilingDb, holdDb);
+    return { juce::jlimit (MeterReading::floorDb, MeterReading::ceilingDb, levelDb),
+             hold > lowestShownHoldDb ? hold : MeterReading::floorDb };
+}
+
 MeterSegmentState meterSegmentState (int index, float levelDb, float holdDb) noexcept
 {
     const auto level = juce::jlimit (MeterReading::floorDb, MeterReading::ceilingDb, levelDb);

@@ -26,6 +26,20 @@ struct MeterSegmentState
     orange from -12 to 0 dB, green toward yellow from -36 to -12 dB, green below. */
 juce::Colour meterSegmentColour (float middleDb) noexcept;
 
+/** What a meter draws of a reading: its level, and the held peak where a segment shows it (the
+    floor where none does), both clamped to -60..+12 dB. Readings with equal looks draw the same
+    pixels, so the tick repaints a meter only when its look changed. */
+struct MeterLook
+{
+    float levelDb = -60.0f;
+    float shownHoldDb = -60.0f;
+
+    bool operator== (const MeterLook& other) const noexcept { return levelDb == other.levelDb && shownHoldDb == other.shownHoldDb; }
+    bool operator!= (const MeterLook& other) const noexcept { return ! operator== (other); }
+};
+
+MeterLook meterLook (float levelDb, float holdDb) noexcept;
+
 /** Segment index (0 at the top) for a level and a held peak, both clamped to
     -60..+12 dB; a hold at or within 0.1 dB of -60 dB is never shown. */
 MeterSegmentState meterSegmentState (int index, float levelDb, float holdDb) noexcept;
