@@ -12,6 +12,7 @@ void Editor::timerCallback()
         return;
 
     const auto now = nowMs();
+    releaseClosedSlotNameEditor();
     tickHints();
     refreshControls();
     tickAboutOverlay();

@@ -52,8 +52,6 @@ Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& 
     helpButton.onClick = [this] { helpButtonClicked(); };
     uiScaleButton.onClick = [this] { showUiScaleMenu(); };
 
-    configureSlotNameEditor();
-
     if (isStandalone())
     {
         styleHeaderButton (presetButton);
@@ -210,9 +208,10 @@ void Editor::setupValueSliders()
         c->setVisible (false);
 }
 
-void Editor::configureSlotNameEditor()
+void Editor::createSlotNameEditor()
 {
-    auto& field = slotNameEditor;
+    slotNameEditor = std::make_unique<juce::TextEditor>();
+    auto& field = *slotNameEditor;
     field.setJustification (juce::Justification::centredLeft);
     field.setSelectAllWhenFocused (true);
     field.setIndents (4, 1);

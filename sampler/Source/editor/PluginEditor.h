@@ -168,7 +168,7 @@ private:
     void styleHeaderButton (juce::TextButton&);
     static void applyFlatStyle (juce::TextButton&, double borderAlpha, double cornerSize);
     void setupValueSlider (juce::Slider&, juce::Label&, const juce::String& caption);
-    void configureSlotNameEditor();
+    void createSlotNameEditor();
     void setupValueSliders();
     void helpButtonClicked();
     void gridSliderChanged();
@@ -225,6 +225,7 @@ private:
 
     // Rename (EditorSlotRename.cpp)
     void cancelSlotRename();
+    void releaseClosedSlotNameEditor();
 
     // Dialog panels (EditorDialogs.cpp). Every purpose has its own slot member.
     // Opening: store the new dialog in its slot (destroying any previous one),
@@ -344,7 +345,10 @@ private:
     juce::String audioDeviceSignature;
     int deviceCheckCounter = 0;
 
-    juce::TextEditor slotNameEditor;
+    // The rename field exists only while a rename is open (and until the next
+    // tick): every JUCE text field makes the desktop poll the pointer from the
+    // window system up to 50 times a second.
+    std::unique_ptr<juce::TextEditor> slotNameEditor;
     juce::Slider velocitySlider, roundRobinSlider, retriggerSlider;   // hidden value holders
     juce::Label velocityLabel, roundRobinLabel, retriggerLabel;       // hidden
 

@@ -272,3 +272,94 @@ TEST_P (Repaints, TheTickReadsThePointerOnlyForHintsAndOnce)
     EXPECT_EQ (pointerReads, 100);
 }
 
+
+// Every JUCE text field registers a global mouse listener, which makes JUCE poll the pointer from
+// the window system every 20 to 100 ms.
+TEST_P (Repaints, TheRenameFieldLivesOnlyWhileARenameIsOpen)
+{
+    EXPECT_EQ (Access::nameField (editor()), nullptr);
+
+    const auto name = layout::slotRow (0).name.toFloat().getCentre();
+    click (name);
+    click (name, 200.0);
+    ASSERT_NE (Access::nameField (editor()), nullptr);
+    EXPECT_TRUE (Access::nameField (editor())->isVisible());
+
+    Access::nameField (editor())->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runPendingMessages();
+    EXPECT_EQ (Access::renamingSlot (editor()), -1);
+    deviceTick();
+    EXPECT_EQ (Access::nameField (editor()), nullptr);
+}
+
+namespace
+{
+// A top-level window around the editor that takes the editor's size whenever it changes. Like a
+// window on the desktop, it learns its own new size only after the repaint that a resize asks
+// for, and clips every repaint to the size it knows.
+class WindowAroundEditor : public juce::Component, private juce::ComponentListener
+{
+public:
+    explicit WindowAroundEditor (juce::Component& e) : editor (e)
+    {
+        addAndMakeVisible (editor);
+        setSize (editor.getWidth(), editor.getHeight());
+        setVisible (true);
+        setCachedComponentImage (new Requests (*this));
+        editor.addComponentListener (this);
+        requests.clear();
+    }
+
+    ~WindowAroundEditor() override
+    {
+        editor.removeComponentListener (this);
+        removeChildComponent (&editor);
+    }
+
+    // Whether the requests since the last call cover the whole window.
+    bool repaintedWhole()
+    {
+        juce::RectangleList<int> region;
+        for (auto area : requests)
+            region.add (area);
+        requests.clear();
+        return region.containsRectangle (getLocalBounds());
+    }
+
+private:
+    struct Requests : juce::CachedComponentImage
+    {
+        explicit Requests (WindowAroundEditor& w) : window (w) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (window.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            window.requests.push_back (area.getIntersection (window.knownSize));
+            return false;
+        }
+        void releaseResources() override {}
+        WindowAroundEditor& window;
+    };
+
+    void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
+    void resized() override { knownSize = getLocalBounds(); }
+
+    juce::Component& editor;
+    juce::Rectangle<int> knownSize;
+    std::vector<juce::Rectangle<int>> requests;
+};
+} // namespace
+
+TEST_F (EditorRig, ANewScaleRepaintsTheWholeFaceAtItsNewSize)
+{
+    WindowAroundEditor window (editor());
+
+    processor().uiScalePreset = 2;   // the tick follows the processor
+    ticks (1);
+    EXPECT_EQ (window.getWidth(), 1400);
+    EXPECT_TRUE (window.repaintedWhole());
+
+    editor().setUiScale (1, true);   // the scale menu
+    EXPECT_EQ (window.getWidth(), 1050);
+    EXPECT_TRUE (window.repaintedWhole());
+}
