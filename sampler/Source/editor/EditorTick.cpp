@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 #include "EditorScale.h"
 #include "PluginProcessor.h"
+#include "QueuedWindowEvents.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 using Processor = TovaruautosamplerAudioProcessor;
@@ -27,6 +28,7 @@ void Editor::timerCallback()
     tickSlots();
     tickSlotSwitch (now);
     repaintChangedAreas (now);
+    zolvadeck::handleQueuedWindowEvents();
 }
 
 bool Editor::followProcessorUiScale()
