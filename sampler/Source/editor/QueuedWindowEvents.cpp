@@ -2,13 +2,17 @@
 // its first JUCE include; this file is built without the precompiled headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include "QueuedWindowEvents.h"
+
+#if JUCE_LINUX
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
 
 namespace zolvadeck
 {
 void handleQueuedWindowEvents()
 {
+   #if JUCE_LINUX
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
@@ -24,5 +28,6 @@ void handleQueuedWindowEvents()
     // The display's own callback takes every queued event, as when the connection turns readable.
     if (queued > 0)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11.xConnectionNumber (display));
+   #endif
 }
 } // namespace zolvadeck

@@ -22,7 +22,7 @@ protected:
         screen = &RepaintScreen::attachTo (editor());
     }
 
-    // 16 ms of device input, then the editor's tick; the screen then paints what the tick asked for.
+    // 16 ms of device input, then the editor's tick.
     void deviceTick (const SamplerRig::Signal& signal = SamplerRig::silence)
     {
         rig.run (rig.samples (0.016), signal);
@@ -214,10 +214,8 @@ TEST_P (Repaints, PartialRepaintsLeaveTheScreenAsAFullPaintDrawsIt)
     expectScreenAsPaintedAfresh ("learned");
 
     rig.arm();
-    for (int hit = 0; hit < 3; ++hit)
-    {
+    for (int hit = 0; hit < 3; ++hit)   // each becomes a take: a cell fills, the pulse moves on
         tickAndPaint (45, burstFrom (rig.position + rig.samples (0.02), 0.2f + 0.3f * (float) hit));
-    }
     ASSERT_EQ (rig.takeCount(), 3);
     expectScreenAsPaintedAfresh ("takes");
 
