@@ -38,6 +38,7 @@
 //   EditorAbout.cpp           the about panel: opening from the logo, its face
 //   EditorAudioSetup.cpp      device inputs for the slot routes, the device watch, preset audio setups
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
+//   QueuedWindowEvents        hands JUCE the X events Xlib has queued (an idle editor paints nothing)
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
 // EditorPaintExtents, EditorDrawnState, EditorPaintClip.h, EditorAnimation, LevelText, EditorResources (embedded art and fonts), ExportFlowRules,
 // AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
