@@ -40,8 +40,9 @@
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
 //   QueuedWindowEvents        hands JUCE the X events Xlib has queued (an idle editor paints nothing)
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
-// EditorPaintExtents, EditorDrawnState, EditorPaintClip.h, EditorAnimation, LevelText, EditorResources (embedded art and fonts), ExportFlowRules,
-// AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
+// EditorPaintExtents (how far each piece reaches), EditorDrawnState (what each area shows),
+// EditorPaintClip.h, EditorAnimation, LevelText, EditorResources (embedded art and fonts),
+// ExportFlowRules, AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
 // preset's device setup). Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent,
 // ChoiceDialogComponent, TextInputDialogComponent (with DialogGeometry and DialogLook),
 // MinimalAudioSettingsComponent with MinimalAudioSettingsLookAndFeel.
