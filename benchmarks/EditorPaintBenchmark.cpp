@@ -4,7 +4,10 @@
 // so a frame should take at most 5 ms of one core. The argument is the UI
 // scale preset (x1.5 is measured too, for its own pixel rounding). The same
 // frame is measured with a hint bubble over the grid and with the about
-// panel open over the body.
+// panel open over the body, and the repaint a tick asks for while an input
+// plays (the learn panel's trace and the meter column) on its own.
+#include "EditorPaintExtents.h"
+#include "EditorScale.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -169,6 +172,28 @@ void frameWithAboutPanel (benchmark::State& state)
                true);
 }
 
+// What a window paints after a tick with an input playing: the trace and the meter at x2.
+void traceAndMeterRepaint (benchmark::State& state)
+{
+    static FilledSession session;
+    auto& editor = dynamic_cast<TovaruautosamplerAudioProcessorEditor&> (*session.editor);
+    session.processor.uiScalePreset = 2;
+    editor.timerCallback();
+
+    juce::RectangleList<int> region;
+    for (const auto area : { zolvadeck::layout::learnPanel.toFloat(), zolvadeck::layout::slotMeterExtent() })
+        region.add (zolvadeck::scaledRect (area, 2.0f));
+
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context (frame, {}, region);
+        juce::Graphics g (context);
+        editor.paintEntireComponent (g, true);
+    }
+}
+
 BENCHMARK (fullFrame)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (frameWithHintBubble)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (frameWithAboutPanel)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (traceAndMeterRepaint)->Unit (benchmark::kMillisecond)->MinTime (2.0);

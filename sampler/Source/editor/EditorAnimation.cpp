@@ -87,4 +87,9 @@ float fadeCellFlash (float flash) noexcept
 {
     return flash > 0.0f ? std::max (0.0f, flash - 0.028f) : flash;
 }
+
+float nextCellPulsePhase (double ms) noexcept
+{
+    return smoothStep01 ((float) (0.5 * std::sin (0.0065 * ms) + 0.5));
+}
 } // namespace zolvadeck

@@ -41,4 +41,7 @@ float easeSelection (float amount, float target) noexcept;
 
 // A per-cell flash after a preview: 0.028 less per tick, never below 0.
 float fadeCellFlash (float flash) noexcept;
+
+// The breathing of the cell the next hit fills at a time in ms: 0..1, about 0.97 s a period.
+float nextCellPulsePhase (double ms) noexcept;
 } // namespace zolvadeck

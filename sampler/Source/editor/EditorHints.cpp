@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "EditorPaintExtents.h"
 #include "EditorPalette.h"
 #include "EditorResources.h"
 #include "EditorScale.h"
@@ -11,13 +12,27 @@ using zolvadeck::expandedBy;
 
 void Editor::updateHint (juce::Point<float> p)
 {
+    const auto before = shownHintBubble();
+    const auto textBefore = hintText;
     hintPosition = p;
-    const auto text = hintsEnabled ? getHintTextAt (p) : juce::String();
-    if (text != hintText)
-    {
-        hintText = text;
-        repaint();
-    }
+    hintText = hintsEnabled ? getHintTextAt (p) : juce::String();
+    const auto after = shownHintBubble();
+
+    // Only the bubble shows the hint: where its text or place changed, repaint
+    // where it was and where it is now.
+    if (before == after && hintText == textBefore)
+        return;
+
+    for (const auto& bubble : { before, after })
+        if (bubble.has_value())
+            repaintLogical (zolvadeck::layout::hintBubbleExtent (*bubble));
+}
+
+std::optional<juce::Rectangle<int>> Editor::shownHintBubble() const
+{
+    if (! hintsEnabled || hintText.isEmpty())
+        return std::nullopt;
+    return zolvadeck::hints::bubbleBounds (hintPosition);
 }
 
 // The first matching test gives the text: open dialogs, then the header

@@ -119,6 +119,10 @@ void Editor::setUiScale (int index, bool persist)
 
     const auto size = zolvadeck::editorPixelSize (s);
     setSize (size.x, size.y);
+    // The resize asked for a repaint while the window still had its old size,
+    // which clips it; the window has followed by now, so the whole face is
+    // repainted at the new scale.
+    repaint();
 }
 
 void Editor::showUiScaleMenu()

@@ -14,27 +14,6 @@ using zolvadeck::resources::editorFont;
 
 namespace
 {
-// A copy of the processor's display history, taken without a lock: a paint
-// may see a partly updated history, which the next paint replaces.
-struct HistoryCopy
-{
-    std::array<float, Processor::displayHistoryLength> values {};
-    int lastIndex = -1, slot = 0;
-    bool active = false, fromPreview = false;
-};
-
-HistoryCopy copyHistory (const Processor& processor)
-{
-    HistoryCopy copy;
-    copy.lastIndex = processor.displayLastIndex.load();
-    copy.slot = processor.displaySlot.load();
-    copy.active = processor.displayActive.load();
-    copy.fromPreview = processor.displayFromPreview.load();
-    for (size_t i = 0; i < copy.values.size(); ++i)
-        copy.values[i] = processor.displayHistory[i].load (std::memory_order_relaxed);
-    return copy;
-}
-
 // 1 outside the sign's span, falling to 0 over its first 7 units and rising
 // again over its last 7.
 float partingMask (float x, float left, float right)
@@ -49,6 +28,40 @@ float partingMask (float x, float left, float right)
 }
 } // namespace
 
+// The processor's display history is copied without a lock: a paint may see a
+// partly updated history, which the next paint replaces.
+zolvadeck::drawn::LearnPanel Editor::drawnLearnPanel() const
+{
+    zolvadeck::drawn::LearnPanel panel;
+    panel.slot = juce::jlimit (0, 4, selectedSlot);
+    const auto status = audioProcessor.getNoiseLearnStatus (panel.slot);
+    panel.learning = status.learning;
+    panel.learned = status.learned;
+    panel.floorDb = status.learned ? (int) std::lround (status.floorDb) : 0;
+    // The countdown and its bar show only while learning.
+    panel.secondsLeft = status.learning ? status.secondsLeft : 0;
+    panel.progress = status.learning ? status.progress : 0.0f;
+
+    panel.glow = juce::jlimit (0.0f, 1.0f, learnPanel.glow);
+    panel.shhhAlpha = juce::jlimit (0.0f, 1.0f, learnPanel.shhhAlpha);
+    panel.floorFlash = juce::jlimit (0.0f, 1.0f, learnPanel.floorFlash);
+    panel.warningFlash = juce::jlimit (0.0f, 1.0f, learnPanel.warningFlash);
+
+    const auto lastIndex = audioProcessor.displayLastIndex.load();
+    panel.traceEmpty = lastIndex < 0;
+    if (panel.traceEmpty)
+        return panel;
+
+    panel.traceSlot = audioProcessor.displaySlot.load();
+    panel.traceActive = audioProcessor.displayActive.load();
+    panel.traceFromPreview = audioProcessor.displayFromPreview.load();
+    static_assert (zolvadeck::drawn::traceLength == Processor::displayHistoryLength);
+    for (int n = 0; n < Processor::displayHistoryLength; ++n)
+        panel.trace[(size_t) n] = audioProcessor.displayHistory[(lastIndex + n + 1) % Processor::displayHistoryLength]
+                                      .load (std::memory_order_relaxed);
+    return panel;
+}
+
 void Editor::drawLearnPanel (juce::Graphics& g)
 {
     const auto P = learnPanelBounds;
@@ -56,16 +69,13 @@ void Editor::drawLearnPanel (juce::Graphics& g)
     if (P.getWidth() <= 0 || P.getHeight() <= 0)
         return;
 
-    const auto sel = juce::jlimit (0, 4, selectedSlot);
+    // Everything drawn comes from what the tick compares, so a panel that shows no change is never repainted.
+    const auto shown = drawnLearnPanel();
+    const auto sel = shown.slot;
     const auto sc = palette::slotColour (sel);
-    const auto status = audioProcessor.getNoiseLearnStatus (sel);
-    const auto history = copyHistory (audioProcessor);
-    const auto empty = history.lastIndex < 0;
-    const auto dc = empty ? sc : palette::slotColour (history.slot);
-    const auto m = juce::jlimit (0.0f, 1.0f, learnPanel.glow);
-    const auto s = juce::jlimit (0.0f, 1.0f, learnPanel.shhhAlpha);
-    const auto fl = juce::jlimit (0.0f, 1.0f, learnPanel.floorFlash);
-    const auto wf = juce::jlimit (0.0f, 1.0f, learnPanel.warningFlash);
+    const auto empty = shown.traceEmpty;
+    const auto dc = empty ? sc : palette::slotColour (shown.traceSlot);
+    const auto m = shown.glow, s = shown.shhhAlpha, fl = shown.floorFlash, wf = shown.warningFlash;
 
     const auto px = (float) P.getX(), py = (float) P.getY(), pw = (float) P.getWidth(), ph = (float) P.getHeight();
     const auto x0 = px + 9.0f, traceWidth = juce::jmax (pw - 18.0f, 0.0f);
@@ -93,7 +103,7 @@ void Editor::drawLearnPanel (juce::Graphics& g)
         for (int n = 0; n < Processor::displayHistoryLength; ++n)
         {
             const auto x = x0 + (float) n * traceWidth / 191.0f;
-            const auto v = history.values[(size_t) ((history.lastIndex + n + 1) % Processor::displayHistoryLength)];
+            const auto v = shown.trace[(size_t) n];
             auto a = juce::jlimit (0.0f, 1.0f, std::sqrt (juce::jmax (v, 0.0f))) * amplitude;
             if (m > 0.01f)
             {
@@ -118,14 +128,14 @@ void Editor::drawLearnPanel (juce::Graphics& g)
             }
         }
 
-        const auto strength = history.active ? 0.96f : 0.54f;
+        const auto strength = shown.traceActive ? 0.96f : 0.54f;
         juce::Path both (upper);
         both.addPath (lower);
         shadows.drawForPath (g, both, withAlphaFactor (dc, 0.34f * strength), 8, getUiScaleFactor());
         const juce::PathStrokeType rounded (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         g.setColour (withAlphaFactor (dc, 0.28f * strength));
         g.strokePath (lower, rounded);
-        g.setColour (withAlphaFactor (dc.interpolatedWith (juce::Colours::white, history.fromPreview ? 0.24f : 0.12f),
+        g.setColour (withAlphaFactor (dc.interpolatedWith (juce::Colours::white, shown.traceFromPreview ? 0.24f : 0.12f),
                                       strength));
         g.strokePath (upper, juce::PathStrokeType (1.15f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         centreColour = withAlphaFactor (dc, 0.24f * strength);
@@ -170,9 +180,9 @@ void Editor::drawLearnPanel (juce::Graphics& g)
         }
 
         int dots = 3;
-        if (status.learning)
+        if (shown.learning)
         {
-            const auto cycles = 5.0f * status.progress;
+            const auto cycles = 5.0f * shown.progress;
             dots = juce::jlimit (0, 3, (int) std::floor ((cycles - std::floor (cycles)) * 4.0f));
         }
         g.setFont (editorFont (8.9f, true));
@@ -186,7 +196,7 @@ void Editor::drawLearnPanel (juce::Graphics& g)
     const auto readoutY = P.getY() + P.getHeight() - 12;
     g.setFont (editorFont (7.9f, true));
     g.setColour (withAlphaFactor (sc.interpolatedWith (juce::Colours::white, 0.58f * fl), 0.96f + 0.04f * fl));
-    const auto floorText = status.learned ? "NF " + juce::String ((int) std::lround (status.floorDb)) + "dB"
+    const auto floorText = shown.learned ? "NF " + juce::String (shown.floorDb) + "dB"
                                           : juce::String ("NF --");
     g.drawFittedText (floorText, { P.getX() + 10, readoutY, 72, 8 }, juce::Justification::centredLeft, 1, 0.72f);
     g.setColour (sc.withAlpha ((juce::uint8) 245));
@@ -196,7 +206,7 @@ void Editor::drawLearnPanel (juce::Graphics& g)
     const juce::Rectangle<float> r ((float) B.getX() + 0.5f, (float) B.getY() + 0.5f,
                                     juce::jmax ((float) B.getWidth() - 1.0f, 0.0f), juce::jmax ((float) B.getHeight() - 1.0f, 0.0f));
     const juce::Rectangle<int> textBox (B.getX() + 2, B.getY(), juce::jmax (B.getWidth() - 4, 0), juce::jmax (B.getHeight(), 0));
-    const auto text = status.learning ? juce::String (status.secondsLeft) + " sec" : juce::String ("LEARN");
+    const auto text = shown.learning ? juce::String (shown.secondsLeft) + " sec" : juce::String ("LEARN");
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 26));
     g.fillRoundedRectangle (r, 2.0f);
@@ -210,10 +220,10 @@ void Editor::drawLearnPanel (juce::Graphics& g)
         g.fillRoundedRectangle (r, 2.0f);
     }
 
-    const auto progress = juce::jlimit (0.0f, 1.0f, status.progress);
+    const auto progress = juce::jlimit (0.0f, 1.0f, shown.progress);
     const auto barWidth = juce::jmax ((1.0f - progress) * r.getWidth(), 0.0f);
     const auto fadeIn = juce::jlimit (0.0f, 1.0f, progress / 0.08f);
-    const auto showBar = status.learning && barWidth > 0.5f;
+    const auto showBar = shown.learning && barWidth > 0.5f;
     const juce::Rectangle<float> bar (r.getX(), r.getY(), barWidth, r.getHeight());
     if (showBar)
     {
@@ -224,7 +234,7 @@ void Editor::drawLearnPanel (juce::Graphics& g)
     }
 
     const auto outline = withAlphaFactor (sc.interpolatedWith (juce::Colours::white, 0.42f * wf),
-                                          status.learning ? 0.96f : 0.66f + 0.3f * wf);
+                                          shown.learning ? 0.96f : 0.66f + 0.3f * wf);
     g.setColour (outline);
     g.drawRoundedRectangle (r, 2.0f, 1.0f + 0.6f * wf);
     g.setFont (editorFont (7.9f, true));

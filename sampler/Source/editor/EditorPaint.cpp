@@ -1,32 +1,77 @@
 #include "PluginEditor.h"
 #include "EditorGeometry.h"
+#include "EditorPaintExtents.h"
 #include "EditorPalette.h"
 #include "EditorResources.h"
 #include "EditorScale.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 namespace palette = zolvadeck::palette;
+namespace layout = zolvadeck::layout;
 using zolvadeck::resources::editorFont;
 
 void Editor::paint (juce::Graphics& g)
 {
     // Background art, black panels and logo never change at one scale: one
-    // cached layer at the editor's pixel size.
+    // cached layer at the editor's pixel size. It covers every pixel, so the
+    // editor is opaque.
     g.drawImageAt (getBackgroundLayer(), 0, 0);
 
+    // A repaint of a few small areas paints only the pieces they touch.
+    const auto inClip = findFaceInClip (g);
+
     g.addTransform (juce::AffineTransform::scale (getUiScaleFactor()));
-    drawLearnPanel (g);
-    drawValueBox (g, velocityBoxBounds, "VELOCITY", (int) velocitySlider.getValue(), velocityBoxHovered);
-    drawValueBox (g, roundRobinBoxBounds, "ROUND-ROBIN", (int) roundRobinSlider.getValue(), roundRobinBoxHovered);
-    drawValueBox (g, retriggerBoxBounds, "RETRIGGER", (int) retriggerSlider.getValue(), retriggerBoxHovered);
-    drawSlotStrip (g);
-    drawSampleMatrix (g, matrixBounds);
+    if (inClip.learnPanel)
+        drawLearnPanel (g);
+    if (inClip.valueBoxes[0])
+        drawValueBox (g, velocityBoxBounds, "VELOCITY", (int) velocitySlider.getValue(), velocityBoxHovered);
+    if (inClip.valueBoxes[1])
+        drawValueBox (g, roundRobinBoxBounds, "ROUND-ROBIN", (int) roundRobinSlider.getValue(), roundRobinBoxHovered);
+    if (inClip.valueBoxes[2])
+        drawValueBox (g, retriggerBoxBounds, "RETRIGGER", (int) retriggerSlider.getValue(), retriggerBoxHovered);
+    drawSlotStrip (g, inClip.strip);
+    drawSampleMatrix (g, matrixBounds, inClip.grid);
 }
 
 void Editor::paintOverChildren (juce::Graphics& g)
 {
+    const auto bubble = shownHintBubble();
+    if (! bubble.has_value()
+        || ! g.clipRegionIntersects (zolvadeck::scaledRect (layout::hintBubbleExtent (*bubble), getUiScaleFactor())))
+        return;
+
     g.addTransform (juce::AffineTransform::scale (getUiScaleFactor()));
     drawHintBubble (g);
+}
+
+zolvadeck::FaceInClip Editor::findFaceInClip (const juce::Graphics& g) const
+{
+    const auto s = getUiScaleFactor();
+    const auto meets = [&g, s] (juce::Rectangle<float> logical)
+    {
+        return g.clipRegionIntersects (zolvadeck::scaledRect (logical, s));
+    };
+
+    zolvadeck::FaceInClip face;
+    face.learnPanel = meets (learnPanelBounds.toFloat());
+    face.valueBoxes = { meets (layout::valueBoxExtent (velocityBoxBounds)),
+                        meets (layout::valueBoxExtent (roundRobinBoxBounds)),
+                        meets (layout::valueBoxExtent (retriggerBoxBounds)) };
+
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        face.strip.cards[(size_t) slot] = meets (layout::slotCardExtent (slot));
+        face.strip.outlines[(size_t) slot] = meets (layout::slotOutlineExtent (slot));
+    }
+    face.strip.meter = meets (layout::slotMeterExtent());
+
+    const auto grid = layout::takeGridGeometry (matrixBounds.toFloat());
+    for (int index = 0; index < 60; ++index)
+        face.grid.cells[(size_t) index] = meets (layout::takeCellExtent (grid, index % 12, index / 12));
+    face.grid.pulse = nextCellColumn >= 0 && nextCellColumn < 12 && nextCellRow >= 0 && nextCellRow < 5
+                      && meets (layout::nextCellPulseExtent (grid, nextCellColumn, nextCellRow));
+    face.grid.frame = meets (layout::listeningFrameExtent (matrixBounds));
+    return face;
 }
 
 const juce::Image& Editor::getBackgroundLayer()

@@ -12,15 +12,19 @@ void Editor::beginSlotRename (int slot)
         return;
 
     renamingSlot = slot;
+    if (slotNameEditor == nullptr)
+        createSlotNameEditor();
+
+    auto& field = *slotNameEditor;
     const auto s = getUiScaleFactor();
-    placeChild (slotNameEditor, zolvadeck::layout::renameField (slot));
-    slotNameEditor.applyFontToAllText (zolvadeck::resources::editorFont (13.0f * s, true));
-    slotNameEditor.setFont (zolvadeck::resources::editorFont (13.0f * s, true));
-    slotNameEditor.setText (audioProcessor.slots[(size_t) slot].name, juce::dontSendNotification);
-    slotNameEditor.setVisible (true);
-    slotNameEditor.toFront (true);
-    slotNameEditor.grabKeyboardFocus();
-    slotNameEditor.selectAll();
+    placeChild (field, zolvadeck::layout::renameField (slot));
+    field.applyFontToAllText (zolvadeck::resources::editorFont (13.0f * s, true));
+    field.setFont (zolvadeck::resources::editorFont (13.0f * s, true));
+    field.setText (audioProcessor.slots[(size_t) slot].name, juce::dontSendNotification);
+    field.setVisible (true);
+    field.toFront (true);
+    field.grabKeyboardFocus();
+    field.selectAll();
 }
 
 void Editor::commitSlotRename()
@@ -30,24 +34,32 @@ void Editor::commitSlotRename()
 
     const auto slot = renamingSlot;
     renamingSlot = -1;
-    audioProcessor.setSlotName (slot, slotNameEditor.getText());
-    slotNameEditor.setVisible (false);
+    audioProcessor.setSlotName (slot, slotNameEditor->getText());
+    slotNameEditor->setVisible (false);
     repaintSlotCard (slot, 3.0f);
 }
 
 void Editor::cancelSlotRename()
 {
     renamingSlot = -1;
-    slotNameEditor.setVisible (false);
+    if (slotNameEditor != nullptr)
+        slotNameEditor->setVisible (false);
     repaint();
 }
 
 void Editor::syncSlotNameEditor()
 {
-    if (renamingSlot < 0 || renamingSlot > 4 || slotNameEditor.hasKeyboardFocus (true))
+    if (renamingSlot < 0 || renamingSlot > 4 || slotNameEditor == nullptr || slotNameEditor->hasKeyboardFocus (true))
         return;
 
     const auto& name = audioProcessor.slots[(size_t) renamingSlot].name;
-    if (slotNameEditor.getText() != name)
-        slotNameEditor.setText (name, juce::dontSendNotification);
+    if (slotNameEditor->getText() != name)
+        slotNameEditor->setText (name, juce::dontSendNotification);
+}
+
+// Not in the field's own Return, Escape or focus-loss call, which a deletion would outlive.
+void Editor::releaseClosedSlotNameEditor()
+{
+    if (slotNameEditor != nullptr && renamingSlot < 0 && ! slotNameEditor->isVisible())
+        slotNameEditor.reset();
 }

@@ -18,7 +18,7 @@ juce::Rectangle<float> cardBody (juce::Rectangle<int> r, float widthLess)
 }
 } // namespace
 
-void Editor::drawSlotStrip (juce::Graphics& g)
+void Editor::drawSlotStrip (juce::Graphics& g, const zolvadeck::StripInClip& inClip)
 {
     const auto sel = juce::jlimit (0, 4, selectedSlot);
     std::array<bool, 5> active {};
@@ -27,7 +27,7 @@ void Editor::drawSlotStrip (juce::Graphics& g)
 
     for (int i = 0; i < 5; ++i)
     {
-        if (i == sel)
+        if (i == sel || ! inClip.cards[(size_t) i])
             continue;
         const auto k = active[(size_t) i] ? 0.6f : 0.2f;
         const auto body = cardBody (slotCardBounds[(size_t) i], 3.0f);
@@ -41,7 +41,7 @@ void Editor::drawSlotStrip (juce::Graphics& g)
     for (int i = 0; i < 5; ++i)
     {
         const auto e = slotSelectAmount[(size_t) i];
-        if (e <= 0.01f)
+        if (e <= 0.01f || ! inClip.outlines[(size_t) i])
             continue;
         const auto k = ! active[(size_t) i] ? 0.2f : i == sel ? 1.0f : 0.6f;
         const auto path = makeSlotCardPath (i, e);
@@ -54,20 +54,26 @@ void Editor::drawSlotStrip (juce::Graphics& g)
         }
     }
 
-    const auto e = slotSelectAmount[(size_t) sel];
-    const auto base = active[(size_t) sel] ? 1.0f : 0.2f;
-    const auto path = makeSlotCardPath (sel, e);
+    if (inClip.meter)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (slotMeterBounds[(size_t) sel]);
         const auto& meter = meters[(size_t) sel];
         drawSlotMeter (g, slotMeterBounds[(size_t) sel], meter.levelDb, meter.peakDb);
     }
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 235));
-    g.fillRoundedRectangle (cardBody (slotCardBounds[(size_t) sel], 1.0f), 3.0f);
-    drawSlotCard (g, sel, true, 1.0f);
-    g.setColour (withAlphaFactor (palette::slotColour (sel), 0.98f * base * e));
-    g.strokePath (path, juce::PathStrokeType (1.0f));
+    if (inClip.cards[(size_t) sel])
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 235));
+        g.fillRoundedRectangle (cardBody (slotCardBounds[(size_t) sel], 1.0f), 3.0f);
+        drawSlotCard (g, sel, true, 1.0f);
+    }
+    if (inClip.outlines[(size_t) sel])
+    {
+        const auto e = slotSelectAmount[(size_t) sel];
+        const auto base = active[(size_t) sel] ? 1.0f : 0.2f;
+        g.setColour (withAlphaFactor (palette::slotColour (sel), 0.98f * base * e));
+        g.strokePath (makeSlotCardPath (sel, e), juce::PathStrokeType (1.0f));
+    }
 }
 
 void Editor::drawSlotCard (juce::Graphics& g, int slot, bool selected, float alpha)

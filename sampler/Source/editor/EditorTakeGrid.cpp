@@ -54,7 +54,7 @@ bool Editor::getCellAt (juce::Point<float> p, int& column, int& row) const
     return false;
 }
 
-void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
+void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area, const zolvadeck::GridInClip& inClip)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
         return;
@@ -72,6 +72,8 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 12; ++c)
             {
+                if (! inClip.cells[(size_t) (r * 12 + c)])
+                    continue;
                 const auto inside = c < columns && r < rows;
                 const auto cell = geometry.cell (c, r);
                 g.setColour (withAlphaFactor (juce::Colour (8, 9, 11), inside ? 1.0f : 0.34f));
@@ -93,6 +95,8 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 12; ++c)
         {
+            if (! inClip.cells[(size_t) (r * 12 + c)])
+                continue;
             const auto f = animating ? zolvadeck::smoothStep01 ((elapsed - (float) (c + 12 * r) / 59.0f * 280.0f) / 150.0f)
                                      : 1.0f;
             const auto L = 1.0f - f;
@@ -154,7 +158,7 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
     if (! audioProcessor.armed.load())
         return;
 
-    if (statusReadyForHit && curInfo.active && nextCellColumn >= 0 && nextCellColumn < columns && nextCellRow >= 0
+    if (inClip.pulse && statusReadyForHit && curInfo.active && nextCellColumn >= 0 && nextCellColumn < columns && nextCellRow >= 0
         && nextCellRow < rows)
     {
         const auto p = columns < 2 ? 0.0f : (float) nextCellColumn / (float) (columns - 1);
@@ -162,6 +166,8 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
                            geometry.cellHeight);
     }
 
+    if (! inClip.frame)
+        return;
     const auto frame = area.toFloat();
     g.setColour (palette::muteRed.withAlpha ((juce::uint8) 230));
     g.drawRect (juce::Rectangle<float> (frame.getX() - 2.0f, frame.getY() - 2.0f, frame.getWidth() + 4.0f,
@@ -170,8 +176,7 @@ void Editor::drawSampleMatrix (juce::Graphics& g, juce::Rectangle<int> area)
 
 void Editor::drawNextCellPulse (juce::Graphics& g, juce::Rectangle<float> cell, juce::Colour nc, float cellHeight)
 {
-    const auto t = nowMs();
-    const auto s = zolvadeck::smoothStep01 ((float) (0.5 * std::sin (0.0065 * t) + 0.5));
+    const auto s = zolvadeck::nextCellPulsePhase (nowMs());
     const auto K = juce::jmax ((0.055f + 0.018f * s) * cellHeight, 1.5f);
     const auto glow = nc.interpolatedWith (juce::Colours::white, 0.46f + 0.18f * s);
     const auto E = (1.4f + 1.2f * s) * K;

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 #include "EditorScale.h"
 #include "PluginProcessor.h"
+#include "QueuedWindowEvents.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 using Processor = TovaruautosamplerAudioProcessor;
@@ -11,6 +12,8 @@ void Editor::timerCallback()
     if (followProcessorUiScale())
         return;
 
+    const auto now = nowMs();
+    releaseClosedSlotNameEditor();
     tickHints();
     refreshControls();
     tickAboutOverlay();
@@ -23,8 +26,9 @@ void Editor::timerCallback()
         flash = zolvadeck::fadeCellFlash (flash);
 
     tickSlots();
-    tickSlotSwitch();
-    repaint();
+    tickSlotSwitch (now);
+    repaintChangedAreas (now);
+    zolvadeck::handleQueuedWindowEvents();
 }
 
 bool Editor::followProcessorUiScale()
@@ -41,7 +45,8 @@ void Editor::tickHints()
     if (! hintsEnabled)
         return;
 
-    auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    // The tick's only read of the pointer.
+    auto screen = mouseScreenPosition();
     const auto globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
     if (globalScale != 1.0f)
         screen /= globalScale;
@@ -52,7 +57,6 @@ void Editor::tickHints()
 void Editor::tickAboutOverlay()
 {
     const auto target = aboutOpen ? 1.0f : 0.0f;
-    const auto before = aboutAlpha;
     aboutAlpha += (target - aboutAlpha) * (aboutOpen ? 0.22f : 0.34f);
 
     bool visible = aboutOpen || aboutAlpha > 0.0f;
@@ -70,8 +74,10 @@ void Editor::tickAboutOverlay()
         if (visible)
             aboutOverlay.toFront (false);
     }
-    if (std::abs (aboutAlpha - before) > 0.001f)
-        aboutOverlay.repaint();
+    // Any change of the alpha changes the panel's pixels; hiding repaints by itself.
+    if (visible && aboutAlpha != shownAboutAlpha)
+        aboutOverlay.repaint (zolvadeck::scaledRect (contentBounds, getUiScaleFactor()));
+    shownAboutAlpha = aboutAlpha;
 }
 
 void Editor::tickLearnPanel()
@@ -114,12 +120,12 @@ void Editor::tickSlots()
     }
 }
 
-void Editor::tickSlotSwitch()
+void Editor::tickSlotSwitch (double now)
 {
     if (slotSwitchProgress >= 1.0f)
         return;
 
-    slotSwitchProgress = (float) juce::jlimit (0.0, 1.0, (nowMs() - slotSwitchStartMs) / 430.0);
+    slotSwitchProgress = (float) juce::jlimit (0.0, 1.0, (now - slotSwitchStartMs) / 430.0);
     if (slotSwitchProgress >= 1.0f)
         previousSlot = selectedSlot;
 }
@@ -143,9 +149,11 @@ void Editor::refreshControls()
     if (listenButton.getButtonText() != listenText)
         listenButton.setButtonText (listenText);
 
-    listenButton.getProperties().set ("forceDimmed", anyActive && ! status.allLearned && ! status.armed);
+    // The toggle, text and enablement repaint the button when they change; the
+    // dimming property does not.
+    if (listenButton.getProperties().set ("forceDimmed", anyActive && ! status.allLearned && ! status.armed))
+        listenButton.repaint();
     listenButton.setEnabled (anyActive);
-    listenButton.repaint();
 
     clearButton.setEnabled (status.filledCells >= 1 || status.takeCount >= 1);
     exportButton.setEnabled (status.filledCells > 0);

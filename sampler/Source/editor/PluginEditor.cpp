@@ -11,8 +11,12 @@ namespace palette = zolvadeck::palette;
 
 Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& p)
     : AudioProcessorEditor (&p), audioProcessor (p),
-      clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
+      clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      pointer ([] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition(); })
 {
+    // paint covers every pixel (the background layer first), so the window
+    // need not fill anything under the editor.
+    setOpaque (true);
     zolvadeck::resources::registerEditorFonts();
 
     applyStandaloneDeviceInputs();
@@ -48,8 +52,6 @@ Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& 
     helpButton.onClick = [this] { helpButtonClicked(); };
     uiScaleButton.onClick = [this] { showUiScaleMenu(); };
 
-    configureSlotNameEditor();
-
     if (isStandalone())
     {
         styleHeaderButton (presetButton);
@@ -83,6 +85,8 @@ Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& 
 
     startTimer (timerIntervalMs);
     refreshControls();
+    // The first paint shows all of it.
+    shownFace = drawnFace (nowMs());
 }
 
 Editor::~TovaruautosamplerAudioProcessorEditor()
@@ -113,6 +117,16 @@ void Editor::setClockForTesting (Clock newClock)
 double Editor::nowMs() const
 {
     return clock();
+}
+
+void Editor::setPointerForTesting (PointerReader newPointer)
+{
+    pointer = std::move (newPointer);
+}
+
+juce::Point<float> Editor::mouseScreenPosition() const
+{
+    return pointer();
 }
 
 void Editor::styleHeaderButton (juce::TextButton& button)
@@ -195,9 +209,10 @@ void Editor::setupValueSliders()
         c->setVisible (false);
 }
 
-void Editor::configureSlotNameEditor()
+void Editor::createSlotNameEditor()
 {
-    auto& field = slotNameEditor;
+    slotNameEditor = std::make_unique<juce::TextEditor>();
+    auto& field = *slotNameEditor;
     field.setJustification (juce::Justification::centredLeft);
     field.setSelectAllWhenFocused (true);
     field.setIndents (4, 1);

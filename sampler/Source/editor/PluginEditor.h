@@ -4,9 +4,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "AboutOverlayComponent.h"
 #include "EditorAnimation.h"
+#include "EditorDrawnState.h"
+#include "EditorPaintClip.h"
 #include "HeaderControlLookAndFeel.h"
 #include "PluginProcessor.h"
 #include "ShadowPainter.h"
@@ -17,6 +20,7 @@
 //   PluginEditor.cpp          construction, teardown, control set-up, LISTEN, syncControlsFromProcessor
 //   EditorLayout.cpp          resized, UI scale and its menu, logical/pixel conversions
 //   EditorTick.cpp            the 16 ms tick and refreshControls
+//   EditorRepaints.cpp        what each area shows, and repainting the areas a tick changed
 //   EditorPaint.cpp           paint order, background layer cache, value boxes (drawing, clicks, hover)
 //   EditorSlotStrip.cpp       slot strip: cards and the selection outline joining the meter column
 //   EditorSlotPainters.cpp    the strip's small painters: LED meter, lead star, rings, flags, gain bar
@@ -34,9 +38,11 @@
 //   EditorAbout.cpp           the about panel: opening from the logo, its face
 //   EditorAudioSetup.cpp      device inputs for the slot routes, the device watch, preset audio setups
 //   ShadowPainter             drop shadows blurred in logical units and blitted in pixels
+//   QueuedWindowEvents        hands JUCE the X events Xlib has queued (an idle editor paints nothing)
 // Pure helpers (no component, no processor): EditorScale.h, EditorPalette.h, EditorGeometry,
-// EditorAnimation, LevelText, EditorResources (embedded art and fonts), ExportFlowRules,
-// AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
+// EditorPaintExtents (how far each piece reaches), EditorDrawnState (what each area shows),
+// EditorPaintClip.h, EditorAnimation, LevelText, EditorResources (embedded art and fonts),
+// ExportFlowRules, AudioSettingsItems, HintBubble, UserPresetsFile (the presets file), AudioSetupElement (a
 // preset's device setup). Components and looks: HeaderControlLookAndFeel, AboutOverlayComponent,
 // ChoiceDialogComponent, TextInputDialogComponent (with DialogGeometry and DialogLook),
 // MinimalAudioSettingsComponent with MinimalAudioSettingsLookAndFeel.
@@ -135,6 +141,12 @@ public:
     using Clock = std::function<double()>;
     void setClockForTesting (Clock);
 
+    // Pointer seam: the main mouse position in logical screen pixels, JUCE's
+    // main mouse source unless a test sets one. A tick reads it at most once
+    // (each real read is a round trip to the window system).
+    using PointerReader = std::function<juce::Point<float>()>;
+    void setPointerForTesting (PointerReader);
+
     // Chooser seam: shows the chooser made from the request and later reports
     // the chosen file, or one with an empty path when cancelled. By default
     // JUCE's asynchronous chooser.
@@ -158,7 +170,7 @@ private:
     void styleHeaderButton (juce::TextButton&);
     static void applyFlatStyle (juce::TextButton&, double borderAlpha, double cornerSize);
     void setupValueSlider (juce::Slider&, juce::Label&, const juce::String& caption);
-    void configureSlotNameEditor();
+    void createSlotNameEditor();
     void setupValueSliders();
     void helpButtonClicked();
     void gridSliderChanged();
@@ -178,18 +190,33 @@ private:
     void tickPresetDirtyCheck();
     void tickRouteGuard();
     void tickSlots();
-    void tickSlotSwitch();
+    void tickSlotSwitch (double now);
+
+    // Repaints per area (EditorRepaints.cpp): each area is repainted only when
+    // what it shows differs from what it was last repainted with.
+    void repaintChangedAreas (double now);
+    void repaintTakeGridChanges (const zolvadeck::drawn::TakeGrid&);
+    zolvadeck::drawn::LearnPanel drawnLearnPanel() const;   // EditorLearnPanel.cpp
+    zolvadeck::drawn::ValueBoxes drawnValueBoxes() const;
+    zolvadeck::drawn::SlotStrip drawnSlotStrip() const;
+    zolvadeck::drawn::Meter drawnMeter() const;
+    zolvadeck::drawn::TakeGrid drawnTakeGrid (double now) const;
+    zolvadeck::drawn::Face drawnFace (double now) const;
 
     // Painting (EditorPaint.cpp, EditorSlotStrip.cpp, EditorTakeGrid.cpp, EditorLearnPanel.cpp)
     void drawBackground (juce::Graphics&);
     void drawLogo (juce::Graphics&);
     const juce::Image& getBackgroundLayer();
-    void drawSlotStrip (juce::Graphics&);
+    // Asked of a context without the scale transform.
+    zolvadeck::FaceInClip findFaceInClip (const juce::Graphics&) const;
+    void drawSlotStrip (juce::Graphics&, const zolvadeck::StripInClip& = {});
     void drawSlotCard (juce::Graphics&, int slot, bool selected, float alpha);
-    void drawSampleMatrix (juce::Graphics&, juce::Rectangle<int> area);
+    void drawSampleMatrix (juce::Graphics&, juce::Rectangle<int> area, const zolvadeck::GridInClip& = {});
     void drawNextCellPulse (juce::Graphics&, juce::Rectangle<float> cell, juce::Colour, float cellHeight);
     void drawLearnPanel (juce::Graphics&);
     void drawHintBubble (juce::Graphics&);
+    // The hint bubble's logical rectangle while one is shown.
+    std::optional<juce::Rectangle<int>> shownHintBubble() const;
 
     // Mouse (EditorMouse.cpp)
     juce::Point<float> toLogical (juce::Point<float> pixels) const noexcept;
@@ -200,6 +227,7 @@ private:
 
     // Rename (EditorSlotRename.cpp)
     void cancelSlotRename();
+    void releaseClosedSlotNameEditor();
 
     // Dialog panels (EditorDialogs.cpp). Every purpose has its own slot member.
     // Opening: store the new dialog in its slot (destroying any previous one),
@@ -319,6 +347,7 @@ private:
     void showPresetFallbackDialog (const juce::StringArray& messages);
 
     double nowMs() const;
+    juce::Point<float> mouseScreenPosition() const;
 
     //==============================================================================
     TovaruautosamplerAudioProcessor& audioProcessor;
@@ -334,7 +363,10 @@ private:
     juce::String audioDeviceSignature;
     int deviceCheckCounter = 0;
 
-    juce::TextEditor slotNameEditor;
+    // The rename field exists only while a rename is open (and until the next
+    // tick): every JUCE text field makes the desktop poll the pointer from the
+    // window system up to 50 times a second.
+    std::unique_ptr<juce::TextEditor> slotNameEditor;
     juce::Slider velocitySlider, roundRobinSlider, retriggerSlider;   // hidden value holders
     juce::Label velocityLabel, roundRobinLabel, retriggerLabel;       // hidden
 
@@ -394,6 +426,10 @@ private:
     std::array<float, 60> cellFlash {};   // index row x 12 + column
 
     Clock clock;
+    PointerReader pointer;
+    // What each area showed when the tick last repainted it.
+    zolvadeck::drawn::Face shownFace;
+    float shownAboutAlpha = 0.0f;
     // The background art, black panels and logo at the current pixel size.
     juce::Image backgroundLayer;
     int backgroundLayerScaleIndex = -1;

@@ -23,7 +23,8 @@ struct ZolvadeckEditorTestAccess
     static juce::TextButton& clearButton (Editor& e) { return e.clearButton; }
     static juce::TextButton& exportButton (Editor& e) { return e.exportButton; }
     static juce::TextButton& helpButton (Editor& e) { return e.helpButton; }
-    static juce::TextEditor& nameField (Editor& e) { return e.slotNameEditor; }
+    // The rename field while one exists.
+    static juce::TextEditor* nameField (Editor& e) { return e.slotNameEditor.get(); }
     static int selectedSlot (const Editor& e) { return e.selectedSlot; }
     static int renamingSlot (const Editor& e) { return e.renamingSlot; }
     static int uiScaleIndex (const Editor& e) { return e.uiScaleIndex; }

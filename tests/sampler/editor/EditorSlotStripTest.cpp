@@ -28,7 +28,8 @@ protected:
 
     void typeIntoNameField (const juce::String& text, int keyCode)
     {
-        auto& field = Access::nameField (editor());
+        ASSERT_NE (Access::nameField (editor()), nullptr);
+        auto& field = *Access::nameField (editor());
         field.setText (text, juce::dontSendNotification);
         field.keyPressed (juce::KeyPress (keyCode));
         runPendingMessages();
@@ -114,13 +115,14 @@ TEST_F (SlotStrip, RenameRulesOnReturnAndEscapeDiscards)
         click (namePoint (1));
         click (namePoint (1), 200.0);
         ASSERT_EQ (Access::renamingSlot (editor()), 1);
-        EXPECT_TRUE (Access::nameField (editor()).isVisible());
-        EXPECT_EQ (Access::nameField (editor()).getBounds(), zolvadeck::scaledRect (layout::renameField (1), 2.0f));
+        ASSERT_NE (Access::nameField (editor()), nullptr);
+        EXPECT_TRUE (Access::nameField (editor())->isVisible());
+        EXPECT_EQ (Access::nameField (editor())->getBounds(), zolvadeck::scaledRect (layout::renameField (1), 2.0f));
 
         typeIntoNameField (c.typed, juce::KeyPress::returnKey);
         EXPECT_EQ (processor().slots[1].name, juce::String (c.stored)) << c.typed;
         EXPECT_EQ (Access::renamingSlot (editor()), -1);
-        EXPECT_FALSE (Access::nameField (editor()).isVisible());
+        EXPECT_TRUE (Access::nameField (editor()) == nullptr || ! Access::nameField (editor())->isVisible());
     }
 
     const auto before = processor().slots[1].name;
