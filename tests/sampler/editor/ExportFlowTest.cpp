@@ -3,6 +3,7 @@
 // report; and the quit question's answers, in the order the shell needs them.
 #include "EditorRig.h"
 #include "ExportFlowRules.h"
+#include "ScratchFolder.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace rules = zolvadeck::exportflow;
@@ -62,13 +63,11 @@ TEST (ExportRules, AsksOnlyWhenRecordedAudioOfAnUnusableSlotWouldBeLeftOut)
 
 TEST (ExportRules, TheChooserStartsInTheDocumentsFolderOrBesideTheWorkingFolder)
 {
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("zolvadeck-documents", {});
-    const auto documents = scratch.getChildFile ("Documents"), working = scratch.getChildFile ("work");
+    const ScratchFolder scratch;
+    const auto documents = scratch.child ("Documents"), working = scratch.child ("work");
     EXPECT_EQ (rules::initialExportFile (documents, working), working.getChildFile ("autosample_library"));
     ASSERT_TRUE (documents.createDirectory().wasOk());
     EXPECT_EQ (rules::initialExportFile (documents, working), documents.getChildFile ("autosample_library"));
-    scratch.deleteRecursively();
 }
 
 namespace
@@ -91,8 +90,6 @@ protected:
             pendingChoice = std::move (onChosen);
         });
     }
-
-    ~ExportFlow() override { scratch.deleteRecursively(); }
 
     void clickExport()
     {
@@ -133,8 +130,8 @@ protected:
 
     Access::ChoiceDialog* report() { return Access::exportReportDialog (editor()); }
 
-    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("zolvadeck-export", {});
+    const ScratchFolder scratchFolder;
+    const juce::File& scratch = scratchFolder.get();
     std::vector<Editor::ChooserRequest> requests;
     std::function<void (const juce::File&)> pendingChoice;
 };
