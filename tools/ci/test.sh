@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/ci/install-deps.sh
 
+# ccache keys paths relative to the checkout, so a clone in another folder reuses the objects an
+# earlier run built (debug information then names paths relative to the build tree).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 jobs="$(nproc)"
 # Only the GUI tests need an X server, and each starts its own. Every other test names a display
 # that does not exist: JUCE falls back to ":0" without one, which is where a GUI test's Xvfb
