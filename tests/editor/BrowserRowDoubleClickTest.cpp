@@ -178,7 +178,7 @@ TEST_F (BrowserRowDoubleClick, ASecondClickOnWhatTheFirstBroughtUnderThePointerI
         juce::StringArray bin;
         for (const auto* path : c.bin)
             bin.add (path);
-        EXPECT_EQ (binRelative(), bin);
+        EXPECT_EQ (binRelative().joinIntoString (", "), bin.joinIntoString (", "));
         editor.reset();
     }
 }
