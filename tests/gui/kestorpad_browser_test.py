@@ -199,13 +199,13 @@ class BrowserInHost(host_case.KestorpadHostTestCase):
         column, row = ui.row_of(clicks.column_listing(self.kit)[2])
         ui.click(ui.layout.row_point(column, row))
         x, y, w, _ = ui.layout.columns[column]
-        selected = (x, y + row * ui.layout.row_height, w, ui.layout.row_height, SELECTED_ROW, 14, w * ui.layout.row_height // 3,
-                    'the selection fill of row %d' % row)
+        height = ui.layout.row_height
+        selected = (x, y + row * height, w, height, SELECTED_ROW, 14, w * height // 3, 'the selection fill of row %d' % row)
         ui.wait_for_screen(lambda shot: xtest.area_failures(shot, [selected], ui.window['x'], ui.window['y']),
                            'a kit file selected')
         bin_x, bin_y, bin_w, _ = ui.layout.bin_list
         ui.wait_for_screen(lambda shot: [] if shot.crop(ui.window['x'] + bin_x, ui.window['y'] + bin_y, bin_w,
-                                                        ui.layout.row_height).count(clicks.BIN_TEXT, 60) == 0
+                                                        height).count(clicks.BIN_TEXT, 60) == 0
                            else ['a file in the BIN'], 'the BIN still empty', timeout=0)
 
 
