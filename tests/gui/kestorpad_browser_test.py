@@ -5,7 +5,10 @@ plays through the plug-in at real-time pace:
     LOAD BIN: the project is marked modified once, and from then on the output holds the kit's
     samples at the loop's hits (before it, the empty slot leaves the wet-only output silent);
   - the browser's click-through (both menus, stars, every button) at x1 and at x2, with no crash
-    and nothing marked modified.
+    and nothing marked modified;
+  - two clicks 150 ms apart at one spot of the right-most column: the first opens a folder whose
+    sub-folder then lies under the pointer, the second opens that one as a single click of its
+    own, and nothing goes to the BIN.
 What is seen comes from X-server screenshots; input is real X input (xdotool).
 
 Usage: kestorpad_browser_test.py KPADHOST BUNDLE DEMOGEN WORK_DIR [unittest options]
@@ -26,6 +29,8 @@ ORIGIN = (10, 10)
 # The demo's settings: wet only, kicks and snares trigger, hats do not.
 DEMO_PARAMETERS = ('mix=1', 'detail=0.5', 'velocityCurve=0.675', 'rrMode=0')   # normalised: curve +0.35
 PLAY_AFTER_LOAD_SECONDS = 2.5
+QUICK_CLICKS_MS = 150     # well within the 400 ms in which the mouse counts a second click as a double-click
+SELECTED_ROW = (61, 56, 39)   # a column's selection fill (gold at 0.2) over the browser panel
 
 
 def first_sound(channel, start=0, floor=0.0):
@@ -160,8 +165,10 @@ class BrowserInHost(host_case.KestorpadHostTestCase):
         host, ui = self.start_host('x2', 2)
         clicks.visit_browser(ui, '/', self.home)
 
-        # The window closed while the PLACES menu is open: the menu goes with the editor.
         ui.open(self.home)
+        self.open_two_folders_with_quick_clicks(ui)
+
+        # The window closed while the PLACES menu is open: the menu goes with the editor.
         ui.click_button('PLACES')
         xtest.wait_until(ui.menus, 10, what='the PLACES menu')
         self.x.close_window(self.x.window_by_id(ui.window['window_id']))
@@ -170,6 +177,36 @@ class BrowserInHost(host_case.KestorpadHostTestCase):
 
         report = host.stop()
         self.assertEqual(report['instances'][0]['state_changes'], 0)
+
+    def open_two_folders_with_quick_clicks(self, ui):
+        """From Home in the right-most column, two clicks 150 ms apart at one spot: the first opens
+        Samples, whose Demo Kit moves under the pointer, the second opens Demo Kit. The mouse counts
+        the second as a double-click; still none of the kit's files, then under the pointer, goes to
+        the BIN."""
+        samples = os.path.join(self.home, 'Samples')
+        spot = ui.layout.row_point(*ui.row_of(samples))
+        self.assertEqual(ui.row_of(samples)[0], 3, 'Samples is not in the right-most column')
+        ui.navigated(samples)
+        self.assertEqual(ui.layout.row_point(*ui.row_of(self.kit)), spot, 'Demo Kit does not come under the pointer')
+
+        ui.x.move(*ui.screen(spot))
+        ui.x.xdotool('click', '--repeat', 2, '--delay', QUICK_CLICKS_MS, 1)
+        ui.navigated(self.kit)
+        ui.wait_for_folder(self.kit)
+
+        # A click on another file of the kit: once it shows selected, whatever the two clicks did
+        # has been painted too.
+        column, row = ui.row_of(clicks.column_listing(self.kit)[2])
+        ui.click(ui.layout.row_point(column, row))
+        x, y, w, _ = ui.layout.columns[column]
+        height = ui.layout.row_height
+        selected = (x, y + row * height, w, height, SELECTED_ROW, 14, w * height // 3, 'the selection fill of row %d' % row)
+        ui.wait_for_screen(lambda shot: xtest.area_failures(shot, [selected], ui.window['x'], ui.window['y']),
+                           'a kit file selected')
+        bin_x, bin_y, bin_w, _ = ui.layout.bin_list
+        ui.wait_for_screen(lambda shot: [] if shot.crop(ui.window['x'] + bin_x, ui.window['y'] + bin_y, bin_w,
+                                                        height).count(clicks.BIN_TEXT, 60) == 0
+                           else ['a file in the BIN'], 'the BIN still empty', timeout=0)
 
 
 if __name__ == '__main__':

@@ -21,6 +21,7 @@
 #include "view/MeterSegments.h"
 #include "browser/BrowserEntry.h"
 #include "browser/BrowserMenus.h"
+#include "browser/RowDoubleClickGuard.h"
 
 /** Kestorpad's editor: a fixed 700 x 400 layout drawn at a UI scale of 1, 1.5
     or 2, with its own 16 ms tick as its only clock. Message thread only; the
@@ -564,6 +565,7 @@ public:
     int browserHoverRow = -1;
     bool browserHoverOnStar = false;
     bool browserRefreshing = false;
+    kestorpad::RowDoubleClickGuard browserRowDoubleClicks;   // shared by the four columns and the BIN
     bool fileDragOverBrowser = false;
     juce::StringArray binFiles;
     int binSelectedRow = -1;

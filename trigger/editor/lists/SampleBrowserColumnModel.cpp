@@ -15,6 +15,15 @@ const juce::File* NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getC
     return juce::isPositiveAndBelow (row, entries.size()) ? &entries.getReference (row).file : nullptr;
 }
 
+juce::String NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getRowPath (int row) const
+{
+    if (isBinList())
+        return editor.binFiles[row];
+
+    const auto* entry = getColumnEntry (row);
+    return entry != nullptr ? entry->getFullPathName() : juce::String();
+}
+
 int NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getNumRows()
 {
     if (isBinList())
@@ -36,6 +45,9 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::selectedRowsChang
 
 void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
+    // Noted before the click acts: opening a folder can change what this row shows.
+    editor.browserRowDoubleClicks.pressed (column, getRowPath (row), event.mouseDownTime, event.getNumberOfClicks());
+
     if (! isBinList() && editor.isOverFavouriteStar (column, row, event.getPosition()))
     {
         if (const auto* folder = getColumnEntry (row))
@@ -67,6 +79,11 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicke
 
 void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
 {
+    // Two quick clicks at one spot whose first one changed the row there (a folder opened from
+    // the right-most column moves the columns) are two single clicks, both handled already.
+    if (! editor.browserRowDoubleClicks.isDoubleClick (column, getRowPath (row), event.mouseDownTime))
+        return;
+
     if (! isBinList() && editor.isOverFavouriteStar (column, row, event.getPosition()))
         return;
 
