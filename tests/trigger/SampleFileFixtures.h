@@ -35,7 +35,7 @@ inline juce::File scratchFolder (const juce::String& name)
 /** A committed fixture file (tests/trigger/fixtures). */
 inline juce::File fixture (const juce::String& name)
 {
-    return juce::File (__FILE__).getParentDirectory().getChildFile ("fixtures").getChildFile (name);
+    return juce::File (TOVARU_TRIGGER_FIXTURES_DIR).getChildFile (name);
 }
 
 using Generator = std::function<float (int channel, int frame)>;
