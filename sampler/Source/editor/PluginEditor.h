@@ -396,6 +396,8 @@ private:
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;
+    // The file's presets as this editor last read or wrote them.
+    std::vector<UserPreset> userPresetsLastSeen;
     juce::String currentPresetName { "DEFAULT" };
     juce::String presetBaselineSnapshot;
     bool presetDirty = false;
