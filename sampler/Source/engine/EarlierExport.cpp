@@ -81,7 +81,7 @@ EarlierExport EarlierExport::find (const juce::File& folder, const juce::String&
     return earlier;
 }
 
-juce::Result EarlierExport::removeAllBut (const std::set<juce::File>& writtenFiles) const
+juce::Result EarlierExport::removeAllBut (const std::set<juce::File>& filesOfThisExport) const
 {
     auto result = juce::Result::ok();
     const auto noteFailure = [&result] (const juce::File& file)
@@ -91,7 +91,7 @@ juce::Result EarlierExport::removeAllBut (const std::set<juce::File>& writtenFil
     };
 
     for (const auto& file : files)
-        if (writtenFiles.count (file) == 0 && ::unlink (file.getFullPathName().toRawUTF8()) != 0 && errno != ENOENT)
+        if (filesOfThisExport.count (file) == 0 && ::unlink (file.getFullPathName().toRawUTF8()) != 0 && errno != ENOENT)
             noteFailure (file);
 
     // A folder still holding anything (this export's files, or files of

@@ -13,12 +13,11 @@ class EarlierExport
 public:
     static EarlierExport find (const juce::File& folder, const juce::String& safeBaseName);
 
-    // Removes the earlier files that the new export did not write, then the
+    // Removes the earlier files that the new export did not write or try to
+    // write (a failed write keeps its earlier version in place), then the
     // slot folders that held them when they are empty now. The result names
     // the system's reason for the first one that could not be removed.
-    juce::Result removeAllBut (const std::set<juce::File>& writtenFiles) const;
-
-    const std::vector<juce::File>& getFiles() const noexcept { return files; }
+    juce::Result removeAllBut (const std::set<juce::File>& filesOfThisExport) const;
 
     // True for base + "_" + slotFolder + "_v" + digits + "_rr" + digits + ".wav",
     // with at least two digits each.

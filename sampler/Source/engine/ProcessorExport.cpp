@@ -68,7 +68,7 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
     const auto base = makeSafeFileName (baseName, "autosample");
     // Listed before anything is written, so no file of this export counts as old.
     const auto earlier = replacesEarlierExport ? EarlierExport::find (folder, base) : EarlierExport();
-    std::set<juce::File> writtenFiles;
+    std::set<juce::File> filesOfThisExport;
     int slotRecordingsLeftOut = 0;
     ExportFolderNames folderNames (folder);
     int attempted = 0, written = 0;
@@ -120,7 +120,7 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
                 continue;
 
             const auto result = writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate);
-            writtenFiles.insert (file);
+            filesOfThisExport.insert (file);
             if (result.wasOk())
                 ++written;
             else
@@ -130,7 +130,7 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
 
     // A file this export tried and failed to write is not old: its earlier
     // version stays rather than leaving a gap.
-    if (const auto removed = earlier.removeAllBut (writtenFiles); removed.failed())
+    if (const auto removed = earlier.removeAllBut (filesOfThisExport); removed.failed())
         noteFailure (removed);
 
     const auto complete = attempted > 0 && written == attempted && firstFailure.isEmpty();
