@@ -28,12 +28,76 @@ void paintPanelFrame (juce::Graphics& g, juce::Rectangle<int> component, juce::R
     g.drawFittedText (title, titleRow (contentBounds (panel, s), s), juce::Justification::centred, 1, 0.78f);
 }
 
+namespace
+{
+// The line itself when it fits maxWidth, else its start and end around "...",
+// as much of both as fits: a long folder name keeps both of its ends.
+juce::String elidedInTheMiddle (const juce::String& line, const juce::Font& font, float maxWidth)
+{
+    if (font.getStringWidthFloat (line) <= maxWidth)
+        return line;
+
+    const auto shortened = [&line] (int kept)
+    {
+        return line.substring (0, (kept + 1) / 2) + "..." + line.substring (line.length() - kept / 2);
+    };
+    int fits = 0, tooLong = line.length();
+    while (tooLong - fits > 1)
+    {
+        const auto middle = (fits + tooLong) / 2;
+        (font.getStringWidthFloat (shortened (middle)) <= maxWidth ? fits : tooLong) = middle;
+    }
+    return shortened (fits);
+}
+
+bool everyLineFits (const juce::StringArray& lines, const juce::Font& font, juce::Rectangle<int> area)
+{
+    if ((float) lines.size() * font.getHeight() > (float) area.getHeight())
+        return false;
+    for (const auto& line : lines)
+        if (font.getStringWidthFloat (line) > (float) area.getWidth())
+            return false;
+    return true;
+}
+
+// Each line on a row of its own, the font made smaller when the rows would
+// not fit the area's height, and lines too wide shortened in the middle.
+void drawLinesInside (juce::Graphics& g, const juce::StringArray& lines, juce::Rectangle<int> area, juce::Font font,
+                      float minimumHorizontalScale)
+{
+    const auto needed = (float) lines.size() * font.getHeight();
+    if (needed > (float) area.getHeight())
+        font = font.withHeight (font.getHeight() * (float) area.getHeight() / needed);
+
+    const auto rowHeight = font.getHeight();
+    const auto width = (float) area.getWidth();
+    auto y = (float) area.getY() + ((float) area.getHeight() - rowHeight * (float) lines.size()) / 2.0f;
+
+    juce::GlyphArrangement glyphs;
+    for (const auto& line : lines)
+    {
+        glyphs.addFittedText (font, elidedInTheMiddle (line, font, width / minimumHorizontalScale),
+                              (float) area.getX(), y, width, rowHeight, juce::Justification::centred, 1,
+                              minimumHorizontalScale);
+        y += rowHeight;
+    }
+    glyphs.draw (g);
+}
+} // namespace
+
 void paintMessage (juce::Graphics& g, const juce::String& message, juce::Rectangle<int> area, float fontHeight,
                    juce::Colour colour, int maxLines, float minimumHorizontalScale)
 {
     g.setColour (colour);
-    g.setFont (resources::editorFont (fontHeight, true));
-    g.drawFittedText (message, area, juce::Justification::centred, maxLines, minimumHorizontalScale);
+    const auto font = resources::editorFont (fontHeight, true);
+    g.setFont (font);
+
+    // JUCE lays text with line breaks out without fitting it to the area.
+    const auto lines = juce::StringArray::fromLines (message);
+    if (lines.size() > 1 && ! everyLineFits (lines, font, area))
+        drawLinesInside (g, lines, area, font, minimumHorizontalScale);
+    else
+        g.drawFittedText (message, area, juce::Justification::centred, maxLines, minimumHorizontalScale);
 }
 
 void ButtonLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,

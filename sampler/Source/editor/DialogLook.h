@@ -21,7 +21,9 @@ const juce::Colour textInputMessage { juce::Colour (0xfff6f1e2).withAlpha ((juce
 void paintPanelFrame (juce::Graphics&, juce::Rectangle<int> component, juce::Rectangle<int> panel, float s,
                       const juce::String& title);
 
-// Draws a message in a dialog's bold font, centred and shrunk to fit.
+// Draws a message in a dialog's bold font, centred and shrunk to fit. A message
+// of several lines stays inside the area: lines too wide are shortened in the
+// middle, and the font shrinks when the lines would be too many.
 void paintMessage (juce::Graphics&, const juce::String& message, juce::Rectangle<int> area, float fontHeight,
                    juce::Colour, int maxLines, float minimumHorizontalScale);
 

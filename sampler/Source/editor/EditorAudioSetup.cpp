@@ -2,11 +2,13 @@
 #include "AudioSetupElement.h"
 #include "ChoiceDialogComponent.h"
 #include "PluginProcessor.h"
+#include "SavedDeviceSetup.h"
 #include "StandaloneDeviceInputs.h"
 #include "StandaloneHolder.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
 namespace audiosetup = zolvadeck::audiosetup;
+namespace saveddevice = zolvadeck::saveddevice;
 
 namespace
 {
@@ -55,7 +57,9 @@ bool Editor::applyPresetAudioSetup (const juce::XmlElement* element, juce::Strin
 
     audiosetup::applyElement (holder->deviceManager, audioProcessor, *element, messages);
     holder->getMuteInputValue().setValue (false);
-    holder->saveAudioDeviceState();
+    // A preset whose device opens replaces the saved one; none that opens keeps it.
+    if (saveddevice::isDeviceOpen (holder->deviceManager))
+        holder->saveAudioDeviceState();
     return true;
 }
 
@@ -92,6 +96,55 @@ bool Editor::checkAudioDeviceChange (bool withSideEffects)
         repaint();
     }
     return true;
+}
+
+void Editor::watchAudioDeviceLoss()
+{
+    auto* holder = getHolder();
+    if (holder == nullptr || holder->settings == nullptr)
+        return;
+
+    if (saveddevice::isDeviceOpen (holder->deviceManager))
+    {
+        audioDeviceMissing = false;
+        lastOpenDevice = saveddevice::describeOpenDevice (holder->deviceManager);
+        return;
+    }
+
+    // The saved setup, or the device this run had open (JUCE saves a setup only once one was
+    // chosen). Without either (a first run on a machine without audio) there is nothing to miss.
+    auto saved = saveddevice::savedSetupNamingADevice (*holder->settings);
+    if (saved == nullptr && lastOpenDevice != nullptr)
+        saved = std::make_unique<juce::XmlElement> (*lastOpenDevice);
+    if (saved == nullptr)
+        return;
+
+    if (! audioDeviceMissing)
+        reportAudioDeviceLoss (saveddevice::describe (*saved));
+
+    // Not while the user is choosing a device in SETTINGS.
+    if (settingsPanel == nullptr && saveddevice::reopenSavedSetup (holder->deviceManager, *saved))
+        reconnectAudioDevice();
+}
+
+void Editor::reportAudioDeviceLoss (const juce::String& deviceName)
+{
+    audioDeviceMissing = true;
+    audioProcessor.armed = false;
+    audioProcessor.hitReArmed = false;
+    audioProcessor.resetCaptureState();
+    refreshControls();
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Settings",
+                                            "Audio device unavailable: " + deviceName
+                                                + "\nLISTEN stopped. The device reconnects when it is back.");
+}
+
+void Editor::reconnectAudioDevice()
+{
+    audioDeviceMissing = false;
+    applyRouteInputChannels();
+    refreshControls();
+    repaint();
 }
 
 void Editor::clearUnavailableRoutes (juce::StringArray& messages)

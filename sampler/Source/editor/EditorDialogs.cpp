@@ -1,8 +1,10 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
 #include "TextInputDialogComponent.h"
+#include "ExportFlowRules.h"
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
+namespace rules = zolvadeck::exportflow;
 
 void Editor::showDialog (juce::Component& dialog)
 {
@@ -150,7 +152,7 @@ std::unique_ptr<Editor::ChoiceDialogComponent> Editor::createQuitDialog (std::fu
                                                                          std::function<void()> onClose,
                                                                          std::function<void()> onCancelChoice)
 {
-    return std::make_unique<ChoiceDialogComponent> ("UNEXPORTED SAMPLES", "Recorded samples have not been exported.",
+    return std::make_unique<ChoiceDialogComponent> ("UNEXPORTED SAMPLES", rules::unexportedQuestion (audioProcessor),
                                                     "EXPORT", "CLOSE", std::move (onExport), std::move (onClose),
                                                     "CANCEL", std::move (onCancelChoice));
 }

@@ -82,10 +82,13 @@ void Editor::exportToFolder (const juce::File& folder, bool includeInactive)
     if (folder.getFullPathName().isEmpty())
         return;
 
+    // The chooser asked before an existing folder was chosen: the export replaces it.
+    const auto replacesFolder = folder.isDirectory();
     juce::String message;   // the processor's own summary; the report below says more
     TovaruautosamplerAudioProcessor::ExportStats stats;
-    const auto complete = audioProcessor.exportCellsToWav (folder, rules::folderName (folder), includeInactive,
-                                                           message, &stats);
+    const auto allWritten = audioProcessor.exportCellsToWav (folder, rules::folderName (folder), includeInactive,
+                                                             message, &stats, replacesFolder);
+    const auto complete = allWritten && stats.takesLeftOut == 0;
     refreshControls();
     if (stats.attempted > 0)
         showExportReport (stats, folder, includeInactive, complete);
@@ -120,7 +123,7 @@ void Editor::requestNewSession()
     // Takes that did not reach the disk are never dropped without a question;
     // over the report, so CANCEL goes back to it.
     confirmDiscardingUnexported (&Editor::newSessionDialog, "UNEXPORTED SAMPLES",
-                                 "Recorded samples have not been exported.", "NEW SESSION",
+                                 rules::unexportedQuestion (audioProcessor), "NEW SESSION",
                                  [] (Editor& editor) { editor.startNewSession(); });
 }
 

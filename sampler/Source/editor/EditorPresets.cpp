@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 #include "ChoiceDialogComponent.h"
 #include "PluginProcessor.h"
+#include "UserPresetsMerge.h"
 #include <algorithm>
 
 using Editor = TovaruautosamplerAudioProcessorEditor;
@@ -42,10 +43,19 @@ juce::File Editor::getUserPresetsFile()
 void Editor::loadUserPresets()
 {
     userPresets = UserPresetsFile::read (getUserPresetsFile());
+    userPresetsLastSeen = UserPresetsFile::copyOf (userPresets);
 }
 
-bool Editor::saveUserPresets (std::vector<UserPreset> changed, const juce::String& flowTitle)
+bool Editor::saveUserPresets (std::vector<UserPreset> mine, const juce::String& flowTitle)
 {
+    // Another running copy may have saved since: its presets stay. A file that
+    // cannot be read as presets says nothing about them.
+    auto verdict = UserPresetsFile::Verdict::missing;
+    auto onDisk = UserPresetsFile::read (getUserPresetsFile(), &verdict);
+    if (verdict != UserPresetsFile::Verdict::sound)
+        onDisk = UserPresetsFile::copyOf (userPresetsLastSeen);
+    auto changed = zolvadeck::presetsmerge::merge (onDisk, userPresetsLastSeen, mine);
+
     const auto written = UserPresetsFile::write (getUserPresetsFile(), changed);
     if (written.failed())
     {
@@ -54,6 +64,7 @@ bool Editor::saveUserPresets (std::vector<UserPreset> changed, const juce::Strin
         return false;
     }
 
+    userPresetsLastSeen = UserPresetsFile::copyOf (changed);
     userPresets = std::move (changed);
     return true;
 }

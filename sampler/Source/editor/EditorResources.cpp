@@ -130,13 +130,12 @@ juce::Image loadEmbeddedImage (std::initializer_list<const char*> names)
 
 juce::File sourceTreeBackgroundFile()
 {
-    // This file lives in <project>/Source/editor/: the project folder is three
-    // levels up from the file itself.
-    const juce::String thisFile (__FILE__);
-    if (! juce::File::isAbsolutePath (thisFile))
+    // The build names the resources folder: the compiler may see this file by
+    // a relative path (ccache's base folder), so __FILE__ cannot find it.
+    const juce::String resources (ZOLVADECK_RESOURCES_DIR);
+    if (! juce::File::isAbsolutePath (resources))
         return {};
-    return juce::File (thisFile).getParentDirectory().getParentDirectory().getParentDirectory()
-        .getChildFile ("Resources/FigmaExport/bg-new-3d-display.png");
+    return juce::File (resources).getChildFile ("FigmaExport/bg-new-3d-display.png");
 }
 
 juce::Image loadBackgroundFromSourceTree()

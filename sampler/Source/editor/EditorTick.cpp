@@ -93,6 +93,7 @@ void Editor::tickDeviceWatch()
     if (++deviceCheckCounter >= 30)
     {
         deviceCheckCounter = 0;
+        watchAudioDeviceLoss();
         checkAudioDeviceChange (true);
     }
 }

@@ -2,6 +2,14 @@
 
 namespace zolvadeck::exportflow
 {
+namespace
+{
+juce::String takesText (int count)
+{
+    return juce::String (count) + (count == 1 ? " take" : " takes");
+}
+} // namespace
+
 bool recordedAudioWouldBeLeftOut (const std::vector<Processor::Take>& takes,
                                   const std::array<Processor::SlotSettings, Processor::numSlots>& slots)
 {
@@ -34,14 +42,22 @@ juce::String reportMessage (const Processor::ExportStats& stats, const juce::Str
     juce::String text;
     text << "Exported " << stats.written << " of " << stats.attempted << " WAV files.\n";
     text << "Folder: " << folder << "\n";
-    if (complete)
-        text << "Cells: " << stats.cells << " | Slots: " << (includeInactive ? "all slots" : "active slots") << "\n";
+    if (complete || (stats.takesLeftOut > 0 && stats.written == stats.attempted && stats.firstFailure.isEmpty()))
+        text << "Cells: " << stats.cells << " | Slots: " << (includeInactive ? "all slots" : "active slots")
+             << (stats.takesLeftOut > 0 ? " | Left out: " + takesText (stats.takesLeftOut) + " outside the grid" : "")
+             << "\n";
     else if (stats.firstFailure.isEmpty())
         text << "Some files could not be written.\n";
     else
         text << "Some files could not be written.\n" << stats.firstFailure << "\n";
     text << "New Session clears samples only.";
     return text;
+}
+
+juce::String unexportedQuestion (const Processor& processor)
+{
+    return processor.onlyInactiveSlotAudioUnexported.load() ? "Disabled slots contain samples that have not been exported."
+                                                            : "Recorded samples have not been exported.";
 }
 
 juce::String folderFailureMessage (const juce::String& processorMessage, const juce::String& reason)

@@ -23,11 +23,15 @@ juce::String reportTitle (bool complete);
 
 // Four lines: written of attempted, the folder, the cells and slots or the
 // failure line, and what NEW SESSION clears. After the failure line, the
-// system's reason for the first failure, when there is one.
+// system's reason for the first failure, when there is one. When every file
+// was written but takes lay outside the grid, the third line counts them.
 juce::String reportMessage (const Processor::ExportStats&, const juce::String& folder, bool includeInactive,
                             bool complete);
 
 // When nothing could be written because the folder could not be made: the
 // processor's message and the system's reason, each on its own line.
 juce::String folderFailureMessage (const juce::String& processorMessage, const juce::String& reason);
+// The question of the quit guard and NEW SESSION while takes are unexported:
+// it names the disabled slots when only their audio was left out.
+juce::String unexportedQuestion (const Processor& processor);
 } // namespace zolvadeck::exportflow

@@ -343,6 +343,12 @@ private:
     // True when the device setup changed since the last check; with side
     // effects a change cancels learning and flashes the learn panel.
     bool checkAudioDeviceChange (bool withSideEffects);
+    // Notices a device that stopped or a server that went away (and a start
+    // without the saved device): says so, stops LISTEN, keeps the takes, and
+    // reopens the saved setup as soon as it is back, routes re-applied.
+    void watchAudioDeviceLoss();
+    void reportAudioDeviceLoss (const juce::String& deviceName);
+    void reconnectAudioDevice();
     void clearUnavailableRoutes (juce::StringArray& messages);
     void showPresetFallbackDialog (const juce::StringArray& messages);
 
@@ -362,6 +368,8 @@ private:
     juce::TextButton presetButton { "DEFAULT" };      // standalone only
     juce::String audioDeviceSignature;
     int deviceCheckCounter = 0;
+    bool audioDeviceMissing = false;
+    std::unique_ptr<juce::XmlElement> lastOpenDevice;   // as the settings file keeps a device setup
 
     // The rename field exists only while a rename is open (and until the next
     // tick): every JUCE text field makes the desktop poll the pointer from the
@@ -396,6 +404,8 @@ private:
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;
+    // The file's presets as this editor last read or wrote them.
+    std::vector<UserPreset> userPresetsLastSeen;
     juce::String currentPresetName { "DEFAULT" };
     juce::String presetBaselineSnapshot;
     bool presetDirty = false;

@@ -285,3 +285,44 @@ TEST_F (DialogPanels, AScaleChangeReboundsOpenDialogsAndTheirParts)
     EXPECT_EQ (buttonNamed (&question, "FIRST")->getBounds(), Rect (790, 366, 148, 44));
     EXPECT_FLOAT_EQ (textDialog()->getTextField().getFont().getHeight(), 22.0f);
 }
+
+TEST_F (DialogPanels, AReportWithALongFolderNameStaysInsideItsMessageArea)
+{
+    // The longest folder name a file system takes, and a system reason below the failure line.
+    const auto longName = juce::String::repeatedString ("kick_library_", 19) + "end";
+    const auto longReport = "Exported 3 of 7 WAV files.\nFolder: " + longName
+                            + "\nSome files could not be written.\nNo space left on device\nNew Session clears samples only.";
+
+    const auto render = [this] (const juce::String& message)
+    {
+        auto dialog = std::make_unique<ChoiceDialog> ("EXPORT INCOMPLETE", message, "NEW SESSION", "CLOSE", nullptr,
+                                                      nullptr, juce::String(), nullptr);
+        dialog->setBounds (editor().getLocalBounds());
+        return dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+    };
+    const auto withText = render (longReport);
+    const auto withoutText = render ({});
+
+    const auto s = scaleForWidth (editor().getWidth());
+    const auto content = contentBounds (panelBounds (editor().getWidth(), editor().getHeight(), choicePanel, s), s);
+    const auto messageArea = choiceMessageArea (content, s);
+
+    int changedOutside = 0, changedInside = 0, rightmostInside = 0;
+    for (int y = 0; y < withText.getHeight(); ++y)
+        for (int x = 0; x < withText.getWidth(); ++x)
+            if (withText.getPixelAt (x, y) != withoutText.getPixelAt (x, y))
+            {
+                if (messageArea.contains (x, y))
+                {
+                    ++changedInside;
+                    rightmostInside = std::max (rightmostInside, x);
+                }
+                else
+                    ++changedOutside;
+            }
+
+    EXPECT_EQ (changedOutside, 0) << "text over the title, the buttons or outside the panel";
+    EXPECT_GT (changedInside, 500);
+    // The shortened folder line still reaches across the area.
+    EXPECT_GT (rightmostInside, messageArea.getRight() - messageArea.getWidth() / 8);
+}

@@ -509,3 +509,38 @@ TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
         EXPECT_EQ (c.kept.loadFileAsString(), keptBytes) << c.label;
     }
 }
+
+TEST_F (Presets, ASaveKeepsWhatAnotherRunningCopySavedMeanwhile)
+{
+    processor().setGridSize (6, 3);
+    saveAs ("Shared");
+    saveAs ("Mine");
+
+    // Another copy of the program, started before these saves, has its own list: it adds
+    // "Theirs" and changes "Shared" in the file.
+    {
+        auto theirs = zolvadeck::UserPresetsFile::read (presetsFile());
+        ASSERT_EQ (theirs.size(), 2u);
+        theirs[0].state->setAttribute ("columns", 9);
+        auto added = zolvadeck::UserPresetsFile::copyOf (theirs);
+        added[1].name = "Theirs";
+        theirs.push_back (std::move (added[1]));
+        ASSERT_TRUE (zolvadeck::UserPresetsFile::write (presetsFile(), theirs).wasOk());
+    }
+
+    // This copy saves a preset of its own: nothing of the other's is lost.
+    processor().setGridSize (4, 2);
+    saveAs ("Later");
+    EXPECT_EQ (presetNames(), (std::vector<juce::String> { "Shared", "Mine", "Later", "Theirs" }));
+    const auto onDisk = zolvadeck::UserPresetsFile::read (presetsFile());
+    ASSERT_EQ (onDisk.size(), 4u);
+    EXPECT_EQ (onDisk[0].state->getIntAttribute ("columns"), 9);
+    EXPECT_EQ (onDisk[3].name, "Theirs");
+
+    // The list now holds the other copy's "Shared"; for one name changed by both, the later save wins.
+    choose (1000);
+    EXPECT_EQ (processor().columns.load(), 9);
+    processor().setGridSize (2, 2);
+    choose (2);   // Save Preset
+    EXPECT_EQ (zolvadeck::UserPresetsFile::read (presetsFile())[0].state->getIntAttribute ("columns"), 2);
+}

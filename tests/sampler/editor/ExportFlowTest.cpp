@@ -347,3 +347,34 @@ TEST_F (ExportFlow, QuitAnswersReleaseTheShellFirstAndExportStartsTheExport)
         requests.clear();
     }
 }
+
+TEST_F (ExportFlow, ActiveOnlyAndASmallerGridKeepAskingAndSaySo)
+{
+    // Slot 2's audio left out by ACTIVE ONLY: the export is complete, the takes are not.
+    processor().slots[1].enabled = false;
+    clickExport();
+    press (Access::exportChoiceDialog (editor()), "ACTIVE ONLY");
+    choose (scratch.getChildFile ("active").getChildFile ("kit"));
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT COMPLETE");
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+    press (report(), "NEW SESSION");
+    auto* question = Access::newSessionDialog (editor());
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getMessage(), "Disabled slots contain samples that have not been exported.");
+    press (question, "CANCEL");
+    press (report(), "CLOSE");
+
+    // Three takes in a grid of two cells: the report counts the one left out.
+    processor().slots[1].enabled = true;
+    processor().setGridSize (1, 2);
+    clickExport();
+    choose (scratch.getChildFile ("grid").getChildFile ("kit"));
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+    EXPECT_EQ (report()->getMessage(), "Exported 4 of 4 WAV files.\nFolder: kit\n"
+                                       "Cells: 2 | Slots: active slots | Left out: 1 take outside the grid\n"
+                                       "New Session clears samples only.");
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+    EXPECT_EQ (rig.takeCount(), 3);
+}

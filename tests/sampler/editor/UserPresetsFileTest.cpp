@@ -274,3 +274,25 @@ TEST_F (PresetsFile, TheWriterNeverWritesAFileItsReaderRefuses)
     EXPECT_EQ (read (Verdict::sound).size(), 1u);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
+
+TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
+{
+    // A presets file kept elsewhere (a synced folder), named by a link, itself behind a second link.
+    const auto target = scratch.child ("synced/presets.xml");
+    const auto middle = scratch.child ("synced/current.xml");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (target.replaceWithText (presetsDocument (preset ("Old", state))));
+    ASSERT_TRUE (target.createSymbolicLink (middle, true));
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (middle.createSymbolicLink (file, true));
+
+    std::vector<UserPreset> presets;
+    presets.push_back (makePreset ("Kick", 3, false));
+    ASSERT_TRUE (UserPresetsFile::write (file, presets).wasOk());
+
+    EXPECT_TRUE (file.isSymbolicLink());
+    EXPECT_TRUE (middle.isSymbolicLink());
+    EXPECT_EQ (describe (UserPresetsFile::read (target)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
+    EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
+    EXPECT_EQ (scratch.child ("Zolvadeck").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}

@@ -57,6 +57,7 @@ struct UserPresetsFile
     // it. The old file is replaced only by a completely written new one. A
     // failure (the text would pass maxFileBytes, the folder or file cannot be
     // written) names the system's reason and leaves the old file as it was.
+    // A symbolic link stays: the file it names is written.
     static juce::Result write (const juce::File&, const std::vector<UserPreset>&);
 
     // The root element write() saves.

@@ -149,6 +149,7 @@ void Processor::storeTake (const juce::AudioBuffer<float>& buffer, int length, i
         take.sequence = nextSequence++;
         takes.push_back (std::move (take));
         hasUnexportedTakes = true;
+        onlyInactiveSlotAudioUnexported = false;
         rebuildCellMap();
         applyGridFullTestLocked();
     }

@@ -43,6 +43,15 @@ std::unique_ptr<juce::XmlElement> parsePresetsText (const juce::File& file, User
     return root;
 }
 
+// The file a save writes: a link's target (followed through further links),
+// so the link stays and the file it names gets the presets.
+juce::File throughLinks (juce::File file)
+{
+    for (int hops = 0; hops < 16 && file.isSymbolicLink(); ++hops)
+        file = file.getLinkedTarget();
+    return file;
+}
+
 std::unique_ptr<juce::XmlElement> copyElement (const std::unique_ptr<juce::XmlElement>& element)
 {
     return element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
@@ -121,10 +130,12 @@ std::vector<UserPreset> UserPresetsFile::copyOf (const std::vector<UserPreset>& 
     return copies;
 }
 
-juce::Result UserPresetsFile::write (const juce::File& file, const std::vector<UserPreset>& presets)
+juce::Result UserPresetsFile::write (const juce::File& fileOrLink, const std::vector<UserPreset>& presets)
 {
-    if (file == juce::File())
+    if (fileOrLink == juce::File())
         return systemFailure (ENOENT);
+
+    const auto file = throughLinks (fileOrLink);
 
     // The reader's own limit: a file it would refuse is never written.
     const auto text = toXml (presets)->toString();

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "EarlierExport.h"
 #include "ExportNaming.h"
 #include "WavFileReplacer.h"
 
@@ -22,9 +23,18 @@ std::set<AudioIdentity> audioOf (const std::vector<TovaruautosamplerAudioProcess
 }
 } // namespace
 
+int TovaruautosamplerAudioProcessor::countTakesNotIn (const std::vector<CellTake>& cells)
+{
+    // Takes outside the grid, and any stored meanwhile, were not exported.
+    const auto exported = audioOf (cells);
+    const std::lock_guard<std::mutex> lock (takesMutex);
+    return (int) std::count_if (takes.begin(), takes.end(), [&] (const Take& t)
+                                { return exported.count (t.audio.get()) == 0; });
+}
+
 bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder, const juce::String& baseName,
                                                         bool includeInactive, juce::String& message,
-                                                        ExportStats* stats)
+                                                        ExportStats* stats, bool replacesEarlierExport)
 {
     if (stats != nullptr)
         *stats = {};
@@ -56,6 +66,10 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
     }
 
     const auto base = makeSafeFileName (baseName, "autosample");
+    // Listed before anything is written, so no file of this export counts as old.
+    const auto earlier = replacesEarlierExport ? EarlierExport::find (folder, base) : EarlierExport();
+    std::set<juce::File> filesOfThisExport;
+    int slotRecordingsLeftOut = 0;
     ExportFolderNames folderNames (folder);
     int attempted = 0, written = 0;
     juce::String firstFailure;
@@ -75,9 +89,14 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
             const auto start = take.slotStartChannel[(size_t) slot];
             const auto count = take.slotNumChannels[(size_t) slot];
 
-            if (start < 0 || count < 1 || take.getNumChannels() < start + count
-                || (! includeInactive && ! slotActive[slot]))
+            if (start < 0 || count < 1 || take.getNumChannels() < start + count)
                 continue;
+
+            if (! includeInactive && ! slotActive[slot])
+            {
+                ++slotRecordingsLeftOut;
+                continue;
+            }
 
             ++attempted;
 
@@ -101,6 +120,7 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
                 continue;
 
             const auto result = writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate);
+            filesOfThisExport.insert (file);
             if (result.wasOk())
                 ++written;
             else
@@ -108,20 +128,23 @@ bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder
         }
     }
 
-    const auto complete = attempted > 0 && written == attempted;
+    // A file this export tried and failed to write is not old: its earlier
+    // version stays rather than leaving a gap.
+    if (const auto removed = earlier.removeAllBut (filesOfThisExport); removed.failed())
+        noteFailure (removed);
+
+    const auto complete = attempted > 0 && written == attempted && firstFailure.isEmpty();
+    const auto takesLeftOut = countTakesNotIn (cells);
 
     if (stats != nullptr)
-        *stats = { written, attempted, (int) cells.size(), firstFailure };
+        *stats = { written, attempted, (int) cells.size(), firstFailure, takesLeftOut, slotRecordingsLeftOut };
 
-    if (complete)
+    if (complete && takesLeftOut == 0)
     {
-        // Only the exported takes count as exported: one stored meanwhile keeps the guard.
-        const auto exported = audioOf (cells);
-        const std::lock_guard<std::mutex> lock (takesMutex);
-        const auto allExported = std::all_of (takes.begin(), takes.end(), [&] (const Take& t)
-                                              { return exported.count (t.audio.get()) > 0; });
-        if (allExported)
+        if (slotRecordingsLeftOut == 0)
             hasUnexportedTakes = false;
+        else
+            onlyInactiveSlotAudioUnexported = hasUnexportedTakes.load();
     }
 
     message = "Exported " + juce::String (written) + " / " + juce::String (attempted) + " WAV files";

@@ -26,6 +26,7 @@ juce::BigInteger getRequiredInputChannels (TovaruautosamplerAudioProcessor&);
 juce::AudioDeviceManager::AudioDeviceSetup makeStartupDeviceSetup();
 
 // Opens exactly the inputs the slot routes need, refreshes the processor's
-// channel map and saves the holder's device state. Device errors are not shown:
+// channel map and saves the holder's device state (unless that would lose the
+// saved device: see SavedDeviceSetup.h). Device errors are not shown:
 // with no usable device the program simply runs without input.
 void applyRouteInputChannels (juce::StandalonePluginHolder&, TovaruautosamplerAudioProcessor&);

@@ -175,6 +175,7 @@ void Processor::clearAllTakes()
     droppedTakes = 0;
     gridFull = false;
     hasUnexportedTakes = false;
+    onlyInactiveSlotAudioUnexported = false;
     resetDisplayHistory();
     resetCaptureState();
 }
@@ -247,7 +248,10 @@ void Processor::clearSlotAudio (int slot)
 
     stopPreviewAndEmptyBuffers();
     if (! anyLeft)
+    {
         hasUnexportedTakes = false;
+        onlyInactiveSlotAudioUnexported = false;
+    }
     gridFull = full;
     resetCaptureState();
 }

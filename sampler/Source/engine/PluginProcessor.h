@@ -122,6 +122,9 @@ public:
         // The system's reason for the first folder or file that could not be
         // written (for example "No space left on device"), or empty.
         juce::String firstFailure;
+        // Takes outside the grid (a grid made smaller than the takes), and
+        // slot recordings of takes left out because their slot is not active.
+        int takesLeftOut = 0, slotRecordingsLeftOut = 0;
     };
 
     //==============================================================================
@@ -190,9 +193,13 @@ public:
     Status getStatus();
     // Filled cells column by column, row by row, copied under takesMutex.
     std::vector<CellTake> snapshotFilledCells();
+    int countTakesNotIn (const std::vector<CellTake>& cells);                   // ProcessorExport.cpp
     bool previewCell (int column, int row, int slot);
+    // replacesEarlierExport: the user chose to replace the folder, so WAVs of an
+    // earlier export of the same base name that this one does not write go.
     bool exportCellsToWav (const juce::File& folder, const juce::String& baseName, bool includeInactive,
-                           juce::String& message, ExportStats* stats = nullptr);   // ProcessorExport.cpp
+                           juce::String& message, ExportStats* stats = nullptr,
+                           bool replacesEarlierExport = false);                         // ProcessorExport.cpp
 
     // Starting over
     void resetCaptureState();
@@ -223,6 +230,9 @@ public:
     std::atomic<int> leadSlot { 0 };
     std::atomic<int> uiScalePreset { 0 };
     std::atomic<bool> hasUnexportedTakes { false };
+    // Set while the only audio not exported is that of slots an export left
+    // out as inactive (the quit and new-session questions say so).
+    std::atomic<bool> onlyInactiveSlotAudioUnexported { false };
     std::atomic<int> selectedSlot { 0 };
     std::atomic<int> displayWriteIndex { 0 };
     std::atomic<int> displayLastIndex { -1 };

@@ -2,8 +2,11 @@
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
 #include "QuitSignals.h"
+#include "SavedDeviceSetup.h"
 #include "SettingsFile.h"
 #include "StandaloneDeviceInputs.h"
+
+#include <optional>
 
 namespace
 {
@@ -65,8 +68,14 @@ public:
 
     void shutdown() override
     {
-        pluginHolder = nullptr;
-        mainWindow = nullptr; // saves the window position; its holder saves the device state
+        {
+            // The holders save the device state as they go; a missing device must not replace the saved one.
+            std::optional<zolvadeck::saveddevice::SavedSetupKeeper> keeper;
+            if (auto* holder = activeHolder())
+                keeper.emplace (*appProperties.getUserSettings(), holder->deviceManager);
+            pluginHolder = nullptr;
+            mainWindow = nullptr; // saves the window position; its holder saves the device state
+        }
         appProperties.saveIfNeeded();
         quitSignals = nullptr;
     }
@@ -88,6 +97,11 @@ public:
     }
 
 private:
+    juce::StandalonePluginHolder* activeHolder() const
+    {
+        return mainWindow != nullptr ? mainWindow->getPluginHolder() : pluginHolder.get();
+    }
+
     juce::PropertiesFile& userSettingsWithoutProcessorState()
     {
         auto& settings = *appProperties.getUserSettings();

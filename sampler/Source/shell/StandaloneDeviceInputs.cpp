@@ -1,5 +1,6 @@
 #include "StandaloneDeviceInputs.h"
 #include "PluginProcessor.h"
+#include "SavedDeviceSetup.h"
 #include "StandaloneHolder.h"
 
 juce::BigInteger getActiveInputChannels (juce::AudioDeviceManager& deviceManager)
@@ -69,5 +70,5 @@ void applyRouteInputChannels (juce::StandalonePluginHolder& holder, Tovaruautosa
     holder.deviceManager.setAudioDeviceSetup (setup, true);
 
     pushActiveInputChannels (processor, holder.deviceManager);
-    holder.saveAudioDeviceState();
+    zolvadeck::saveddevice::saveUnlessItLosesSavedDevice (holder);
 }
