@@ -18,9 +18,17 @@ homepage="https://tovaru.example"
 x11_depends="libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1"
 jack_recommends="libjack-jackd2-0 | libjack0"
 
+# Debian's hardening: fortified C library calls, read-only relocations bound at load time.
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVARU_BUILD_TESTS=OFF \
-  -DTOVARU_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_RPATH=ON -DKESTORPAD_DEBUG_LOG_PATH= >/dev/null
-cmake --build "$tree" --parallel "$(nproc)" --target Kestorpad_VST3 Kestorpad_LV2 Zolvadeck_Standalone
+  -DTOVARU_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_RPATH=ON -DKESTORPAD_DEBUG_LOG_PATH= \
+  -DCMAKE_C_FLAGS=-D_FORTIFY_SOURCE=2 -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
+  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now" >/dev/null
+# The compiler's warnings about the framework go to a log, shown when the build fails.
+if ! cmake --build "$tree" --parallel "$(nproc)" --target Kestorpad_VST3 Kestorpad_LV2 Zolvadeck_Standalone \
+     > "$tree/build.log" 2>&1; then
+  tail -n 60 "$tree/build.log" >&2
+  exit 1
+fi
 
 artefacts="$tree/trigger/Kestorpad_artefacts/Release"
 program="$(find "$tree/sampler/Zolvadeck_artefacts" -type f -name Zolvadeck -perm -u+x | head -n 1)"
@@ -131,4 +139,4 @@ build_deb zolvadeck "$root"
 
 ls -l "$out"/*.deb
 # Errors fail the build; warnings are printed for the record.
-lintian --fail-on error --no-tag-display-limit "$out"/kestorpad_"$version"_amd64.deb "$out"/zolvadeck_"$version"_amd64.deb
+lintian --fail-on error --tag-display-limit 0 "$out"/kestorpad_"$version"_amd64.deb "$out"/zolvadeck_"$version"_amd64.deb
