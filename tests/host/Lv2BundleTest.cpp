@@ -182,3 +182,67 @@ TEST (Lv2Bundle, UnconnectedSidechainPortsAreASilentSidechain)
     EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.01f);
     expectSampleIdentical (expected, readBack (folder.getChildFile ("unconnected.wav")).audio);
 }
+
+// What a plug-in validator does to a plug-in, done through the framework's LV2 host in this
+// process: several rates and block sizes with blocks of changing length, the side-chain switched
+// on and off between runs, and the state saved and given back with the parameters moved.
+TEST (Lv2Bundle, TakesRatesBlockSizesLayoutsAndStateRoundTripsInTheFrameworksHost)
+{
+    juce::String error;
+    auto plugin = kpadhost::HostedPlugin::load (lv2BundleFile(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    setParameter (*plugin, "mix", 0.0f);   // the dry signal only, delayed by the latency
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto block : { 64, 512, 1024 })
+            for (const auto sidechain : { kpadhost::SidechainMode::disabled, kpadhost::SidechainMode::stereo })
+            {
+                SCOPED_TRACE (juce::String (rate) + " Hz, blocks of " + juce::String (block)
+                              + (sidechain == kpadhost::SidechainMode::stereo ? ", side-chain on" : ", side-chain off"));
+                ASSERT_TRUE (plugin->applyLayout (kpadhost::makeLayout (false, sidechain)));
+                plugin->prepare (rate, block);
+                EXPECT_EQ (plugin->getLatencySamples(), expectedLatency (rate, false, block));
+
+                const auto input = drumTrack (2, (int) rate / 2, rate, { 0, (int) rate / 4 });
+                juce::AudioBuffer<float> silence (2, input.getNumSamples());
+                silence.clear();
+                const auto output = renderThrough (*plugin, input, block, plugin->getLatencySamples(), nullptr,
+                                                   sidechain == kpadhost::SidechainMode::stereo ? &silence : nullptr,
+                                                   { block, 1, block / 2 + 3, block - 1 });
+                expectDelayedCopy (input, output, plugin->getLatencySamples(), 1.0f);
+            }
+
+    juce::MemoryBlock saved;
+    plugin->processor().getStateInformation (saved);
+    std::vector<float> before;
+    for (auto* parameter : plugin->processor().getParameters())
+        before.push_back (parameter->getValue());
+
+    // The plug-in's parameters are LV2 patch properties, not control ports: the host's changes
+    // reach the plug-in, and the restored values the host, in the events of the next block.
+    juce::AudioBuffer<float> quiet (2, 512);
+    quiet.clear();
+    juce::Random random (31);
+    for (auto* parameter : plugin->processor().getParameters())
+        if (parameter != plugin->processor().getBypassParameter())
+            kpadhost::setAsHostGesture (*parameter, random.nextFloat());
+    renderThrough (*plugin, quiet, 512, 0);
+
+    plugin->processor().setStateInformation (saved.getData(), (int) saved.getSize());
+    renderThrough (*plugin, quiet, 512, 0);
+    kpadhost::HostedPlugin::pumpMessages (50);
+    // A stepped parameter is compared by its step: the plug-in sends no event for a value whose
+    // step did not change, so the host may keep an in-between value of its own.
+    const auto parameters = plugin->processor().getParameters();
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto* parameter = parameters[(int) i];
+        const auto steps = parameter->getNumSteps();
+        const auto stepOf = [steps] (float value) { return std::round (value * (float) (steps - 1)); };
+
+        if (steps > 1 && steps < 1000)
+            EXPECT_EQ (stepOf (parameter->getValue()), stepOf (before[i])) << parameter->getName (64);
+        else
+            EXPECT_NEAR (parameter->getValue(), before[i], 1.0e-6f) << parameter->getName (64);
+    }
+}
