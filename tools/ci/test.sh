@@ -34,6 +34,13 @@ configure build -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$jobs"
 run_tests build
 
+# --- Debian packages ---------------------------------------------------------------------------
+# Builds both packages (lintian must report no error), unpacks them into a scratch root and runs
+# the plug-in from there through our host.
+bash tools/ci/package.sh
+(cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.')
+# -----------------------------------------------------------------------------------------------
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \

@@ -381,6 +381,8 @@ juce::String usageText()
            "  kpadhost play <bundle.vst3> --in [K:]a.wav --seconds S [--out b.wav] [--window-origin x,y]\n"
            "                [--window K:x,y] [--no-editors] [--reopen N] [--reopen-ms MS] [--control file]\n"
            "                and render's options except --tail\n"
+           "A bundle is a VST3 (Name.vst3) or an LV2 (Name.lv2). A state file saved with one format's host\n"
+           "also restores the plug-in in the other (its own state inside is handed over).\n"
            "Parameters are named by the plug-in's parameter id (for example mix), by the numeric VST3 id,\n"
            "or host-bypass for the host's bypass. K: limits a setting or a file to the K-th instance.\n"
            "A mono bus takes a file's first channel; a stereo bus repeats a mono file's channel.\n"

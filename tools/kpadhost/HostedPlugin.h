@@ -4,12 +4,13 @@
 
 namespace kpadhost
 {
-/** One plug-in instance loaded from a VST3 bundle through juce::VST3PluginFormat, the way a
-    host application loads it, with the preparation state the host keeps for it. */
+/** One plug-in instance loaded from a VST3 bundle through juce::VST3PluginFormat, or from an
+    LV2 bundle through juce::LV2PluginFormat, the way a host application loads it, with the
+    preparation state the host keeps for it. */
 class HostedPlugin
 {
 public:
-    /** Loads the first plug-in class of the bundle; returns null and fills `error` on failure. */
+    /** Loads the first plug-in class of the bundle (".lv2": its plug-in); returns null and fills `error` on failure. */
     static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRate,
                                                int blockSize, juce::String& error);
 
@@ -38,6 +39,7 @@ public:
 
 private:
     void waitForLatencyNotification();
+    void learnLatencyFromFirstBlock (double sampleRate, int blockSize);
 
     HostedPlugin (std::unique_ptr<juce::AudioPluginInstance>, juce::PluginDescription);
 

@@ -25,8 +25,13 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
     const auto wanted = numericKey ? key : juce::String (vst3IdForParameterId (key));
 
     for (auto* parameter : plugin.getParameters())
-        if (hostedIdOf (*parameter) == wanted)
+    {
+        const auto hostedId = hostedIdOf (*parameter);
+
+        // An LV2 parameter is known by a URI that ends in ":" and the plug-in's own id.
+        if (hostedId == wanted || (! numericKey && hostedId.endsWith (":" + key)))
             return parameter;
+    }
 
     return nullptr;
 }

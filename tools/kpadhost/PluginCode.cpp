@@ -43,8 +43,9 @@ int visitLoadedObject (dl_phdr_info* info, size_t, void* context)
 
 bool findLoadedPluginCode (const juce::File& bundle, const void*& begin, const void*& end)
 {
-    // A Linux bundle keeps its library in Contents/<architecture>-linux/.
-    const auto libraries = bundle.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+    // A Linux VST3 bundle keeps its library in Contents/<architecture>-linux/, an LV2 bundle
+    // at its top.
+    const auto libraries = bundle.findChildFiles (juce::File::findFiles, true, "*.so");
 
     if (libraries.isEmpty())
         return false;

@@ -101,7 +101,8 @@ bool NewProjectAudioProcessor::hasEditor() const { return true; }
 int NewProjectAudioProcessor::getNumPrograms() { return 1; }
 int NewProjectAudioProcessor::getCurrentProgram() { return 0; }
 void NewProjectAudioProcessor::setCurrentProgram (int) {}
-const juce::String NewProjectAudioProcessor::getProgramName (int) { return {}; }
+// The one program is the factory state; LV2 hosts list it as a preset, so it needs a name.
+const juce::String NewProjectAudioProcessor::getProgramName (int) { return "Default"; }
 void NewProjectAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* NewProjectAudioProcessor::createEditor()
