@@ -45,11 +45,15 @@ class HeldShareInHost(host_case.KestorpadHostTestCase):
         elif os.path.exists(self.gate):
             os.remove(self.gate)
 
-    def bin_pixels(self, ui, colour):
+    def bin_pixels(self, ui, colour, tolerance=60):
         """Pixels of `colour` over the BIN list: the toast's cream text, or BIN rows."""
         x, y, w, h = ui.layout.bin_list
         left, top = ui.screen((x, y))
-        return self.x.grab(left, top, w, h).count(colour, 60)
+        return self.x.grab(left, top, w, h).count(colour, tolerance)
+
+    def bin_row_pixels(self, ui):
+        """The BIN rows' copper text (closer than the toast's grey-cream edges ever come)."""
+        return self.bin_pixels(ui, clicks.BIN_TEXT, 20)
 
     def test_a_held_share_never_holds_the_window(self):
         library = os.environ['TOVARU_HELD_SHARE_LIBRARY']
@@ -76,7 +80,7 @@ class HeldShareInHost(host_case.KestorpadHostTestCase):
         items = clicks.places_items('/', self.home)
         items[2:2] = [os.path.basename(self.share), None]
         ui.choose_place(os.path.basename(self.share), items, self.share)
-        self.assertEqual(self.bin_pixels(ui, clicks.BIN_TEXT), 0, 'BIN rows before ADD ALL')
+        self.assertEqual(self.bin_row_pixels(ui), 0, 'BIN rows before ADD ALL')
 
         # The share stops answering during ADD ALL: the window paints the working toast and
         # still takes clicks (PREVIEW turns off and on).
@@ -93,11 +97,11 @@ class HeldShareInHost(host_case.KestorpadHostTestCase):
         xtest.wait_until(lambda: self.x.grab(*ui.screen((x, y)), w, h).rows != before, ANSWER_SECONDS + 1.0,
                          interval=0.02, what='PREVIEW answering its click while the share is held')
         ui.click_button('PREVIEW')
-        self.assertEqual(self.bin_pixels(ui, clicks.BIN_TEXT), 0, 'nothing added while the share is held')
+        self.assertEqual(self.bin_row_pixels(ui), 0, 'nothing added while the share is held')
 
         # The share answers: ADD ALL ends, the BIN lists the kit.
         self.hold_share(False)
-        xtest.wait_until(lambda: self.bin_pixels(ui, clicks.BIN_TEXT) >= 40, 10, interval=0.05,
+        xtest.wait_until(lambda: self.bin_row_pixels(ui) >= 40, 10, interval=0.05,
                          what='the BIN filled once the share answered')
 
         report = host.stop()
