@@ -1,123 +1,20 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
+#include "FileSystemSeam.h"
 #include "RegularFile.h"
-#include <cstdarg>
-#include <functional>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Painting the open sample browser, and the tick that follows the mouse over its
 // rows, never ask the file system: the rows show what was stored when their
 // folder was listed (their stars what the favourites were when they last
 // changed), so a slow or hung network folder cannot stall the window. The
 // file-system calls of this test's thread (the stat family, access, open and
-// opendir, however deep in the framework they are made) are counted in front of
-// the C library's own; and a folder emptied on disk after listing must paint
+// opendir, however deep in the framework they are made) are counted by the
+// tests' file-system seam; and a folder emptied on disk after listing must paint
 // exactly as before.
 
 using namespace EditorTest;
 
-namespace
-{
-thread_local int* fileSystemCalls = nullptr;
-
-void countFileSystemCall() noexcept
-{
-    if (fileSystemCalls != nullptr)
-        ++*fileSystemCalls;
-}
-
-template <typename Function>
-Function* nextDefinitionOf (const char* name) noexcept
-{
-    return reinterpret_cast<Function*> (::dlsym (RTLD_NEXT, name));
-}
-
-/** Counts the file-system calls this thread makes while it lives. */
-struct FileSystemCallCount
-{
-    FileSystemCallCount() { fileSystemCalls = &calls; }
-    ~FileSystemCallCount() { fileSystemCalls = nullptr; }
-
-    int calls = 0;
-};
-
-/** A mode for the open calls that create a file, which carry it as a third argument. */
-mode_t modeArgument (int flags, va_list arguments)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t) va_arg (arguments, int) : 0;
-}
-} // namespace
-
-extern "C"
-{
-int stat (const char* path, struct stat* info) noexcept
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<int (const char*, struct stat*)> ("stat");
-    return next (path, info);
-}
-
-int stat64 (const char* path, struct stat64* info) noexcept
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<int (const char*, struct stat64*)> ("stat64");
-    return next (path, info);
-}
-
-int lstat (const char* path, struct stat* info) noexcept
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<int (const char*, struct stat*)> ("lstat");
-    return next (path, info);
-}
-
-int lstat64 (const char* path, struct stat64* info) noexcept
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<int (const char*, struct stat64*)> ("lstat64");
-    return next (path, info);
-}
-
-int access (const char* path, int mode) noexcept
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<int (const char*, int)> ("access");
-    return next (path, mode);
-}
-
-int open (const char* path, int flags, ...)
-{
-    countFileSystemCall();
-    va_list arguments;
-    va_start (arguments, flags);
-    const auto mode = modeArgument (flags, arguments);
-    va_end (arguments);
-    static auto* next = nextDefinitionOf<int (const char*, int, ...)> ("open");
-    return next (path, flags, mode);
-}
-
-int open64 (const char* path, int flags, ...)
-{
-    countFileSystemCall();
-    va_list arguments;
-    va_start (arguments, flags);
-    const auto mode = modeArgument (flags, arguments);
-    va_end (arguments);
-    static auto* next = nextDefinitionOf<int (const char*, int, ...)> ("open64");
-    return next (path, flags, mode);
-}
-
-DIR* opendir (const char* path)
-{
-    countFileSystemCall();
-    static auto* next = nextDefinitionOf<DIR* (const char*)> ("opendir");
-    return next (path);
-}
-} // extern "C"
+using FileSystemCallCount = FileSystemSeam::CallCount;
 
 namespace
 {
@@ -198,29 +95,6 @@ struct BrowserPaint : EditorFixture
     }
 };
 } // namespace
-
-TEST (FileSystemCallCount, SeesEachKindOfCallTheBrowserCouldMake)
-{
-    const auto folder = intaketest::scratchRoot().getChildFile ("counted");
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("a.wav");
-    file.replaceWithText ("x");
-
-    const std::pair<const char*, std::function<void()>> calls[] = {
-        { "File::isDirectory", [&] { folder.isDirectory(); } },
-        { "File::exists", [&] { file.exists(); } },
-        { "stat of a stored path", [&] { kestorpad::RegularFile::isRegularFile (file.getFullPathName()); } },
-        { "opening a file", [&] { juce::FileInputStream stream (file); } },
-        { "listing a folder", [&] { juce::RangedDirectoryIterator listing (folder, false); } },
-    };
-
-    for (const auto& [what, call] : calls)
-    {
-        FileSystemCallCount count;
-        call();
-        EXPECT_GE (count.calls, 1) << what;
-    }
-}
 
 TEST_F (BrowserPaint, NeitherPaintNorHoverAsksTheFileSystemAndAFolderEmptiedSinceListingPaintsAsListed)
 {

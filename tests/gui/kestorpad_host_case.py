@@ -69,14 +69,15 @@ class KestorpadHostTestCase(unittest.TestCase):
     def setUp(self):
         self.shots = 0
 
-    def start_kpadhost(self, name, *options, preset=None, home=None):
+    def start_kpadhost(self, name, *options, preset=None, home=None, env=None):
         """kpadhost play in WORK/name, ended at the test's clean-up. Its HOME (the UI settings
         file's place) is WORK/name/home unless `home` is given; with a `preset` the settings file
-        there holds that UI scale."""
+        there holds that UI scale. `env` adds to its environment."""
         home = home or os.path.join(self.work, name, 'home')
         if preset is not None:
             write_ui_settings(home, preset)
-        host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name), env=dict(self.x.env(), HOME=home))
+        host = HostPlay(self.kpadhost, self.bundle, os.path.join(self.work, name),
+                        env=dict(self.x.env(), HOME=home, **(env or {})))
         self.addCleanup(host.kill)
         return host.start(*options)
 

@@ -25,6 +25,10 @@ public:
         return {};
     }
 
+    /** File jobs finish before the call that started them returns, unless a test sets a grace
+        (0: the result lands only at a tick after the job ended). */
+    int getFileJobGraceMs() const override { return fileJobGraceMs; }
+
     /** Answers the open chooser as a user would (File() cancels); false when none is open. */
     bool choose (const juce::File& file)
     {
@@ -41,6 +45,8 @@ public:
     juce::Point<float> mouse { -100000.0f, -100000.0f };   // far from any editor
     juce::ModifierKeys modifiers;
     mutable int pointerReads = 0;                           // how often the editor asked
+
+    int fileJobGraceMs = -1;
 
     int choosersOpened = 0;
     kestorpad::FileChooserRequest chooserRequest;           // what the last chooser was opened with

@@ -5,6 +5,7 @@
 #include "browser/PathRepeatFilter.h"
 #include "browser/SampleTagOrdering.h"
 #include "RegularFile.h"
+#include "SampleFileScan.h"
 #include "SlotGrids.h"
 
 // The BIN: the staged list of sample files (at most 60, in tag order) that
@@ -15,7 +16,37 @@
 namespace
 {
 constexpr int binCapacity = kestorpad::matrixCellCount;
+using Processor = NewProjectAudioProcessor;
+
+/** checkSampleFiles with the slot mode read before the job started: the header scan, then the layout pre-check. */
+kestorpad::ImportReport checkFiles (const juce::StringArray& files, double hostRate, int mode)
+{
+    auto report = kestorpad::SampleFileScan::scanSampleFiles (files, hostRate);
+
+    if (report.acceptedFiles.isEmpty() || report.binTooLarge)
+        return report;
+
+    juce::String error;
+
+    if (! Processor::validateBinTags (report, mode, &error))
+    {
+        report.tagError = true;
+        report.message = error;
+    }
+
+    return report;
+}
 } // namespace
+
+/** What the worker found for an addition to the BIN: the new files' check and, when they pass
+    it, the check of the BIN as it would become. */
+struct NewProjectAudioProcessorEditor::BinAdditionCheck
+{
+    juce::StringArray files;          // as handed in, regular sample files only
+    juce::StringArray binBefore;      // the BIN the whole check was made with
+    kestorpad::ImportReport newFiles, wholeBin;
+    juce::StringArray combined;
+};
 
 //==============================================================================
 int NewProjectAudioProcessorEditor::indexOfPathIgnoringCase (const juce::StringArray& list, const juce::String& path)
@@ -46,12 +77,75 @@ juce::String NewProjectAudioProcessorEditor::makeBinResultMessage (const ImportR
 }
 
 //==============================================================================
-bool NewProjectAudioProcessorEditor::addFilesToBin (const juce::StringArray& files)
+bool NewProjectAudioProcessorEditor::addFilesToBin (const juce::StringArray& files, std::function<void()> afterwards,
+                                                    bool onlyRegularSampleFiles)
 {
-    if (files.isEmpty())
-        return false;
+    lastBinAdditionAdded = false;
 
-    const auto newFiles = audioProcessor.checkSampleFiles (files);
+    if (files.isEmpty())
+    {
+        if (afterwards != nullptr)
+            afterwards();
+        return false;
+    }
+
+    startBinAddition ([files] { return files; }, std::move (afterwards), onlyRegularSampleFiles);
+    return lastBinAdditionAdded;
+}
+
+void NewProjectAudioProcessorEditor::startBinAddition (std::function<juce::StringArray()> listFiles, std::function<void()> afterwards,
+                                                       bool onlyRegularSampleFiles)
+{
+    const auto binBefore = binFiles;
+    const auto hostRate = audioProcessor.currentSampleRate.load();
+    const auto mode = audioProcessor.getSlotMode (audioProcessor.activeSlot.load());
+
+    startFileJob (Lane::bin, [this, listFiles, afterwards, binBefore, hostRate, mode, onlyRegularSampleFiles] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        auto check = std::make_shared<BinAdditionCheck>();
+        check->binBefore = binBefore;
+
+        for (const auto& path : listFiles())
+            if (! onlyRegularSampleFiles || kestorpad::isSupportedSampleFile (path))
+                check->files.add (path);
+
+        if (! check->files.isEmpty())
+        {
+            check->newFiles = checkFiles (check->files, hostRate, mode);
+
+            if (! check->newFiles.tagError && ! check->newFiles.acceptedFiles.isEmpty() && ! check->newFiles.binTooLarge)
+            {
+                // The limits and tag rules are judged on the BIN as it would become.
+                check->combined = binBefore;
+                for (const auto& path : check->newFiles.acceptedFiles)
+                    if (indexOfPathIgnoringCase (check->combined, path) < 0)
+                        check->combined.add (path);
+
+                check->wholeBin = checkFiles (check->combined, hostRate, mode);
+            }
+        }
+
+        return [this, check, listFiles, afterwards, onlyRegularSampleFiles]
+        {
+            // The BIN changed while the files were read: judge them again on the BIN as it is now.
+            if (binFiles != check->binBefore)
+            {
+                startBinAddition (listFiles, afterwards, onlyRegularSampleFiles);
+                return;
+            }
+
+            if (! check->files.isEmpty())
+                lastBinAdditionAdded = applyBinAddition (*check);
+
+            if (afterwards != nullptr)
+                afterwards();
+        };
+    }, "Reading files");
+}
+
+bool NewProjectAudioProcessorEditor::applyBinAddition (const BinAdditionCheck& check)
+{
+    const auto& newFiles = check.newFiles;
 
     if (newFiles.tagError)
     {
@@ -67,18 +161,12 @@ bool NewProjectAudioProcessorEditor::addFilesToBin (const juce::StringArray& fil
         return false;
     }
 
-    // The limits and tag rules are judged on the BIN as it would become.
-    auto combined = binFiles;
-    for (const auto& path : newFiles.acceptedFiles)
-        if (indexOfPathIgnoringCase (combined, path) < 0)
-            combined.add (path);
-
-    const auto wholeBin = audioProcessor.checkSampleFiles (combined);
+    const auto& wholeBin = check.wholeBin;
 
     if (wholeBin.binTooLarge || wholeBin.tagError)
     {
-        showStatusMessage (true, combined.size() <= binCapacity ? wholeBin.message
-                                                                : kestorpad::makeBinCapacityMessage (binCapacity - binFiles.size()));
+        showStatusMessage (true, check.combined.size() <= binCapacity ? wholeBin.message
+                                                                      : kestorpad::makeBinCapacityMessage (binCapacity - binFiles.size()));
         return false;
     }
 
@@ -140,18 +228,23 @@ void NewProjectAudioProcessorEditor::addSelectedToBin()
             if (! juce::isPositiveAndBelow (selected[i], entries.size()))
                 continue;
 
-            const auto& entry = entries.getReference (selected[i]).file;
-            const auto path = entry.getFullPathName();
+            // Listed as a sample file; the worker checks it is one still.
+            const auto& entry = entries.getReference (selected[i]);
+            const auto path = entry.file.getFullPathName();
 
-            if (! entry.isDirectory() && kestorpad::isSupportedSampleFile (path) && repeats.isNew (path))
+            if (! entry.isFolder && repeats.isNew (path))
                 files.add (path);
         }
     }
 
-    if (files.isEmpty() && kestorpad::isSupportedSampleFile (browserSelectedFile.getFullPathName()))
+    if (files.isEmpty() && isNewBinCandidate (browserSelectedFile))
         files.add (browserSelectedFile.getFullPathName());
 
-    addFilesToBin (files);
+    addFilesToBin (files, [this, activeColumn] { restoreBrowserFocus (activeColumn); }, true);
+}
+
+void NewProjectAudioProcessorEditor::restoreBrowserFocus (int activeColumn)
+{
     browserActiveColumn = activeColumn;
     updateBrowserButtons();
     focusActiveBrowserList();
@@ -160,13 +253,12 @@ void NewProjectAudioProcessorEditor::addSelectedToBin()
 void NewProjectAudioProcessorEditor::addAllToBin()
 {
     const auto activeColumn = browserActiveColumn;
+    const auto folder = browserCurrentFolder;
+    lastBinAdditionAdded = false;
 
-    if (browserCurrentFolder.isDirectory())
-        addFilesToBin (kestorpad::listSampleFilesIn (browserCurrentFolder));
-
-    browserActiveColumn = activeColumn;
-    updateBrowserButtons();
-    focusActiveBrowserList();
+    // The folder is listed by the worker too: a missing or unreadable one gives no files.
+    startBinAddition ([folder] { return kestorpad::listSampleFilesIn (folder); },
+                      [this, activeColumn] { restoreBrowserFocus (activeColumn); }, false);
 }
 
 void NewProjectAudioProcessorEditor::removeSelectedFromBin()
@@ -234,12 +326,11 @@ void NewProjectAudioProcessorEditor::closeSampleBrowser (bool apply)
 {
     if (apply)
     {
-        ImportReport report;
-        const auto ok = loadBinIntoActiveSlot (&report);
-
-        if ((! ok && ! binFiles.isEmpty()) || report.skippedCount > 0 || report.binTooLarge)
+        if (binFiles.isEmpty())
+            clearActiveSlotForEmptyBin (nullptr);
+        else
         {
-            showStatusMessage (true, makeBinResultMessage (report, "Loaded", -1));
+            startBinLoad();
             return;
         }
     }
@@ -247,24 +338,49 @@ void NewProjectAudioProcessorEditor::closeSampleBrowser (bool apply)
     hideSampleBrowser();
 }
 
-bool NewProjectAudioProcessorEditor::loadBinIntoActiveSlot (ImportReport* report)
+void NewProjectAudioProcessorEditor::startBinLoad()
 {
-    if (binFiles.isEmpty())
-        return clearActiveSlotForEmptyBin (report);
+    const auto files = binFiles;
+    const auto currentFolder = browserCurrentFolder.getFullPathName();
+    const auto hostRate = audioProcessor.currentSampleRate.load();
+    const auto autoTrim = audioProcessor.sampleAutoTrim.load();
+    const auto autoPhase = audioProcessor.sampleAutoPhase.load();
 
-    const auto folderToRemember = browserCurrentFolder.isDirectory()
-                                    ? browserCurrentFolder.getFullPathName()
-                                    : kestorpad::RegularFile::parentFolder (binFiles[0]);
+    startFileJob (Lane::load, [this, files, currentFolder, hostRate, autoTrim, autoPhase] (kestorpad::FileJobContext& job) -> kestorpad::FileWorker::Apply
+    {
+        kestorpad::PreparationWatch watch { [&job] { return job.isCancelled(); },
+                                            [&job] (int done, int total) { job.setProgress (done, total); } };
+        auto prepared = std::make_shared<kestorpad::PreparedSamples> (
+            kestorpad::prepareSampleFiles (files, hostRate, autoTrim, autoPhase, watch));
+
+        if (prepared->cancelled)
+            return {};
+
+        const auto folderToRemember = kestorpad::RegularFile::isFolder (currentFolder) ? currentFolder
+                                                                                      : kestorpad::RegularFile::parentFolder (files[0]);
+        return [this, prepared, folderToRemember]
+        {
+            ImportReport report;
+            const auto ok = commitBinLoad (std::move (*prepared), folderToRemember, report);
+
+            if (! ok || report.skippedCount > 0 || report.binTooLarge)
+            {
+                showStatusMessage (true, makeBinResultMessage (report, "Loaded", -1));
+                return;
+            }
+
+            hideSampleBrowser();
+        };
+    }, "Loading samples");
+}
+
+bool NewProjectAudioProcessorEditor::commitBinLoad (kestorpad::PreparedSamples&& prepared, const juce::String& folderToRemember,
+                                                    ImportReport& report)
+{
     const auto slot = juce::jlimit (0, kestorpad::slotCount - 1, audioProcessor.activeSlot.load());
     const auto before = captureCellPaths (slot);
 
-    ImportReport result;
-    const auto ok = audioProcessor.addSampleFiles (binFiles, &result, true, true, nullptr);
-
-    if (report != nullptr)
-        *report = result;
-
-    if (! ok)
+    if (! audioProcessor.commitPreparedSamples (std::move (prepared), &report, true, nullptr, true, false))
         return false;
 
     audioProcessor.setLastDirectory (folderToRemember);
@@ -312,14 +428,29 @@ bool NewProjectAudioProcessorEditor::clearActiveSlotForEmptyBin (ImportReport* r
 //==============================================================================
 void NewProjectAudioProcessorEditor::refillBinFromProcessor()
 {
+    // The slot's files that still exist, as the worker finds them.
+    const auto selected = audioProcessor.getSelectedSampleFiles();
     binFiles.clear();
 
-    for (const auto& path : audioProcessor.getSelectedSampleFiles())
-        if (kestorpad::RegularFile::isRegularFile (path) && indexOfPathIgnoringCase (binFiles, path) < 0)
-            binFiles.add (path);
+    startFileJob (Lane::bin, [this, selected] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        juce::StringArray existing;
 
-    kestorpad::sortSampleFilesByTags (binFiles);
-    binSelectedRow = juce::jmin (binSelectedRow, binFiles.size() - 1);
+        for (const auto& path : selected)
+            if (kestorpad::RegularFile::isRegularFile (path) && indexOfPathIgnoringCase (existing, path) < 0)
+                existing.add (path);
+
+        kestorpad::sortSampleFilesByTags (existing);
+
+        return [this, existing]
+        {
+            binFiles = existing;
+            binSelectedRow = juce::jmin (binSelectedRow, binFiles.size() - 1);
+            showBinSelection();
+            browserBinList->repaint();
+            updateBrowserButtons();
+        };
+    }, "Reading files");
 }
 
 void NewProjectAudioProcessorEditor::showBinSelection()

@@ -5,6 +5,7 @@
 #include "browser/FolderBreadcrumbs.h"
 #include "browser/SampleTagOrdering.h"
 #include "RegularFile.h"
+#include "SampleFileScan.h"
 
 // The sample browser overlay: opening and closing, the layout, navigation
 // with its back history, the four folder columns (four consecutive levels of
@@ -13,16 +14,6 @@
 
 namespace
 {
-/** The first existing folder of the candidates, or an empty file. */
-juce::File firstExistingFolder (std::initializer_list<juce::String> candidates)
-{
-    for (const auto& path : candidates)
-        if (kestorpad::RegularFile::isFolder (path))
-            return juce::File (path);
-
-    return {};
-}
-
 bool samePathIgnoringCase (const juce::File& a, const juce::File& b)
 {
     return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
@@ -40,11 +31,6 @@ void NewProjectAudioProcessorEditor::samplesButtonClicked()
 
 void NewProjectAudioProcessorEditor::openSampleBrowser()
 {
-    const auto startFolder = firstExistingFolder ({ browserCurrentFolder.getFullPathName(),
-                                                    audioProcessor.getLastDirectory(), juce::String ("/"),
-                                                    juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                                        .getFullPathName() });
-
     aboutVisible = false;
     instanceLinkListVisible = false;
     instanceLinkList->setVisible (false);
@@ -55,8 +41,12 @@ void NewProjectAudioProcessorEditor::openSampleBrowser()
     browserToast = {};
     refillBinFromProcessor();
 
+    // The first of these that exists opens; the worker finds out which.
     browserBackHistory.clear();
-    navigateBrowserTo (startFolder, false, -1);
+    requestBrowserColumns ({ browserCurrentFolder.getFullPathName(), audioProcessor.getLastDirectory(), juce::String ("/"),
+                             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() },
+                           false, false, -1);
+    checkPlacesInBackground();
     layoutSampleBrowser();
 
     for (auto* component : getBrowserWidgets())
@@ -77,6 +67,8 @@ void NewProjectAudioProcessorEditor::cancelSampleBrowser()
 
 void NewProjectAudioProcessorEditor::hideSampleBrowser()
 {
+    // What the browser started and has not applied goes with it.
+    cancelBrowserFileJobs();
     sampleBrowserVisible = false;
     fileDragOverBrowser = false;
     binPanelArea = {};
@@ -129,89 +121,108 @@ void NewProjectAudioProcessorEditor::layoutSampleBrowser()
 //==============================================================================
 void NewProjectAudioProcessorEditor::navigateBrowserTo (const juce::File& folder, bool addToHistory, int fromColumn)
 {
-    if (! kestorpad::RegularFile::isFolder (folder.getFullPathName()))
+    requestBrowserColumns ({ folder.getFullPathName() }, true, addToHistory, fromColumn);
+}
+
+void NewProjectAudioProcessorEditor::refreshBrowserColumns()
+{
+    requestBrowserColumns ({ browserCurrentFolder.getFullPathName() }, true, false, kestorpad::keepColumns);
+}
+
+void NewProjectAudioProcessorEditor::requestBrowserColumns (const juce::StringArray& candidates, bool nearestExisting,
+                                                            bool addToHistory, int fromColumn)
+{
+    kestorpad::BrowserColumnsRequest request;
+    request.candidates = candidates;
+    request.nearestExisting = nearestExisting;
+    request.fromColumn = fromColumn;
+    request.firstCrumb = browserFirstCrumb;
+    request.columnCount = numBrowserColumns;
+    request.lastLoadedFolder = audioProcessor.getLastDirectory();
+
+    // The selection survives only a refresh of the folder it lies in.
+    if (! candidates.isEmpty() && candidates[0].equalsIgnoreCase (browserCurrentFolder.getFullPathName()))
+        request.selectedFile = browserSelectedFile.getFullPathName();
+
+    startFileJob (Lane::browser, [this, request, addToHistory] (kestorpad::FileJobContext& job) -> kestorpad::FileWorker::Apply
+    {
+        auto listing = std::make_shared<kestorpad::BrowserColumnsListing> (
+            kestorpad::listBrowserColumns (request, [&job] { return job.isCancelled(); }));
+
+        return [this, listing, addToHistory] { showBrowserColumns (*listing, addToHistory); };
+    }, "Reading folder");
+}
+
+void NewProjectAudioProcessorEditor::checkPlacesInBackground()
+{
+    const auto places = kestorpad::capturePlacesWithoutChecks (browserCurrentFolder.getFullPathName(),
+                                                               audioProcessor.getLastDirectory());
+
+    startFileJob (Lane::places, [this, places] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        auto existing = std::make_shared<std::set<juce::String>> (kestorpad::findExistingPlaces (places));
+        return [this, existing] { listedExistingPlaces = *existing; };
+    }, "Reading folder");
+}
+
+void NewProjectAudioProcessorEditor::showBrowserColumns (const kestorpad::BrowserColumnsListing& listing, bool addToHistory)
+{
+    if (listing.folder.isEmpty())
+    {
+        if (listing.failure.isNotEmpty())
+            showStatusMessage (true, listing.failure);
         return;
+    }
+
+    const juce::File folder (listing.folder);
 
     if (! samePathIgnoringCase (folder, browserCurrentFolder))
     {
-        if (addToHistory && browserCurrentFolder.isDirectory())
+        if (addToHistory && browserCurrentFolder != juce::File())
             browserBackHistory.add (browserCurrentFolder);
 
         browserSelectedFile = juce::File();
     }
 
     browserCurrentFolder = folder;
-    const auto crumbs = kestorpad::getFolderBreadcrumbs (folder.getFullPathName());
-    const auto lastCrumb = juce::jmax (crumbs.size() - 1, 0);
-
-    if (fromColumn >= 0 && fromColumn < numBrowserColumns - 1)
-    {
-        // A folder opened in columns 0 to 2 shows in the next column; the columns stay put.
-        const auto parent = folder.getParentDirectory().getFullPathName();
-        const auto parentIndex = crumbs.indexOf (parent, true);
-
-        if (parentIndex >= 0)
-            browserFirstCrumb = parentIndex - fromColumn;
-    }
-    else
-    {
-        browserFirstCrumb = juce::jmax (crumbs.size() - numBrowserColumns, 0);
-    }
-
-    browserFirstCrumb = juce::jlimit (0, lastCrumb, browserFirstCrumb);
-
-    refreshBrowserColumns();
-    updateBrowserButtons();
-
-    if (sampleBrowserVisible)
-        layoutSampleBrowser();
-}
-
-void NewProjectAudioProcessorEditor::refreshBrowserColumns()
-{
-    const auto crumbs = kestorpad::getFolderBreadcrumbs (browserCurrentFolder.getFullPathName());
-    browserFirstCrumb = juce::jlimit (0, juce::jmax (crumbs.size() - 1, 0), browserFirstCrumb);
+    browserFirstCrumb = listing.firstCrumb;
+    browserCanGoUp = listing.canGoUp;
+    listedPlaces = listing.places;
+    listedPathBarChain = listing.pathBarChain;
     browserHoverColumn = browserHoverRow = -1;
     browserHoverOnStar = false;
 
-    const juce::ScopedValueSetter<bool> refreshing (browserRefreshing, true);
-
-    for (int column = 0; column < numBrowserColumns; ++column)
     {
-        auto& entries = browserColumnEntries[(size_t) column];
-        auto& selectedRow = browserColumnSelectedRows[(size_t) column];
-        auto& list = *browserColumnLists[(size_t) column];
-        const auto crumb = browserFirstCrumb + column;
+        const juce::ScopedValueSetter<bool> refreshing (browserRefreshing, true);
 
-        entries.clear();
-        browserColumnFolders[(size_t) column] = juce::File();
-        selectedRow = -1;
-
-        if (juce::isPositiveAndBelow (crumb, crumbs.size()))
+        for (int column = 0; column < numBrowserColumns; ++column)
         {
-            const juce::File folder (crumbs[crumb]);
-            browserColumnFolders[(size_t) column] = folder;
-            entries = kestorpad::listBrowserFolder (folder);
+            auto& list = *browserColumnLists[(size_t) column];
+            browserColumnEntries[(size_t) column] = listing.columns[(size_t) column];
+            browserColumnFolders[(size_t) column] = listing.columnFolders[(size_t) column].isNotEmpty()
+                                                      ? juce::File (listing.columnFolders[(size_t) column]) : juce::File();
+            const auto selectedRow = listing.selectedRows[(size_t) column];
+            browserColumnSelectedRows[(size_t) column] = selectedRow;
 
-            // The folder leading on to the next column stays highlighted; in the last
-            // level, the audio file selected there.
-            if (crumb + 1 < crumbs.size())
-                selectedRow = indexOfFileIgnoringCase (entries, juce::File (crumbs[crumb + 1]));
-            else if (browserSelectedFile.existsAsFile() && samePathIgnoringCase (browserSelectedFile.getParentDirectory(), folder))
-                selectedRow = indexOfFileIgnoringCase (entries, browserSelectedFile);
+            list.updateContent();
+            list.deselectAllRows();
+
+            if (selectedRow >= 0)
+                list.selectRow (selectedRow);
+
+            list.repaint();
         }
-
-        list.updateContent();
-        list.deselectAllRows();
-
-        if (selectedRow >= 0)
-            list.selectRow (selectedRow);
-
-        list.repaint();
     }
 
     markFavouriteRows();
     browserPathBar.setPath (browserCurrentFolder.getFullPathName());
+    updateBrowserButtons();
+
+    if (sampleBrowserVisible)
+        layoutSampleBrowser();
+
+    if (listing.failure.isNotEmpty())
+        showStatusMessage (true, listing.failure);
 }
 
 int NewProjectAudioProcessorEditor::indexOfFileIgnoringCase (const juce::Array<kestorpad::BrowserEntry>& entries,
@@ -234,8 +245,11 @@ void NewProjectAudioProcessorEditor::browserBackClicked()
 
 void NewProjectAudioProcessorEditor::browserUpClicked()
 {
-    if (browserCurrentFolder.isDirectory())
-        navigateBrowserTo (browserCurrentFolder.getParentDirectory(), true, -1);
+    // The parent, or when it has gone since the listing, its nearest existing ancestor.
+    const auto parent = browserCurrentFolder.getParentDirectory();
+
+    if (browserCurrentFolder != juce::File() && ! samePathIgnoringCase (parent, browserCurrentFolder))
+        navigateBrowserTo (parent, true, -1);
 
     focusActiveBrowserList();
 }
@@ -277,9 +291,10 @@ void NewProjectAudioProcessorEditor::browserRowClicked (int column, int row, boo
     }
 
     browserColumnSelectedRows[(size_t) column] = row;
-    const auto entry = entries.getReference (row).file;
+    const auto& listed = entries.getReference (row);
+    const auto entry = listed.file;
 
-    if (entry.isDirectory())
+    if (listed.isFolder)
     {
         browserSelectedFile = juce::File();
 
@@ -295,19 +310,13 @@ void NewProjectAudioProcessorEditor::browserRowClicked (int column, int row, boo
     {
         const auto path = entry.getFullPathName();
 
-        if (! kestorpad::isSupportedSampleFile (path))
-            return;
-
         browserSelectedFile = entry;
         browserPathBar.setPath (browserCurrentFolder.getFullPathName());
         auditionBrowserFile (path);
 
         if (addToBin)
         {
-            addFilesToBin (juce::StringArray (path));
-            browserActiveColumn = column;
-            updateBrowserButtons();
-            focusActiveBrowserList();
+            addFilesToBin (juce::StringArray (path), [this, column] { restoreBrowserFocus (column); }, true);
             return;
         }
     }
@@ -338,9 +347,21 @@ void NewProjectAudioProcessorEditor::auditionBrowserFile (const juce::String& pa
     if (! browserAutoPreview)
         return;
 
-    juce::String error;
-    if (! audioProcessor.loadBrowserPreview (path, &error) && error.isNotEmpty())
-        showStatusMessage (true, error);
+    const auto hostRate = audioProcessor.currentSampleRate.load();
+
+    startFileJob (Lane::preview, [this, path, hostRate] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        auto error = std::make_shared<juce::String>();
+        std::shared_ptr<FilePreview::Buffer> audio (NewProjectAudioProcessor::readBrowserPreview (path, hostRate, error.get()));
+
+        return [this, audio, error]
+        {
+            if (audio != nullptr)
+                audioProcessor.filePreview.publish (std::make_unique<FilePreview::Buffer> (std::move (*audio)));
+            else if (error->isNotEmpty())
+                showStatusMessage (true, *error);
+        };
+    }, "Reading file");
 }
 
 //==============================================================================
@@ -389,15 +410,19 @@ void NewProjectAudioProcessorEditor::grabFocusIfShowing (juce::Component& list)
 //==============================================================================
 bool NewProjectAudioProcessorEditor::isNewBinCandidate (const juce::File& file) const
 {
+    // Rows hold what their listing found (a listed file is a regular sample file): no file-system call per row.
     const auto path = file.getFullPathName();
-    return kestorpad::isSupportedSampleFile (path) && indexOfPathIgnoringCase (binFiles, path) < 0;
+    return path.isNotEmpty() && kestorpad::SampleFileScan::hasSupportedExtension (path) && indexOfPathIgnoringCase (binFiles, path) < 0;
+}
+
+bool NewProjectAudioProcessorEditor::isNewBinCandidate (const kestorpad::BrowserEntry& entry) const
+{
+    return ! entry.isFolder && isNewBinCandidate (entry.file);
 }
 
 void NewProjectAudioProcessorEditor::updateBrowserButtons()
 {
-    const auto parent = browserCurrentFolder.getParentDirectory();
-    const auto canGoUp = browserCurrentFolder.isDirectory() && parent.isDirectory()
-                      && ! samePathIgnoringCase (parent, browserCurrentFolder);
+    const auto canGoUp = browserCanGoUp;
 
     auto canAddSelected = false;
 
@@ -407,7 +432,7 @@ void NewProjectAudioProcessorEditor::updateBrowserButtons()
         const auto selected = browserColumnLists[(size_t) browserActiveColumn]->getSelectedRows();
 
         for (int i = 0; i < selected.size() && ! canAddSelected; ++i)
-            canAddSelected = juce::isPositiveAndBelow (selected[i], entries.size()) && isNewBinCandidate (entries.getReference (selected[i]).file);
+            canAddSelected = juce::isPositiveAndBelow (selected[i], entries.size()) && isNewBinCandidate (entries.getReference (selected[i]));
     }
 
     canAddSelected = canAddSelected || isNewBinCandidate (browserSelectedFile);
@@ -417,7 +442,7 @@ void NewProjectAudioProcessorEditor::updateBrowserButtons()
     for (size_t c = 0; c < browserColumnEntries.size() && ! canAddAll; ++c)
         if (browserColumnFolders[c] != juce::File() && samePathIgnoringCase (browserColumnFolders[c], browserCurrentFolder))
             for (const auto& entry : browserColumnEntries[c])
-                if (isNewBinCandidate (entry.file))
+                if (isNewBinCandidate (entry))
                 {
                     canAddAll = true;
                     break;

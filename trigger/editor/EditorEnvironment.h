@@ -45,6 +45,12 @@ public:
     virtual std::unique_ptr<juce::FileChooser> launchFileChooser (const FileChooserRequest& request,
                                                                    std::function<void (const juce::File&)> onChosen);
 
+    /** How long a file job the editor has just started may keep the window thread before its
+        result is left to a later tick: a few milliseconds lets a local folder's listing land in
+        the same frame as the click, while a slow or hung share costs the window no more. -1
+        waits for the result however long it takes (tests that want the old, synchronous order). */
+    virtual int getFileJobGraceMs() const { return 40; }
+
     /** The one that reads the real clock, mouse and keyboard and opens real choosers. */
     static EditorEnvironment& getSystem();
 };

@@ -2,6 +2,8 @@
 #include "browser/BinTexts.h"
 #include "browser/BrowserFileTests.h"
 #include "browser/SampleTagOrdering.h"
+#include "RegularFile.h"
+#include "SampleFileScan.h"
 
 // Sample files dragged in from outside the editor: over the open browser they
 // are staged in the BIN, over the matrix they load into the active slot, and
@@ -10,8 +12,9 @@
 
 bool NewProjectAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
+    // Judged by the names alone: a drag moves many times a second, and each call on a share could wait.
     for (const auto& path : files)
-        if (kestorpad::isSupportedSampleFile (path))
+        if (kestorpad::RegularFile::isUsablePath (path) && kestorpad::SampleFileScan::hasSupportedExtension (path))
             return true;
 
     return false;
@@ -59,42 +62,72 @@ void NewProjectAudioProcessorEditor::filesDropped (const juce::StringArray& file
     const auto onMatrix = ! onBrowser && matrixArea.contains (point);
     fileDragExit (files);
 
-    // Existing regular files with a sample extension, in drop order; folders and vanished paths are skipped.
-    juce::StringArray candidates;
-    for (const auto& path : files)
-        if (kestorpad::isSupportedSampleFile (path))
-            candidates.add (path);
-
-    if (candidates.isEmpty() || ! (onBrowser || onMatrix))
+    if (! (onBrowser || onMatrix) || ! isInterestedInFileDrag (files))
         return;
 
     if (onBrowser)
     {
-        addFilesToBin (candidates);
-        updateBrowserButtons();
-        repaint (overlayArea);
+        // The worker keeps the existing regular sample files, in drop order.
+        addFilesToBin (files, [this]
+        {
+            updateBrowserButtons();
+            repaint (overlayArea);
+        }, true);
         return;
     }
 
-    dropFilesOnMatrix (candidates);
+    dropFilesOnMatrix (files);
 }
 
-void NewProjectAudioProcessorEditor::dropFilesOnMatrix (const juce::StringArray& candidates)
+void NewProjectAudioProcessorEditor::dropFilesOnMatrix (const juce::StringArray& files)
 {
     const auto existing = audioProcessor.getSelectedSampleFiles();
-    const auto scan = audioProcessor.scanSampleFiles (candidates);
-    juce::StringArray newFiles;
-    int alreadyPresent = 0;
+    const auto hostRate = audioProcessor.currentSampleRate.load();
+    const auto autoTrim = audioProcessor.sampleAutoTrim.load();
+    const auto autoPhase = audioProcessor.sampleAutoPhase.load();
 
-    for (const auto& path : scan.acceptedFiles)
+    startFileJob (Lane::matrix, [this, files, existing, hostRate, autoTrim, autoPhase] (kestorpad::FileJobContext& job) -> kestorpad::FileWorker::Apply
     {
-        if (existing.contains (path, true))
-            ++alreadyPresent;
-        else
-            newFiles.addIfNotAlreadyThere (path, true);
-    }
+        auto drop = std::make_shared<MatrixDrop>();
 
-    if (newFiles.isEmpty())
+        // Existing regular files with a sample extension, in drop order; folders and vanished paths are skipped.
+        for (const auto& path : files)
+            if (kestorpad::isSupportedSampleFile (path))
+                drop->candidates.add (path);
+
+        if (drop->candidates.isEmpty())
+            return {};
+
+        drop->scan = kestorpad::SampleFileScan::scanSampleFiles (drop->candidates, hostRate);
+
+        for (const auto& path : drop->scan.acceptedFiles)
+        {
+            if (existing.contains (path, true))
+                ++drop->alreadyPresent;
+            else
+                drop->newFiles.addIfNotAlreadyThere (path, true);
+        }
+
+        if (! drop->newFiles.isEmpty())
+        {
+            kestorpad::PreparationWatch watch { [&job] { return job.isCancelled(); },
+                                                [&job] (int done, int total) { job.setProgress (done, total); } };
+            drop->prepared = kestorpad::prepareSampleFiles (drop->newFiles, hostRate, autoTrim, autoPhase, watch);
+
+            if (drop->prepared.cancelled)
+                return {};
+        }
+
+        return [this, drop] { applyMatrixDrop (std::move (*drop)); };
+    }, "Loading samples");
+}
+
+void NewProjectAudioProcessorEditor::applyMatrixDrop (MatrixDrop&& drop)
+{
+    const auto& scan = drop.scan;
+    const auto alreadyPresent = drop.alreadyPresent;
+
+    if (drop.newFiles.isEmpty())
     {
         showStatusMessage (false, kestorpad::makeDropResultMessage (scan, {}, 0, alreadyPresent));
         return;
@@ -103,15 +136,17 @@ void NewProjectAudioProcessorEditor::dropFilesOnMatrix (const juce::StringArray&
     const auto slot = getActiveSlotIndex();
     const auto before = captureCellPaths (slot);
     ImportReport report;
+    const auto added = ! audioProcessor.refuseAddWhileCellsMissing (drop.newFiles.size(), &report)
+                    && audioProcessor.commitPreparedSamples (std::move (drop.prepared), &report, false, nullptr, true, false);
 
-    if (! audioProcessor.addSampleFiles (newFiles, &report, false, true, nullptr))
+    if (! added)
     {
         showStatusMessage (false, report.message.isNotEmpty() ? report.message
                                                               : kestorpad::makeDropResultMessage (scan, report, 0, alreadyPresent));
         return;
     }
 
-    audioProcessor.setLastDirectory (juce::File (candidates[0]).getParentDirectory().getFullPathName());
+    audioProcessor.setLastDirectory (juce::File (drop.candidates[0]).getParentDirectory().getFullPathName());
 
     // The BIN mirrors the slot after a load, so the browser opens on what is loaded.
     const auto loaded = audioProcessor.getSelectedSampleFiles();
@@ -125,12 +160,12 @@ void NewProjectAudioProcessorEditor::dropFilesOnMatrix (const juce::StringArray&
         browserBinList->repaint();
     }
 
-    int added = 0;
-    for (const auto& path : newFiles)
-        added += loaded.contains (path, true) ? 1 : 0;
+    int addedCount = 0;
+    for (const auto& path : drop.newFiles)
+        addedCount += loaded.contains (path, true) ? 1 : 0;
 
     flashChangedCells (before, slot);
     updateMatrixButtons();
     repaint (matrixArea);
-    showStatusMessage (false, kestorpad::makeDropResultMessage (scan, report, added, alreadyPresent));
+    showStatusMessage (false, kestorpad::makeDropResultMessage (scan, report, addedCount, alreadyPresent));
 }

@@ -26,10 +26,34 @@ void addItems (juce::PopupMenu& menu, const std::vector<kestorpad::BrowserMenuIt
 //==============================================================================
 juce::PopupMenu NewProjectAudioProcessorEditor::preparePlacesMenu()
 {
-    placesMenuFolders = kestorpad::PlacesMenuFolders::capture (browserCurrentFolder.getFullPathName(),
-                                                               audioProcessor.getLastDirectory());
+    // The places as the background check found them when the browser opened, and the favourites
+    // as they are now (one added since is a folder the columns list).
+    placesMenuFolders = listedPlaces;
+    placesMenuFolders.current = browserCurrentFolder.getFullPathName();
+    placesMenuFolders.lastLoaded = audioProcessor.getLastDirectory();
+    const auto listedAsFolder = [this] (const juce::String& folder)
+    {
+        for (const auto& entries : browserColumnEntries)
+            for (const auto& entry : entries)
+                if (entry.isFolder && entry.file.getFullPathName() == folder)
+                    return true;
+
+        return folder == browserCurrentFolder.getFullPathName();
+    };
+    const auto existed = [this, listedAsFolder] (const juce::String& folder)
+    {
+        return folder.isNotEmpty() && (listedExistingPlaces.count (folder) > 0 || listedAsFolder (folder));
+    };
+
+    placesMenuFolders.favourites.clear();
+    for (const auto& favourite : UiSettings::getStoredFavouriteFolders())
+        if (existed (favourite))
+            placesMenuFolders.favourites.add (favourite);
+
+    placesMenuFolders.currentIsFavourite = existed (placesMenuFolders.current)
+                                        && UiSettings::getStoredFavouriteFolders().contains (placesMenuFolders.current);
     juce::PopupMenu menu;
-    addItems (menu, kestorpad::makePlacesMenuItems (placesMenuFolders));
+    addItems (menu, kestorpad::makePlacesMenuItems (placesMenuFolders, existed));
     return menu;
 }
 
@@ -57,7 +81,8 @@ void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
     {
         const auto target = kestorpad::getPlacesMenuTarget (placesMenuFolders, itemId);
 
-        if (kestorpad::RegularFile::isFolder (target))
+        // A place that has gone since the menu opened leads to its nearest existing folder.
+        if (kestorpad::RegularFile::isUsablePath (target))
             navigateBrowserTo (juce::File (target), true, -1);
     }
 
@@ -70,10 +95,11 @@ juce::PopupMenu NewProjectAudioProcessorEditor::preparePathBarMenu()
     pathBarMenuChain.clear();
     juce::PopupMenu menu;
 
-    if (! browserCurrentFolder.isDirectory())
+    // The chain as the last listing found it; none without a current folder.
+    if (browserCurrentFolder == juce::File())
         return menu;
 
-    pathBarMenuChain = kestorpad::getPathBarChain (browserCurrentFolder.getFullPathName());
+    pathBarMenuChain = listedPathBarChain;
     addItems (menu, kestorpad::makePathBarMenuItems (pathBarMenuChain, browserCurrentFolder.getFullPathName()));
     return menu;
 }
@@ -132,7 +158,7 @@ bool NewProjectAudioProcessorEditor::isOverFavouriteStar (int column, int row, j
 {
     if (! juce::isPositiveAndBelow (column, numBrowserColumns)
         || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size())
-        || ! browserColumnEntries[(size_t) column].getReference (row).file.isDirectory())
+        || ! browserColumnEntries[(size_t) column].getReference (row).isFolder)
         return false;
 
     const auto* list = browserColumnLists[(size_t) column].get();

@@ -40,9 +40,23 @@ void NewProjectAudioProcessorEditor::locateMissingSample (int slot, int layer, i
     if (! cell.occupied || ! cell.missing)
         return;
 
+    // Where the chooser starts is asked of the file system by the worker; the chooser opens when it knows.
+    const auto storedPath = cell.path;
+    const auto lastDirectory = audioProcessor.getLastDirectory();
+
+    startFileJob (Lane::matrix, [this, storedPath, lastDirectory, slot, layer, roundRobin] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        const auto startFolder = getRelinkStartFolder (storedPath, lastDirectory);
+        return [this, storedPath, startFolder, slot, layer, roundRobin] { openRelinkChooser (storedPath, startFolder, slot, layer, roundRobin); };
+    }, "Reading folder");
+}
+
+void NewProjectAudioProcessorEditor::openRelinkChooser (const juce::String& storedPath, const juce::File& startFolder,
+                                                        int slot, int layer, int roundRobin)
+{
     kestorpad::FileChooserRequest request;
-    request.title = "Locate " + kestorpad::FileNameTags::fileName (cell.path);
-    request.initialFolder = getRelinkStartFolder (cell.path, audioProcessor.getLastDirectory());
+    request.title = "Locate " + kestorpad::FileNameTags::fileName (storedPath);
+    request.initialFolder = startFolder;
     request.patterns = relinkPatterns;
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
@@ -60,19 +74,41 @@ void NewProjectAudioProcessorEditor::relinkMissingSample (const juce::File& chos
 {
     const auto path = chosen.getFullPathName();
 
-    // Cancelled, a folder, or a path whose attributes cannot be read: nothing to say.
-    if (path.isEmpty() || chosen.isDirectory() || ! chosen.exists())
+    if (path.isEmpty())
         return;
 
+    const auto hostRate = audioProcessor.currentSampleRate.load();
+    const auto autoTrim = audioProcessor.sampleAutoTrim.load();
+    const auto autoPhase = audioProcessor.sampleAutoPhase.load();
+
+    startFileJob (Lane::matrix, [this, path, slot, layer, roundRobin, hostRate, autoTrim, autoPhase] (kestorpad::FileJobContext&) -> kestorpad::FileWorker::Apply
+    {
+        // Cancelled, a folder, or a path whose attributes cannot be read: nothing to say.
+        const juce::File file (path);
+        if (file.isDirectory() || ! file.exists())
+            return {};
+
+        auto prepared = std::make_shared<kestorpad::PreparedSamples> (
+            kestorpad::prepareSampleFiles (juce::StringArray (path), hostRate, autoTrim, autoPhase));
+
+        return [this, prepared, slot, layer, roundRobin] { applyRelink (std::move (*prepared), slot, layer, roundRobin); };
+    }, "Loading samples");
+}
+
+void NewProjectAudioProcessorEditor::applyRelink (kestorpad::PreparedSamples&& prepared, int slot, int layer, int roundRobin)
+{
+    // The cell is looked up now: it may have been cleared or relinked while the file was read.
+    const auto target = audioProcessor.findRelinkTarget (slot, layer, roundRobin);
+    const auto path = prepared.files[0];
     ImportReport report;
 
-    if (! audioProcessor.relinkMissingCell (slot, layer, roundRobin, path, &report))
+    if (! target.has_value() || ! audioProcessor.commitPreparedSamples (std::move (prepared), &report, false, &*target, true, false))
     {
         showStatusMessage (false, report.message.isNotEmpty() ? report.message : juce::String ("Could not relink sample."));
         return;
     }
 
-    audioProcessor.setLastDirectory (chosen.getParentDirectory().getFullPathName());
+    audioProcessor.setLastDirectory (juce::File (path).getParentDirectory().getFullPathName());
     binFiles = audioProcessor.getSelectedSampleFiles();
     kestorpad::sortSampleFilesByTags (binFiles);
     updateMatrixButtons();

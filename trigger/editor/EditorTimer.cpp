@@ -30,6 +30,7 @@ void NewProjectAudioProcessorEditor::timerCallback()
     if (followProcessWideUiScale())
         return;
 
+    followFileJobs();
     refreshInstanceLinkList();
     if (instanceLinkListVisible)
         layoutInstanceLinkList();

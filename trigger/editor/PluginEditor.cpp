@@ -131,6 +131,7 @@ NewProjectAudioProcessorEditor::NewProjectAudioProcessorEditor (NewProjectAudioP
 NewProjectAudioProcessorEditor::~NewProjectAudioProcessorEditor()
 {
     stopTimer();
+    cancelAllFileJobs();   // nothing this editor started lands after it
     audioProcessor.editorClosed();
     dismissUiScaleCallout();
     detachLookAndFeels();

@@ -20,6 +20,8 @@
 #include "view/MeterBallistics.h"
 #include "view/MeterSegments.h"
 #include "browser/BrowserEntry.h"
+#include "browser/BrowserColumnsListing.h"
+#include <set>
 #include "browser/BrowserMenus.h"
 #include "browser/RowDoubleClickGuard.h"
 
@@ -44,6 +46,7 @@
       EditorMatrixActions.cpp     the matrix buttons' actions: slots, mute, AUTO/MAN, AUTO TRIM, UNDO, V, R
       EditorFileDrops.cpp         files dragged from outside onto the matrix or the open browser
       EditorRelink.cpp            relinking a missing sample through a file chooser
+      EditorFileJobs.cpp          file work on the processor's worker: starting, applying, progress, cancelling
       EditorScope.cpp             the detection scope's columns, its painter and the images it reuses
       EditorScopeLayers.cpp       the scope's layers: trigger band, threshold lines, LEVELING overlay, markers, fades
       EditorMeters.cpp            the input and output meter painters
@@ -235,6 +238,8 @@ public:
 
     /** The chooser's answer for the cell fixed when it opened; File() when cancelled. */
     void relinkMissingSample (const juce::File& chosen, int slot, int layer, int roundRobin);
+    void openRelinkChooser (const juce::String& storedPath, const juce::File& startFolder, int slot, int layer, int roundRobin);
+    void applyRelink (kestorpad::PreparedSamples&& prepared, int slot, int layer, int roundRobin);
 
     /** The chooser's wildcards: the five sample extensions in both letter cases. */
     static juce::String getRelinkChooserPatterns();
@@ -282,6 +287,15 @@ public:
     void velocityCurveReleased();
 
     //==============================================================================
+    // File work off the window thread (EditorFileJobs.cpp)
+    using Lane = kestorpad::FileWorker::Lane;
+    void startFileJob (Lane lane, kestorpad::FileWorker::Work work, const juce::String& workingText);
+    void applyFinishedFileJobs();
+    void followFileJobs();
+    void endFileJobWait();
+    void cancelBrowserFileJobs();
+    void cancelAllFileJobs();
+
     // Sample browser (EditorBrowser.cpp)
     void samplesButtonClicked();
     void openSampleBrowser();
@@ -304,13 +318,28 @@ public:
     juce::ListBox* getBrowserList (int column) const;
     void auditionBrowserFile (const juce::String& path);
     bool isNewBinCandidate (const juce::File& file) const;
+    bool isNewBinCandidate (const kestorpad::BrowserEntry& entry) const;
+    void requestBrowserColumns (const juce::StringArray& candidates, bool nearestExisting, bool addToHistory, int fromColumn);
+    void showBrowserColumns (const kestorpad::BrowserColumnsListing& listing, bool addToHistory);
+    void checkPlacesInBackground();
     static void grabFocusIfShowing (juce::Component& list);
     static int indexOfFileIgnoringCase (const juce::Array<kestorpad::BrowserEntry>& entries, const juce::File& file);
 
     //==============================================================================
     // BIN (EditorBin.cpp)
-    bool addFilesToBin (const juce::StringArray& files);
-    bool loadBinIntoActiveSlot (ImportReport* report);
+    /** Checks the files on the file worker and adds those that pass; afterwards runs once the
+        result is applied. With onlyRegularSampleFiles, paths that are not (or no longer) regular
+        sample files are dropped without a word first. True when files were added by the time it
+        returns. */
+    bool addFilesToBin (const juce::StringArray& files, std::function<void()> afterwards = nullptr,
+                        bool onlyRegularSampleFiles = false);
+    struct BinAdditionCheck;
+    void startBinAddition (std::function<juce::StringArray()> listFiles, std::function<void()> afterwards,
+                           bool onlyRegularSampleFiles);
+    bool applyBinAddition (const BinAdditionCheck& check);
+    void restoreBrowserFocus (int activeColumn);
+    void startBinLoad();
+    bool commitBinLoad (kestorpad::PreparedSamples&& prepared, const juce::String& folderToRemember, ImportReport& report);
     void closeSampleBrowser (bool apply);
     static juce::String makeBinResultMessage (const ImportReport& report, const juce::String& verb, int count);
     static int indexOfPathIgnoringCase (const juce::StringArray& list, const juce::String& path);
@@ -570,6 +599,17 @@ public:
     juce::StringArray binFiles;
     int binSelectedRow = -1;
     kestorpad::PlacesMenuFolders placesMenuFolders;   // taken when the PLACES menu opened
+    kestorpad::PlacesMenuFolders listedPlaces;        // the PLACES menu's folders as the last listing found them
+    std::set<juce::String> listedExistingPlaces;      // which of them existed then
+    juce::StringArray listedPathBarChain;             // the path-bar menu's folders then
+    bool browserCanGoUp = false;                      // the current folder has an existing parent
+
+    // File jobs
+    bool lastBinAdditionAdded = false;
+    bool fileJobPending = false;
+    bool applyingFileJobs = false;
+    double fileJobStartedMs = 0.0;
+    juce::String fileJobWorkingText, fileJobToastText;
     juce::StringArray pathBarMenuChain;               // taken when the path-bar menu opened
 
     // LINK popup and instance name
@@ -651,7 +691,18 @@ private:
     void resetCellDrag() noexcept;
     void priorityClicked (int priority);
     void clearWaveformPreview() noexcept;
-    void dropFilesOnMatrix (const juce::StringArray& candidates);
+    void dropFilesOnMatrix (const juce::StringArray& files);
+
+    /** What the worker made of files dropped on the matrix. */
+    struct MatrixDrop
+    {
+        juce::StringArray candidates;      // the existing regular sample files, in drop order
+        ImportReport scan;
+        juce::StringArray newFiles;        // accepted and not yet in the slot
+        int alreadyPresent = 0;
+        kestorpad::PreparedSamples prepared;
+    };
+    void applyMatrixDrop (MatrixDrop&& drop);
 
     // Tick steps (EditorTimer.cpp)
     bool followProcessWideUiScale();

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "DetectionDebugLog.h"
 #include "DetectionDisplayRing.h"
@@ -27,6 +28,8 @@
 #include "DetectorDebugRows.h"
 #include "Voice.h"
 #include "SampleIntake.h"
+#include "SamplePreparation.h"
+#include "FileWorker.h"
 
 /** Kestorpad's audio processor: one object per plug-in instance, owning the
     parameters, the look-ahead and detector state, the voices, the display ring
@@ -258,11 +261,34 @@ public:
     bool addSampleFiles (const juce::StringArray& files, ImportReport* report = nullptr, bool replace = false,
                          bool interactive = true, const RelinkTarget* relinkTarget = nullptr);
 
+    /** addSampleFiles in two halves, so the editor can read files on the file worker and change
+        the slot on the window thread: the first reads only atomics of the processor (any thread),
+        the second places and commits what was read, reading no file (message thread). The
+        editor checks refuseAddWhileCellsMissing itself before it starts an interactive add. */
+    kestorpad::PreparedSamples prepareSampleFiles (const juce::StringArray& files,
+                                                   const kestorpad::PreparationWatch& watch = {}) const;
+    bool commitPreparedSamples (kestorpad::PreparedSamples&& prepared, ImportReport* report, bool replace,
+                                const RelinkTarget* relinkTarget, bool tellHost, bool checkRememberedFolder);
+
+    /** An interactive add into a slot with missing cells is refused ("Relink or remove ..."): true then. */
+    bool refuseAddWhileCellsMissing (int requestedCount, ImportReport* report);
+
+    /** The missing or unloaded cell of the slot's active grid a relink would replace, if it is one. */
+    std::optional<RelinkTarget> findRelinkTarget (int slot, int layer, int roundRobin);
+
     /** Loads a replacement file for a missing or unloaded cell of the active grid. */
     bool relinkMissingCell (int slot, int layer, int roundRobin, const juce::String& file, ImportReport* report);
 
     /** Decodes one file at the host rate and hands it to the audio thread's browser preview. */
     bool loadBrowserPreview (const juce::String& path, juce::String* error = nullptr);
+
+    /** The file half of loadBrowserPreview (any thread): the decoded audio, or null with the
+        reason in error (empty when there is nothing to say). */
+    static std::unique_ptr<FilePreview::Buffer> readBrowserPreview (const juce::String& path, double hostRate,
+                                                                    juce::String* error);
+
+    /** The one background thread of this instance's editor file work (see FileWorker). */
+    kestorpad::FileWorker fileWorker;
 
     /** Decodes and analyses one file at currentSampleRate into the context's list. */
     bool decodeSampleFile (DecodeContext& context, const juce::String& path) const;

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "RegularFile.h"
 #include "SampleFileScan.h"
+#include "SamplePreparation.h"
 #include "SlotGrids.h"
 #include <algorithm>
 #include <set>
@@ -26,20 +27,6 @@ const char* const binFull = "BIN full. Maximum 60 samples.";
 const char* const notEnoughCells = "Not enough empty matrix cells.";
 } // namespace Messages
 
-/** The accepted paths that still name a loadable file, each once ignoring case. */
-juce::StringArray distinctLoadablePaths (const juce::StringArray& accepted)
-{
-    juce::StringArray kept;
-    std::set<juce::String> seen;
-
-    for (const auto& path : accepted)
-        if (kestorpad::RegularFile::isRegularFile (path) && kestorpad::SampleFileScan::hasSupportedExtension (path)
-            && seen.insert (path.toLowerCase()).second)
-            kept.add (path);
-
-    return kept;
-}
-
 /** Marks a refusal in the report, when there is one; always false. */
 bool refuse (Processor::ImportReport* report, const juce::String& message, bool tagError)
 {
@@ -51,11 +38,13 @@ bool refuse (Processor::ImportReport* report, const juce::String& message, bool 
     return false;
 }
 
-/** The browser opens next time where the file came from, when that folder exists. */
-void rememberFolderOf (Processor& processor, const juce::String& path)
+/** The browser opens next time where the file came from, when that folder exists. The window
+    thread does not ask (checkExists false): the folder held a file just read, and the browser
+    finds the nearest existing folder in the background anyway. */
+void rememberFolderOf (Processor& processor, const juce::String& path, bool checkExists)
 {
     const auto folder = kestorpad::RegularFile::parentFolder (path);
-    if (kestorpad::RegularFile::isFolder (folder))
+    if (folder.isNotEmpty() && (! checkExists || kestorpad::RegularFile::isFolder (folder)))
         processor.setLastDirectory (folder);
 }
 
@@ -167,42 +156,48 @@ bool Processor::loadSampleFiles (const juce::StringArray& files, ImportReport* r
     if (files.isEmpty())
         return false;
 
-    if (relinkTarget == nullptr && ! replace && interactive)
-    {
-        bool blocked = false;
-        {
-            const std::lock_guard<std::mutex> lock (matrixMutex);
-            blocked = hasMissingCells (activeGrid (slots[(size_t) clampSlot (activeSlot.load())]));
-        }
+    if (relinkTarget == nullptr && ! replace && interactive && refuseAddWhileCellsMissing (files.size(), report))
+        return false;
 
-        if (blocked)
-        {
-            if (report != nullptr)
-                report->requestedCount = files.size();
-            return refuse (report, Messages::relinkFirst, false);
-        }
+    return commitPreparedSamples (prepareSampleFiles (files), report, replace, relinkTarget, tellHost, true);
+}
+
+bool Processor::refuseAddWhileCellsMissing (int requestedCount, ImportReport* report)
+{
+    bool blocked = false;
+    {
+        const std::lock_guard<std::mutex> lock (matrixMutex);
+        blocked = hasMissingCells (activeGrid (slots[(size_t) clampSlot (activeSlot.load())]));
     }
 
-    const auto scan = scanSampleFiles (files);
+    if (! blocked)
+        return false;
+
+    if (report != nullptr)
+        report->requestedCount = requestedCount;
+    refuse (report, Messages::relinkFirst, false);
+    return true;
+}
+
+kestorpad::PreparedSamples Processor::prepareSampleFiles (const juce::StringArray& files,
+                                                          const kestorpad::PreparationWatch& watch) const
+{
+    return kestorpad::prepareSampleFiles (files, currentSampleRate.load(), sampleAutoTrim.load(), sampleAutoPhase.load(),
+                                          watch);
+}
+
+bool Processor::commitPreparedSamples (kestorpad::PreparedSamples&& prepared, ImportReport* report, bool replace,
+                                       const RelinkTarget* relinkTarget, bool tellHost, bool checkRememberedFolder)
+{
+    const auto& files = prepared.files;
+    const auto& scan = prepared.scan;
     if (report != nullptr)
         *report = scan;
 
-    if (scan.acceptedFiles.isEmpty() || scan.binTooLarge)
+    if (prepared.cancelled || scan.acceptedFiles.isEmpty() || scan.binTooLarge)
         return false;
 
-    // Decode outside every lock; a file that fails gets one more try.
-    juce::AudioFormatManager formats;
-    kestorpad::SampleFileScan::registerFormats (formats);
-    std::vector<SampleLayer> decoded;
-    DecodeContext context { formats, sampleAutoTrim.load(), sampleAutoPhase.load(), decoded };
-    juce::StringArray failed;
-
-    for (const auto& path : distinctLoadablePaths (scan.acceptedFiles))
-        if (! decodeSampleFile (context, path))
-            failed.add (path);
-
-    for (const auto& path : failed)
-        decodeSampleFile (context, path);
+    auto& decoded = prepared.decoded;
 
     if (decoded.empty())
     {
@@ -210,9 +205,6 @@ bool Processor::loadSampleFiles (const juce::StringArray& files, ImportReport* r
             report->acceptedFiles.clear();
         return refuse (report, Messages::nothingDecoded, false);
     }
-
-    std::stable_sort (decoded.begin(), decoded.end(),
-                      [] (const SampleLayer& a, const SampleLayer& b) { return a.path.compare (b.path) < 0; });
 
     const auto slot = clampSlot (relinkTarget != nullptr ? relinkTarget->slot : activeSlot.load());
     int mode = 0, priority = 0;
@@ -238,7 +230,7 @@ bool Processor::loadSampleFiles (const juce::StringArray& files, ImportReport* r
         finishSlotChange();
         if (tellHost)
             notifyHostOfStateChange();
-        rememberFolderOf (*this, files[0]);
+        rememberFolderOf (*this, files[0], checkRememberedFolder);
         return true;
     }
 
@@ -286,7 +278,7 @@ bool Processor::loadSampleFiles (const juce::StringArray& files, ImportReport* r
 
     const auto selected = getSelectedSampleFiles();
     if (! selected.isEmpty())
-        rememberFolderOf (*this, selected[0]);
+        rememberFolderOf (*this, selected[0], checkRememberedFolder);
 
     return true;
 }

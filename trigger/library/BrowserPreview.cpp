@@ -30,32 +30,43 @@ juce::AudioBuffer<float> decodeForPreview (const juce::String& path, double host
 }
 } // namespace
 
-bool NewProjectAudioProcessor::loadBrowserPreview (const juce::String& path, juce::String* error)
+std::unique_ptr<FilePreview::Buffer> NewProjectAudioProcessor::readBrowserPreview (const juce::String& path, double hostRate,
+                                                                                 juce::String* error)
 {
     if (path.isEmpty() || ! kestorpad::RegularFile::isRegularFile (path))
-        return false;
+        return {};
 
-    const auto scan = scanSampleFiles (juce::StringArray (path));
+    const auto scan = kestorpad::SampleFileScan::scanSampleFiles (juce::StringArray (path), hostRate);
 
     if (scan.acceptedFiles.isEmpty() || scan.binTooLarge)
     {
         if (error != nullptr)
             *error = scan.message;
-        return false;
+        return {};
     }
 
     try
     {
-        auto audio = decodeForPreview (path, currentSampleRate.load());
+        auto audio = decodeForPreview (path, hostRate);
 
         if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1)
-            return false;
+            return {};
 
-        filePreview.publish (std::make_unique<FilePreview::Buffer> (std::move (audio)));
-        return true;
+        return std::make_unique<FilePreview::Buffer> (std::move (audio));
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return {};
     }
+}
+
+bool NewProjectAudioProcessor::loadBrowserPreview (const juce::String& path, juce::String* error)
+{
+    auto audio = readBrowserPreview (path, currentSampleRate.load(), error);
+
+    if (audio == nullptr)
+        return false;
+
+    filePreview.publish (std::move (audio));
+    return true;
 }

@@ -9,21 +9,22 @@ using namespace kestorpad::SlotGrids;
 
 bool Processor::relinkMissingCell (int slot, int layer, int roundRobin, const juce::String& file, ImportReport* report)
 {
+    const auto target = findRelinkTarget (slot, layer, roundRobin);
+    return target.has_value() && addSampleFiles (juce::StringArray (file), report, false, false, &*target);
+}
+
+std::optional<Processor::RelinkTarget> Processor::findRelinkTarget (int slot, int layer, int roundRobin)
+{
     if (! isCellInRange (layer, roundRobin))
-        return false;
+        return {};
 
-    RelinkTarget target;
-    {
-        const std::lock_guard<std::mutex> lock (matrixMutex);
-        const auto& cell = cellAt (activeGrid (slots[(size_t) clampSlot (slot)]), layer, roundRobin);
+    const std::lock_guard<std::mutex> lock (matrixMutex);
+    const auto& cell = cellAt (activeGrid (slots[(size_t) clampSlot (slot)]), layer, roundRobin);
 
-        if (! isMissingOrUnloaded (cell))
-            return false;
+    if (! isMissingOrUnloaded (cell))
+        return {};
 
-        target = RelinkTarget { clampSlot (slot), layer, roundRobin, cell.path, cell.enabled, cell.source };
-    }
-
-    return addSampleFiles (juce::StringArray (file), report, false, false, &target);
+    return RelinkTarget { clampSlot (slot), layer, roundRobin, cell.path, cell.enabled, cell.source };
 }
 
 void Processor::relinkMatchingCells (MatrixGrid& grid, const RelinkTarget& target, const MatrixCell& cell)

@@ -97,7 +97,9 @@ std::unique_ptr<juce::PropertiesFile> openForReading (const juce::File& file)
     return isSafeToParse (file) ? openSettings (file) : nullptr;
 }
 
-/** The favourites stored in file, trimmed and normalised, existing folders only. */
+/** The favourites stored in file, trimmed and normalised absolute paths. Whether each folder
+    still exists is not asked here: this runs while a plug-in is created, and a favourite on a
+    share that stopped answering would hold up the host's loading of the project. */
 juce::StringArray readFavouriteFolders (const juce::File& file)
 {
     juce::StringArray folders;
@@ -112,7 +114,7 @@ juce::StringArray readFavouriteFolders (const juce::File& file)
     {
         line = line.trim();
 
-        if (isExistingFolder (line))
+        if (folderFromText (line) != juce::File())
             folders.add (juce::File (line).getFullPathName());
     }
 

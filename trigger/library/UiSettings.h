@@ -53,7 +53,8 @@ struct UiSettings
     // --- favourite folders --------------------------------------------------
 
     /** Loads the favourite folders from file, once per process: trimmed,
-        normalised absolute paths of existing folders, without duplicates. */
+        normalised absolute paths, without duplicates. No folder is looked at
+        (the browser learns which exist in the background). */
     static void loadFavouriteFoldersOnce (const juce::File& file);
 
     /** The stored favourites that name existing folders, as full paths, in order. */

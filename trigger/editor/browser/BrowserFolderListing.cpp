@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -47,23 +49,17 @@ const juce::String& pathOfText (const juce::String& path) { return path; }
 
 enum class ChildKind { folder, regularFile, other };
 
-/** A folder in the sense of the framework's File::isDirectory, which tests the folder bit of the
-    mode (block devices and sockets carry it too), so the columns list what they always did. */
-bool hasFolderBit (mode_t mode) noexcept
-{
-    return (mode & S_IFDIR) != 0;
-}
-
 /** The kind of a child, from the folder's own listing where that tells it; a symbolic link (or a
-    file system that does not say) is followed with one stat. */
+    file system that does not say) is followed with one stat. Block devices and sockets are
+    neither: they do not open as folders. */
 ChildKind kindOf (unsigned char type, const juce::String& path)
 {
     switch (type)
     {
-        case DT_DIR: case DT_BLK: case DT_SOCK: return ChildKind::folder;
-        case DT_REG:                            return ChildKind::regularFile;
-        case DT_LNK: case DT_UNKNOWN:           break;
-        default:                                return ChildKind::other;
+        case DT_DIR:                  return ChildKind::folder;
+        case DT_REG:                  return ChildKind::regularFile;
+        case DT_LNK: case DT_UNKNOWN: break;
+        default:                      return ChildKind::other;
     }
 
     struct stat info {};
@@ -71,7 +67,7 @@ ChildKind kindOf (unsigned char type, const juce::String& path)
     if (::stat (path.toRawUTF8(), &info) != 0)
         return ChildKind::other;
 
-    return hasFolderBit (info.st_mode) ? ChildKind::folder : S_ISREG (info.st_mode) ? ChildKind::regularFile : ChildKind::other;
+    return S_ISDIR (info.st_mode) ? ChildKind::folder : S_ISREG (info.st_mode) ? ChildKind::regularFile : ChildKind::other;
 }
 
 /** isSupportedSampleFile for a child whose kind the listing already knows. */
@@ -87,32 +83,59 @@ BrowserEntry describe (const juce::File& child, bool isFolder)
 
 /** The direct children of a folder, hidden names skipped, with their kinds. One read of the
     folder gives most kinds, so a folder of tens of thousands of files lists in a fraction of a
-    second; symbolic links are followed only to tell a folder from a file, never into a listing. */
+    second; symbolic links are followed only to tell a folder from a file, never into a listing.
+    A name that is not valid UTF-8 cannot be held as a path here: it is counted, not listed. */
 template <typename Visit>
-void forEachVisibleChild (const juce::File& folder, Visit&& visit)
+void forEachVisibleChild (const juce::File& folder, Visit&& visit, BrowserFolderOutcome* outcome = nullptr)
 {
-    if (! folder.isDirectory())
-        return;
+    const auto fail = [outcome] (int error)
+    {
+        if (outcome != nullptr)
+            outcome->error = juce::String (std::strerror (error));
+    };
 
     const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
     std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (folder.getFullPathName().toRawUTF8()), &::closedir);
 
     if (dir == nullptr)
+    {
+        fail (errno);
         return;
+    }
+
+    errno = 0;
 
     while (const auto* entry = ::readdir (dir.get()))
     {
+        const auto length = std::strlen (entry->d_name);
+
+        if (! juce::CharPointer_UTF8::isValidString (entry->d_name, (int) length))
+        {
+            if (outcome != nullptr && entry->d_name[0] != '.')
+                ++outcome->skippedNames;
+            continue;
+        }
+
         const auto path = parent + juce::String (juce::CharPointer_UTF8 (entry->d_name));
 
         if (isHiddenFileName (path))
             continue;
 
         visit (juce::File::createFileWithoutCheckingPath (path), kindOf (entry->d_type, path));
+        errno = 0;
     }
+
+    if (errno != 0)
+        fail (errno);
 }
 } // namespace
 
 juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder)
+{
+    return listBrowserFolder (folder, nullptr);
+}
+
+juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder, BrowserFolderOutcome* outcome)
 {
     juce::Array<BrowserEntry> folders, audioFiles;
 
@@ -122,7 +145,7 @@ juce::Array<BrowserEntry> listBrowserFolder (const juce::File& folder)
             folders.add (describe (child, true));
         else if (isSampleFileChild (child.getFullPathName(), kind))
             audioFiles.add (describe (child, false));
-    });
+    }, outcome);
 
     sortByPathIgnoringCase (folders, pathOfEntry, folder);
     sortByPathIgnoringCase (audioFiles, pathOfEntry, folder);

@@ -47,9 +47,15 @@ PlacesMenuFolders PlacesMenuFolders::capture (const juce::String& currentFolder,
 
 std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders)
 {
+    return makePlacesMenuItems (folders, isExistingFolder);
+}
+
+std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders,
+                                                  const std::function<bool (const juce::String&)>& isExistingFolder)
+{
     std::vector<BrowserMenuItem> items;
     const auto separate = [&items] { if (! items.empty()) items.back().separatorAfter = true; };
-    const auto addPlace = [&items] (int id, const char* text, const juce::String& folder)
+    const auto addPlace = [&items, &isExistingFolder] (int id, const char* text, const juce::String& folder)
     {
         if (isExistingFolder (folder))
             items.push_back ({ id, text });

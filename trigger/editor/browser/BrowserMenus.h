@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <vector>
 
 // The contents of the sample browser's two menus, worked out without any
@@ -42,6 +43,10 @@ struct BrowserMenuItem
     folder, the favourites, the last loaded folder, Home, Desktop, Downloads,
     Documents, Volumes and Root, each only when its folder exists. */
 std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders);
+
+/** makePlacesMenuItems with what a listing found out: exists tells which folders existed then. */
+std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders,
+                                                  const std::function<bool (const juce::String&)>& exists);
 
 /** The folder a place id leads to (1..7; any other id below 1000 counts as
     Root), or favourite id - 1000; empty for a favourite index out of range. */
