@@ -10,4 +10,5 @@ apt-get install -y -qq --no-install-recommends \
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-14-dev \
-  xvfb xauth python3-xlib xdotool imagemagick jackd2 fonts-inter lame >/dev/null
+  xvfb xauth python3-xlib xdotool imagemagick jackd2 fonts-inter lame \
+  hydrogen-drumkits >/dev/null

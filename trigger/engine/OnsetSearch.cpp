@@ -2,6 +2,31 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The search's onset can lie on an earlier, quieter front that merged with the hit: bleed from
+// another drum, or a ringing tail. The hit's own attack is where the input first reaches this
+// share of the hit's peak so far; the onset only ever moves later, towards the accepting sample.
+constexpr float ownAttackShareOfPeak = 0.3f;
+
+template <typename InputPeakAt>
+int datedToOwnAttack (int back, InputPeakAt inputPeakAt) noexcept
+{
+    float peak = 0.0f;
+
+    for (int b = back; b >= 1; --b)
+        peak = std::max (peak, inputPeakAt (b));
+
+    const auto level = ownAttackShareOfPeak * peak;
+
+    for (int b = back; b > 1; --b)
+        if (inputPeakAt (b) >= level)
+            return b;
+
+    return back;
+}
+} // namespace
+
 // Backward search for the true start of an accepted hit. The front tracker
 // accepts a hit some samples after it began; the novelty, front-score and
 // front-rise histories let the search walk back to where the energy rose.
@@ -185,10 +210,10 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
         }
     }
 
-    // 11. Result with the level window around it.
+    // 11. Result, dated to the hit's own attack, with the level window around it.
     RefinedOnset result;
     result.found = true;
-    result.back = std::min (v, std::max (1, m));
+    result.back = datedToOwnAttack (std::min (v, std::max (1, m)), [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
