@@ -3,6 +3,7 @@
 #include "DetectorHarness.h"
 #include "OnsetScore.h"
 #include "SyntheticDrumKit.h"
+#include <cctype>
 #include <map>
 
 // The detector at default settings on close-mic kick and snare tracks built
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
     ScoreCase { "synthetic", Drum::kick, 0.85, 0.83 },
     ScoreCase { "synthetic", Drum::snare, 0.96, 0.96 }),
-    [] (const auto& info) { return nameOf (info.param); });
+    [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
 // The same real track gives the same onsets, levels and evidence whatever the block size.
 TEST (RecordedDrumsBlockSize, SameOnsetsForBlocksOf64And512And4096)

@@ -1,7 +1,10 @@
 #pragma once
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
