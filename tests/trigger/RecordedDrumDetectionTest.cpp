@@ -69,15 +69,15 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.70, 0.75 },
-    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.92, 0.92 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.73, 0.78 },
+    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.94, 0.94 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.82, 0.84 },
-    ScoreCase { "ForzeeStereo", Drum::snare, 0.87, 0.86 },
-    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.92, 0.93 },
+    ScoreCase { "ForzeeStereo", Drum::snare, 0.89, 0.88 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.95, 0.95 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.95, 0.95 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.90, 0.91 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "synthetic", Drum::kick, 0.85, 0.83 },
+    ScoreCase { "synthetic", Drum::kick, 0.86, 0.85 },
     ScoreCase { "synthetic", Drum::snare, 0.96, 0.96 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
