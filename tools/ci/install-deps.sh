@@ -11,4 +11,4 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-14-dev \
   xvfb xauth python3-xlib xdotool imagemagick jackd2 fonts-inter lame \
-  dpkg-dev lintian desktop-file-utils lilv-utils lv2-dev sordi >/dev/null
+  dpkg-dev lintian desktop-file-utils lilv-utils lv2-dev sordi hydrogen-drumkits >/dev/null

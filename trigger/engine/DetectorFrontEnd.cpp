@@ -45,6 +45,7 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     numInputs = std::min (2, std::max (1, numInputs));
 
     float x[2] {};
+    float attackPeak = 0.0f;
     out.rawFramePeak = 0.0f;
     out.largestInputSample = 0.0f;
 
@@ -53,6 +54,7 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
         x[c] = finiteOrZero (input[c]);
         const auto magnitude = std::abs (x[c]);
         out.rawFramePeak = std::max (out.rawFramePeak, magnitude);
+        attackPeak = std::max (attackPeak, attackHighPass.process (c, x[c]));
 
         if (magnitude > std::abs (out.largestInputSample))
             out.largestInputSample = x[c];
@@ -96,6 +98,8 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     }
 
     rawInputPeakHistory.at (clock.writePosition) = out.rawInputPeak;
+    attackPeakHistory.at (clock.writePosition) = attackPeak;
+    appliedGainHistory.at (clock.writePosition) = out.appliedGain;
 }
 
 float TransientDetector::updateSidechainKey (DetectorFilterPairs& filters, const float* const* sidechain,

@@ -115,6 +115,7 @@ struct DetectorRates : RateTimeConstants
     int searchSpan = 1;          // win(20 ms)
     int searchExtension = 1;     // win(5 ms)
     int longestFrontTracker = 1; // max(1, min(look-ahead, win(8 ms)))
+    int attackReach = 1;         // win(9 ms): how far an onset may move back to a hidden attack
 };
 
 /** The detector's nine stereo biquad pairs, one filter per channel (a channel

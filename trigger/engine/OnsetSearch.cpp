@@ -2,6 +2,65 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The search's onset can lie on an earlier, quieter front that merged with the hit: bleed from
+// another drum, or a ringing tail. The hit's own attack is where the input first reaches this
+// share of the hit's peak so far; the onset only ever moves later, towards the accepting sample.
+constexpr float ownAttackShareOfPeak = 0.3f;
+
+template <typename InputPeakAt>
+int datedToOwnAttack (int back, InputPeakAt inputPeakAt) noexcept
+{
+    float peak = 0.0f;
+
+    for (int b = back; b >= 1; --b)
+        peak = std::max (peak, inputPeakAt (b));
+
+    const auto level = ownAttackShareOfPeak * peak;
+
+    for (int b = back; b > 1; --b)
+        if (inputPeakAt (b) >= level)
+            return b;
+
+    return back;
+}
+
+// A new attack inside the suppressed tail of a hit reaches the detector input late (at the
+// suppressor's reopen, or at the body after a click). The high-passed input ahead of the
+// suppressor shows it where it began: the onset moves back to the start of the high-passed
+// region it lies in, when that region rises out of a quiet stretch within the reach.
+constexpr float attackShareOfPeak = 0.6f;
+constexpr float hiddenAttackGain = 0.5f;   // the suppressor held the attack at least 6 dB down
+
+template <typename AttackPeakAt>
+int datedToAttackStart (int back, int reach, int quietRun, AttackPeakAt attackPeakAt) noexcept
+{
+    float peak = 0.0f;
+
+    for (int b = back; b >= 1; --b)
+        peak = std::max (peak, attackPeakAt (b));
+
+    const auto level = attackShareOfPeak * peak;
+    int start = back;
+
+    for (int b = back, below = 0; b <= reach; ++b)
+    {
+        if (attackPeakAt (b) >= level)
+        {
+            start = b;
+            below = 0;
+        }
+        else if (++below >= quietRun)
+        {
+            return start;
+        }
+    }
+
+    return back;   // no quiet stretch: the region runs on into an earlier sound
+}
+} // namespace
+
 // Backward search for the true start of an accepted hit. The front tracker
 // accepts a hit some samples after it began; the novelty, front-score and
 // front-rise histories let the search walk back to where the energy rose.
@@ -185,15 +244,25 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
         }
     }
 
-    // 11. Result with the level window around it.
+    // 11. Result, dated to the hit's own attack (also one the suppressor held down), with the
+    //     level window around it.
     RefinedOnset result;
     result.found = true;
-    result.back = std::min (v, std::max (1, m));
+    const auto ownAttack = datedToOwnAttack (std::min (v, std::max (1, m)), [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
+    auto reach = std::min (o, ownAttack + rates.attackReach);
+
+    if (boundedByPrevious)
+        reach = std::min (reach, (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing));
+
+    const auto attackStart = reach > ownAttack ? datedToAttackStart (ownAttack, reach, rates.window1Ms,
+                                                                    [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); })
+                                               : ownAttack;
+    result.back = historyAt (History::appliedGain, attackStart, clock) < hiddenAttackGain ? attackStart : ownAttack;
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
     const auto from = std::max (1, result.back - rates.window8Ms);
-    const auto to = std::min (result.back + rates.window1Ms, v);
+    const auto to = std::min (result.back + rates.window1Ms, std::max (v, result.back));
 
     for (int b = from; b <= to; ++b)
     {

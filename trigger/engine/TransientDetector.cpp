@@ -40,7 +40,9 @@ void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexce
     rates.noveltySlowRelease = onePoleCoefficient (tuning.noveltySlowReleaseMs.load(), rate);
     rates.searchSpan = windowSamples (rate, 20.0f);
     rates.searchExtension = windowSamples (rate, 5.0f);
+    rates.attackReach = windowSamples (rate, 9.0f);
     rates.longestFrontTracker = std::max (1, std::min (rates.lookAheadSamples, rates.window8Ms));
+    attackHighPass.setSampleRate (rate);
 }
 
 void TransientDetector::reset() noexcept
@@ -49,6 +51,9 @@ void TransientDetector::reset() noexcept
     timingNoveltyHistory.clear();
     frontScoreHistory.clear();
     frontRiseHistory.clear();
+    attackPeakHistory.clear();
+    appliedGainHistory.clear();
+    attackHighPass.reset();
 
     suppressor.reset();
     sidechainKeyEnv = 0.0f;
@@ -112,6 +117,8 @@ float TransientDetector::historyAt (History which, int back, const DetectorClock
         case History::timingNovelty: return timingNoveltyHistory.back (clock.writePosition, back, length);
         case History::frontScore:    return frontScoreHistory.back (clock.writePosition, back, length);
         case History::frontRise:     return frontRiseHistory.back (clock.writePosition, back, length);
+        case History::attackPeak:    return attackPeakHistory.back (clock.writePosition, back, length);
+        case History::appliedGain:   return appliedGainHistory.back (clock.writePosition, back, length);
     }
 
     return 0.0f;

@@ -1,4 +1,5 @@
 #pragma once
+#include "AttackHighPass.h"
 #include "DetectorState.h"
 #include "OnsetCandidate.h"
 #include "SustainSuppressor.h"
@@ -168,7 +169,7 @@ public:
     float getSidechainKeyEnv() const noexcept { return sidechainKeyEnv; }
 
     /** Look-ahead history of one quantity at a back offset. */
-    enum class History { rawInputPeak, timingNovelty, frontScore, frontRise };
+    enum class History { rawInputPeak, timingNovelty, frontScore, frontRise, attackPeak, appliedGain };
     float historyAt (History which, int back, const DetectorClock& clock) const noexcept;
 
     static constexpr float referenceFloor = 0.0039810717f; // 10^(-48/20)
@@ -231,6 +232,9 @@ private:
     bool firstSamplePending = true;
 
     LookAheadRing rawInputPeakHistory, timingNoveltyHistory, frontScoreHistory, frontRiseHistory;
+    AttackHighPass attackHighPass;
+    LookAheadRing attackPeakHistory;   // the high-passed input before the suppressor
+    LookAheadRing appliedGainHistory;  // the suppressor gain the detector input got
     std::array<float, LookAheadRing::capacity> onsetSearchScratch {};
 
     FrontTracker tracker;

@@ -1,0 +1,110 @@
+#pragma once
+#include "DrumSignal.h"
+#include "RecordedDrumKit.h"
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// A close-mic drum track built from recordings, as a drum trigger meets it on
+// a real session: the drum played at strengths from about -10 dB to full with
+// gaps of 70 to 600 ms, and the other drum and the hi-hats leaking in 20 dB
+// down on patterns of their own. The true attack of each placed recording is
+// where it first reaches 10 % of its peak. A fixed seed gives the same track
+// on every run.
+namespace closemic
+{
+enum class Drum { kick, snare };
+
+struct TrackSettings
+{
+    uint32_t seed = 2812;
+    int hits = 120;
+    float fullPeak = 0.89f;         // peak of a hit at full strength (-1 dBFS)
+    float minStrength = 0.3f;
+    float minGapMs = 70.0f, maxGapMs = 600.0f;
+    float bleedDb = -20.0f;
+    float hatMinGapMs = 110.0f, hatMaxGapMs = 260.0f;
+};
+
+struct Track
+{
+    std::vector<float> audio;
+    std::vector<int64_t> attacks;   // true attacks of the close-mic drum, in samples
+    double sampleRate = 48000.0;
+};
+
+/** Uniform numbers from a fixed seed, the same on every platform. */
+class Dice
+{
+public:
+    explicit Dice (uint32_t seed) : noise (seed) {}
+    float between (float low, float high) { return low + (high - low) * 0.5f * (noise.next() + 1.0f); }
+
+private:
+    drumsignal::Noise noise;
+};
+
+inline int firstReaching (const std::vector<float>& audio, float level)
+{
+    for (size_t i = 0; i < audio.size(); ++i)
+        if (std::abs (audio[i]) >= level)
+            return (int) i;
+    return 0;
+}
+
+/** Plays instrument on its own pattern into track; returns each placed recording's attack. */
+inline std::vector<int64_t> playPattern (std::vector<float>& track, const recordedkit::Instrument& instrument, double rate,
+                                         Dice& dice, int hits, float peakAtFull, float minStrength, float minGapMs,
+                                         float maxGapMs, int firstSample)
+{
+    std::vector<int64_t> attacks;
+    auto position = (double) firstSample;
+
+    for (int i = 0; i < hits; ++i)
+    {
+        const auto strength = dice.between (minStrength, 1.0f);
+        const auto& layer = instrument.layerFor (strength);
+        const auto gain = strength * peakAtFull / layer.peak;
+        const auto start = (int64_t) std::llround (position);
+
+        for (size_t s = 0; s < layer.audio.size() && start + (int64_t) s < (int64_t) track.size(); ++s)
+            track[(size_t) start + s] += gain * layer.audio[s];
+
+        attacks.push_back (start + firstReaching (layer.audio, 0.1f * layer.peak));
+        position += rate * 0.001 * dice.between (minGapMs, maxGapMs);
+    }
+
+    return attacks;
+}
+
+inline Track buildTrack (const recordedkit::Kit& kit, Drum drum, const TrackSettings& settings = {})
+{
+    Track track;
+    track.sampleRate = kit.sampleRate;
+    const auto rate = kit.sampleRate;
+    const auto length = (size_t) (rate * (0.3 + settings.hits * settings.maxGapMs * 0.001 * 0.6 + 2.0));
+    track.audio.assign (length, 0.0f);
+
+    const auto& close = drum == Drum::kick ? kit.kick : kit.snare;
+    const auto& other = drum == Drum::kick ? kit.snare : kit.kick;
+    const auto bleed = std::pow (10.0f, settings.bleedDb / 20.0f) * settings.fullPeak;
+    Dice dice (settings.seed + (drum == Drum::kick ? 0u : 1u));
+
+    track.attacks = playPattern (track.audio, close, rate, dice, settings.hits, settings.fullPeak, settings.minStrength,
+                                 settings.minGapMs, settings.maxGapMs, (int) (rate * 0.3));
+    const auto end = track.attacks.back();
+
+    // The bleed runs through the same stretch of time on patterns of its own.
+    Dice bleedDice (settings.seed * 7u + 3u);
+    const auto averageGap = 0.5f * (settings.minGapMs + settings.maxGapMs);
+    const auto otherHits = (int) ((double) end / (rate * 0.001 * averageGap));
+    playPattern (track.audio, other, rate, bleedDice, otherHits, bleed, settings.minStrength, settings.minGapMs,
+                 settings.maxGapMs, (int) (rate * 0.45));
+
+    const auto hatGap = 0.5f * (settings.hatMinGapMs + settings.hatMaxGapMs);
+    const auto hatHits = (int) ((double) end / (rate * 0.001 * hatGap));
+    playPattern (track.audio, kit.hat, rate, bleedDice, hatHits, bleed, settings.minStrength, settings.hatMinGapMs,
+                 settings.hatMaxGapMs, (int) (rate * 0.2));
+    return track;
+}
+} // namespace closemic

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include "OnsetScore.h"
+#include "SyntheticDrumKit.h"
+#include <cctype>
+#include <map>
+
+// The detector at default settings on close-mic kick and snare tracks built
+// from recorded kits (Debian's hydrogen-drumkits) with the other drum and the
+// hi-hats bleeding in 20 dB down: every hit's onset at the drum's own attack,
+// soft hits after loud ones found, the bleed left alone.
+namespace
+{
+using closemic::Drum;
+
+const recordedkit::Kit& kitNamed (const std::string& name)
+{
+    static std::map<std::string, recordedkit::Kit> kits;
+    auto found = kits.find (name);
+
+    if (found == kits.end())
+        found = kits.emplace (name, name == "synthetic" ? synthetickit::makeKit()
+                                                        : recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (name)))
+                    .first;
+
+    return found->second;
+}
+
+struct ScoreCase
+{
+    const char* kit;
+    Drum drum;
+    double minF1;
+    double minVoicesWithin2Ms;
+};
+
+std::string nameOf (const ScoreCase& c)
+{
+    auto name = std::string (c.kit) + (c.drum == Drum::kick ? "_kick" : "_snare");
+    for (auto& ch : name)
+        if (! std::isalnum ((unsigned char) ch))
+            ch = '_';
+    return name;
+}
+
+class RecordedDrums : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
+{
+    const auto& c = GetParam();
+    const auto& kit = kitNamed (c.kit);
+    ASSERT_TRUE (kit.isComplete()) << c.kit << ": kit not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                   << " (Debian package hydrogen-drumkits)";
+
+    const closemic::TrackSettings settings;
+    const auto track = closemic::buildTrack (kit, c.drum, settings);
+    ASSERT_EQ (track.attacks.size(), (size_t) settings.hits);
+
+    detectortest::Harness h (track.sampleRate);
+    h.run (track.audio, 512);
+    const auto score = onsetscore::scoreOnsets (h.acceptedOnsets(), track.attacks, track.sampleRate);
+    std::printf ("[ score    ] %s: %s\n", nameOf (c).c_str(), score.describe().c_str());
+
+    EXPECT_GE (score.f1, c.minF1);
+    EXPECT_GE (score.voicesWithinTolerance, c.minVoicesWithin2Ms);
+}
+
+// Each kit's figures as the detector reaches them today, a little below, so that a change that
+// places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
+INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.73, 0.78 },
+    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.82, 0.84 },
+    ScoreCase { "ForzeeStereo", Drum::snare, 0.89, 0.88 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.95, 0.95 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.95, 0.95 },
+    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.90, 0.91 },
+    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "synthetic", Drum::kick, 0.86, 0.85 },
+    ScoreCase { "synthetic", Drum::snare, 0.96, 0.96 }),
+    [] (const auto& testInfo) { return nameOf (testInfo.param); });
+
+// The same real track gives the same onsets, levels and evidence whatever the block size.
+TEST (RecordedDrumsBlockSize, SameOnsetsForBlocksOf64And512And4096)
+{
+    const auto& kit = kitNamed ("The Black Pearl 1.0");
+    ASSERT_TRUE (kit.isComplete());
+    const auto track = closemic::buildTrack (kit, Drum::kick);
+
+    std::vector<std::vector<AcceptedOnset>> results;
+
+    for (const auto blockSize : { 64, 512, 4096 })
+    {
+        detectortest::Harness h (track.sampleRate);
+        h.run (track.audio, blockSize);
+        results.push_back (h.accepted);
+    }
+
+    ASSERT_GT (results[0].size(), 100u);
+
+    for (size_t run = 1; run < results.size(); ++run)
+    {
+        ASSERT_EQ (results[run].size(), results[0].size());
+
+        for (size_t i = 0; i < results[0].size(); ++i)
+        {
+            EXPECT_EQ (results[run][i].onsetSample, results[0][i].onsetSample) << i;
+            EXPECT_EQ (results[run][i].level, results[0][i].level) << i;
+            EXPECT_EQ (results[run][i].evidence, results[0][i].evidence) << i;
+        }
+    }
+}
+} // namespace
