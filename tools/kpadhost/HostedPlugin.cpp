@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "PluginBundlePath.h"
 #include "PluginLatency.h"
 
 namespace kpadhost
@@ -14,7 +15,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> classes;
-    format.findAllTypesForFile (classes, bundle.getFullPathName());
+    format.findAllTypesForFile (classes, pluginLoadPath (bundle));
 
     if (classes.isEmpty())
     {

@@ -1,5 +1,6 @@
 #include "BrowserFolderListing.h"
 #include "BrowserFileTests.h"
+#include "BrowserFolderChildren.h"
 #include "BrowserMenus.h"
 #include "PathRepeatFilter.h"
 #include "RegularFile.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace kestorpad
 {
@@ -45,34 +44,7 @@ void sortByPathIgnoringCase (Items& items, PathOf pathOf, const juce::File& fold
 const juce::String& pathOfEntry (const BrowserEntry& entry) { return entry.file.getFullPathName(); }
 const juce::String& pathOfText (const juce::String& path) { return path; }
 
-enum class ChildKind { folder, regularFile, other };
-
-/** A folder in the sense of the framework's File::isDirectory, which tests the folder bit of the
-    mode (block devices and sockets carry it too), so the columns list what they always did. */
-bool hasFolderBit (mode_t mode) noexcept
-{
-    return (mode & S_IFDIR) != 0;
-}
-
-/** The kind of a child, from the folder's own listing where that tells it; a symbolic link (or a
-    file system that does not say) is followed with one stat. */
-ChildKind kindOf (unsigned char type, const juce::String& path)
-{
-    switch (type)
-    {
-        case DT_DIR: case DT_BLK: case DT_SOCK: return ChildKind::folder;
-        case DT_REG:                            return ChildKind::regularFile;
-        case DT_LNK: case DT_UNKNOWN:           break;
-        default:                                return ChildKind::other;
-    }
-
-    struct stat info {};
-
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return ChildKind::other;
-
-    return hasFolderBit (info.st_mode) ? ChildKind::folder : S_ISREG (info.st_mode) ? ChildKind::regularFile : ChildKind::other;
-}
+using ChildKind = FolderChildKind;
 
 /** isSupportedSampleFile for a child whose kind the listing already knows. */
 bool isSampleFileChild (const juce::String& path, ChildKind kind)
@@ -85,30 +57,19 @@ BrowserEntry describe (const juce::File& child, bool isFolder)
     return { child, getFolderMenuText (child.getFullPathName()), isFolder, false };
 }
 
-/** The direct children of a folder, hidden names skipped, with their kinds. One read of the
-    folder gives most kinds, so a folder of tens of thousands of files lists in a fraction of a
-    second; symbolic links are followed only to tell a folder from a file, never into a listing. */
+/** The direct children of a folder, hidden names skipped, with their kinds. Symbolic links are
+    followed only to tell a folder from a file, never into a listing. */
 template <typename Visit>
 void forEachVisibleChild (const juce::File& folder, Visit&& visit)
 {
     if (! folder.isDirectory())
         return;
 
-    const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
-    std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (folder.getFullPathName().toRawUTF8()), &::closedir);
-
-    if (dir == nullptr)
-        return;
-
-    while (const auto* entry = ::readdir (dir.get()))
+    forEachFolderChild (folder, [&visit] (const juce::String& path, FolderChildKind kind)
     {
-        const auto path = parent + juce::String (juce::CharPointer_UTF8 (entry->d_name));
-
-        if (isHiddenFileName (path))
-            continue;
-
-        visit (juce::File::createFileWithoutCheckingPath (path), kindOf (entry->d_type, path));
-    }
+        if (! isHiddenFileName (path))
+            visit (juce::File::createFileWithoutCheckingPath (path), kind);
+    });
 }
 } // namespace
 
