@@ -54,5 +54,5 @@ bash tools/ci/demo.sh > "$build/demo-linux.txt"
 python3 tests/windows/compare_demo_renders.py build/demo "$demo"
 
 # The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes.
-WINEPREFIX="$build/wineprefix" python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
+WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"
