@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Kestorpad for Windows x64 with MinGW-w64 into build-win/: the VST3 bundle, our host
-# (kpadhost.exe), the demo generator (demogen.exe) and the window-free test programs; runs those
-# tests under wine, renders the demo under wine into build-win/demo/, checks it against the Linux
-# render of the same checkout, and opens the editor once under Xvfb.
+# (kpadhost.exe) and the demo generator (demogen.exe); renders the demo under wine into
+# build-win/demo/, checks it against the Linux render of the same checkout, and opens the editor
+# once under wine on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
@@ -51,7 +51,7 @@ echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
 
 # The same commit's Linux render, then the two compared sample by sample.
 bash tools/ci/demo.sh > "$build/demo-linux.txt"
-python3 tests/windows/compare_demo_renders.py build/demo "$demo"
+python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
 
 # The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes.
 WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
