@@ -38,6 +38,7 @@ namespace RealtimeCounters
 {
 void countLocksFromCode (const void* begin, const void* end) noexcept
 {
+    Hooks::watchNewModules();
     codeBegin = reinterpret_cast<uintptr_t> (begin);
     codeEnd = reinterpret_cast<uintptr_t> (end);
 }

@@ -8,4 +8,7 @@ void noteAllocation() noexcept;
 void noteFree() noexcept;
 /** caller: the return address of the lock call, told apart when it lies in the code range. */
 void noteLock (const void* caller) noexcept;
+
+/** Lets the platform catch the calls of modules loaded since the last call (a plug-in's). */
+void watchNewModules() noexcept;
 } // namespace RealtimeCounters::Hooks

@@ -16,6 +16,9 @@
 namespace RealtimeCounters
 {
 bool isAvailable() noexcept { return TOVARU_COUNTERS_INTERPOSE != 0; }
+
+// Interposition already covers every module the dynamic linker loads.
+void Hooks::watchNewModules() noexcept {}
 } // namespace RealtimeCounters
 
 #if TOVARU_COUNTERS_INTERPOSE
