@@ -9,8 +9,8 @@ target_compile_definitions(tovaru_juce_settings INTERFACE
   JUCE_USE_MP3AUDIOFORMAT=1
   JUCE_USE_FLAC=1
   JUCE_USE_OGGVORBIS=1
-  JUCE_JACK=1
-  JUCE_ALSA=1
+  $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>
+  $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>
   JUCE_STRICT_REFCOUNTEDPOINTER=1)
 target_link_libraries(tovaru_juce_settings INTERFACE PkgConfig::TOVARU_SYSTEM_CODECS)
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include "browser/BrowserFileTests.h"
 #include "browser/FolderBreadcrumbs.h"
-#include <sys/stat.h>
 #include "../trigger/SampleFileFixtures.h"
 
 using namespace kestorpad;
@@ -42,7 +42,9 @@ TEST_F (BrowserFiles, SupportedSampleFilesAreRegularFilesWithAnAudioExtension)
 
     folder.getChildFile ("folder.wav").createDirectory();
     const auto fifo = folder.getChildFile ("pipe.wav").getFullPathName();
-    ASSERT_EQ (::mkfifo (fifo.toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        GTEST_SKIP() << testplatform::noFifos;
+    ASSERT_TRUE (testplatform::makeFifo (fifo.toStdString()));
 
     for (const auto& path : { folder.getChildFile ("folder.wav").getFullPathName(), fifo,
                               folder.getChildFile ("missing.wav").getFullPathName(),

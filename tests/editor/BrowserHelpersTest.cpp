@@ -1,9 +1,9 @@
 #include "EditorFixture.h"
+#include "TestPlatform.h"
 #include "browser/BrowserFolderListing.h"
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserMenus.h"
 #include "browser/PathRepeatFilter.h"
-#include <sys/stat.h>
 
 // The browser's pieces that need no editor: what a column lists, the folder
 // chain of the path bar, the PLACES items and the overlay's layout.
@@ -43,7 +43,9 @@ TEST (BrowserFolderListing, FoldersThenAudioFilesEachSortedIgnoringCaseWithoutHi
         folder.getChildFile (name).replaceWithText ("x");
     for (const char* name : { "zeta", "Alpha", ".git", "beta.wav" })
         makeFolder (folder, name);
-    ASSERT_EQ (::mkfifo (folder.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        GTEST_SKIP() << testplatform::noFifos;
+    ASSERT_TRUE (testplatform::makeFifo (folder.getChildFile ("pipe.wav").getFullPathName().toStdString()));
 
     EXPECT_EQ (namesOf (listBrowserFolder (folder)),
                juce::StringArray ({ "Alpha", "beta.wav", "zeta", "crash.mp3", "hat.flac", "Kick.wav", "snare.WAV" }));

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cstdlib>
 #include <memory>
@@ -28,7 +29,7 @@ inline juce::File useScratchHome()
     {
         const auto folder = intaketest::scratchRoot().getChildFile ("editor-home");
         folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        testplatform::setUserHome (folder.getFullPathName().toStdString());
         return folder;
     }();
     return home;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cstdlib>
 
@@ -7,12 +8,12 @@ int main (int argc, char** argv)
     // The plug-in reads its per-user settings file at construction: keep it in a scratch home.
     const auto home = juce::File (TEST_SCRATCH_DIR).getChildFile ("home");
     home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    testplatform::setUserHome (home.getFullPathName().toStdString());
 
     // Nothing here opens a window. Without DISPLAY, JUCE connects to :0 by itself and dies with
     // whatever X server comes and goes there; a display that cannot exist keeps these tests, and
     // the kpadhost runs they start, off every X server.
-    setenv ("DISPLAY", ":-1", 1);
+    testplatform::setEnvironmentVariable ("DISPLAY", ":-1");
 
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceRuntime;

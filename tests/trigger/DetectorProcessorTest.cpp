@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include "DetectorHarness.h"
 #include "DrumSignal.h"
 #include "PluginProcessor.h"
@@ -24,7 +25,7 @@ protected:
         folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("detector").getChildFile (info->name());
         folder.deleteRecursively();
         folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        testplatform::setUserHome (folder.getFullPathName().toStdString());
         processor = std::make_unique<NewProjectAudioProcessor>();
         ASSERT_TRUE (processor->debugLog.open (folder.getChildFile ("rows.csv")));
         processor->prepareToPlay (48000.0, 512);

@@ -1,7 +1,7 @@
 #include "PluginStateTestSupport.h"
+#include "TestPlatform.h"
 #include "SampleLibraryTestSupport.h"
 #include "SlotGrids.h"
-#include <sys/stat.h>
 
 // Chunks that anyone could have written into a project file. A refused chunk
 // leaves the previous state exactly as it was; an accepted one with hostile
@@ -256,7 +256,9 @@ TEST_F (HostileChunk, ThousandsOfCellsStatesAndSlotsStayBounded)
 TEST_F (HostileChunk, PathsThatNameNoRegularFileBecomePlaceholders)
 {
     const auto fifo = folder.getChildFile ("fifo.wav");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        GTEST_SKIP() << testplatform::noFifos;
+    ASSERT_TRUE (testplatform::makeFifo (fifo.getFullPathName().toStdString()));
     const auto device = folder.getChildFile ("device.wav");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, true));
 

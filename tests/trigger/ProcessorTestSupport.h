@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cstdlib>
 #include <vector>
@@ -16,7 +17,7 @@ inline void useScratchHome()
     {
         const auto home = intaketest::scratchRoot().getChildFile ("processor-home");
         home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        testplatform::setUserHome (home.getFullPathName().toStdString());
         return true;
     }();
     juce::ignoreUnused (done);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include "SampleFileFixtures.h"
 #include "SampleFileScan.h"
 #include "ProcessorTestSupport.h"
-#include <sys/stat.h>
 
 // The header-only check every sample file passes: counters, limits to the
 // frame and byte, refusal texts and the one summary message per call.
@@ -72,7 +72,9 @@ TEST_F (SampleFileScan, ExtensionsInAnyCaseAndUnreadablePaths)
     const auto aiff = folder.getChildFile ("tom.AIFF");
     ASSERT_TRUE (intaketest::writeAudioFile (aiff, 44100.0, 2, 100, 24));
     const auto fifo = folder.getChildFile ("pipe.wav").getFullPathName();
-    ASSERT_EQ (::mkfifo (fifo.toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        GTEST_SKIP() << testplatform::noFifos;
+    ASSERT_TRUE (testplatform::makeFifo (fifo.toStdString()));
 
     // A FIFO would block the open forever; a folder, relative and Windows text name nothing.
     for (const auto& path : { fifo, folder.getFullPathName(), juce::String ("kick.wav"), juce::String ("C:\\Kits\\snare.wav"),

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include "UiSettings.h"
 #include "PluginProcessor.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace
 {
@@ -14,22 +14,22 @@ struct UiSettingsFixture : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File home;
-    juce::String previousHome;
+    std::string previousHome;
 
     void SetUp() override
     {
-        previousHome = juce::String (std::getenv ("HOME"));
+        previousHome = testplatform::userHome();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         home = juce::File (TEST_SCRATCH_DIR).getChildFile ("uisettings").getChildFile (info->name());
         home.deleteRecursively();
         ASSERT_TRUE (home.createDirectory());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        testplatform::setUserHome (home.getFullPathName().toStdString());
         UiSettings::resetProcessStateForTesting();
     }
 
     void TearDown() override
     {
-        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        testplatform::setUserHome (previousHome);
         UiSettings::resetProcessStateForTesting();
     }
 
@@ -240,7 +240,9 @@ TEST_F (UiSettingsFixture, DamagedOrHostileFilesReadAsEmptyAndAreReplacedOnSave)
 
     // A FIFO in place of the file would block any read: it counts as missing.
     settingsFile().deleteFile();
-    ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        GTEST_SKIP() << testplatform::noFifos;
+    ASSERT_TRUE (testplatform::makeFifo (settingsFile().getFullPathName().toStdString()));
     UiSettings::resetProcessStateForTesting();
     EXPECT_EQ (UiSettings::loadForNewInstance(), 0);
 }

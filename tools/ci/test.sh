@@ -53,3 +53,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
 run_tests build-tsan -R 'Tsan'
+
+# Windows x64: Kestorpad cross-built with MinGW-w64, its tests, the demo and one editor check
+# run under wine (tools/ci/windows.sh; build tree build-win/).
+bash tools/ci/windows.sh

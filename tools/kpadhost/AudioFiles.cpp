@@ -1,5 +1,5 @@
 #include "AudioFiles.h"
-#include <sys/stat.h>
+#include "RegularFileCheck.h"
 
 namespace kpadhost
 {
@@ -7,13 +7,6 @@ namespace
 {
 constexpr int maxChannels = 8;                          // the readers misbehave on absurd counts
 constexpr juce::int64 maxFrames = (juce::int64) 1 << 28;
-
-bool isRegularFile (const juce::File& file)
-{
-    // A FIFO or device "exists as a file" too, and reading one would block.
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
 } // namespace
 
 bool readAudioFile (const juce::File& file, AudioFileData& result, juce::String& error)

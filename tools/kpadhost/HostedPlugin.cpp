@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "Lv2Bundle.h"
+#include "PluginBundlePath.h"
 #include "PluginLatency.h"
 
 namespace kpadhost
@@ -10,7 +11,7 @@ namespace
 juce::String findVst3Classes (juce::VST3PluginFormat& format, const juce::File& bundle,
                               juce::OwnedArray<juce::PluginDescription>& classes)
 {
-    format.findAllTypesForFile (classes, bundle.getFullPathName());
+    format.findAllTypesForFile (classes, pluginLoadPath (bundle));
     return classes.isEmpty() ? "no VST3 plug-in class found in " + bundle.getFullPathName() : juce::String();
 }
 

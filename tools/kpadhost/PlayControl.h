@@ -3,9 +3,10 @@
 
 namespace kpadhost
 {
-/** What a test asks of a running playback from outside: SIGTERM and SIGINT ask for an orderly
-    stop, and a control file, written whole (for example under another name, then renamed),
-    holds one request a line. The host deletes the file once it has read it. */
+/** What a test asks of a running playback from outside: SIGTERM and SIGINT (on Windows also
+    Ctrl+C, Ctrl+Break and closing the console) ask for an orderly stop, and a control file,
+    written whole (for example under another name, then renamed), holds one request a line. The
+    host deletes the file once it has read it. */
 class PlayControl
 {
 public:

@@ -1,14 +1,9 @@
 #include "DetectionDebugLog.h"
+#include "DebugLogFileLock.h"
 #include <charconv>
 #include <new>
 #include <set>
 #include <string>
-
-#if JUCE_LINUX || JUCE_MAC
- #include <fcntl.h>
- #include <sys/file.h>
- #include <unistd.h>
-#endif
 
 #ifndef KESTORPAD_DEBUG_LOG_PATH
  #define KESTORPAD_DEBUG_LOG_PATH ""
@@ -50,40 +45,21 @@ public:
         }
 
         std::unique_ptr<FileClaim> claim (new FileClaim (std::move (path)));
-        return claim->lockFile() ? std::move (claim) : nullptr;
+        return claim->fileLock->tryLock (file) ? std::move (claim) : nullptr;
     }
 
     ~FileClaim()
     {
-       #if JUCE_LINUX || JUCE_MAC
-        if (fd >= 0)
-            ::close (fd);  // also releases the file lock
-       #endif
+        fileLock.reset();   // the lock goes before another owner may claim the path
         const std::lock_guard<std::mutex> lock (registryMutex());
         claimedPaths().erase (path);
     }
 
     /** Empties the claimed file: this owner's previous content goes. */
-    void truncate()
-    {
-       #if JUCE_LINUX || JUCE_MAC
-        if (fd >= 0)
-            juce::ignoreUnused (::ftruncate (fd, 0));
-       #endif
-    }
+    void truncate() { fileLock->truncate(); }
 
 private:
     explicit FileClaim (std::string p) : path (std::move (p)) {}
-
-    bool lockFile()
-    {
-       #if JUCE_LINUX || JUCE_MAC
-        fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        return fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0;
-       #else
-        return true;
-       #endif
-    }
 
     static std::mutex& registryMutex()
     {
@@ -98,7 +74,7 @@ private:
     }
 
     std::string path;
-    int fd = -1;
+    std::unique_ptr<DebugLogFileLock> fileLock = std::make_unique<DebugLogFileLock>();
 };
 
 //==============================================================================

@@ -3,16 +3,17 @@
 
 namespace kestorpad
 {
-/** File-system questions about stored path text. Only absolute POSIX paths are
-    ever turned into juce::File objects: a relative or Windows path from an old
-    project would make JUCE assert and resolve it against the working folder,
-    so such text simply names nothing here. */
+/** File-system questions about stored path text. Only absolute paths of this
+    platform are ever turned into juce::File objects: a relative path, or one of
+    the other platform's from an old project, would make JUCE assert and resolve
+    it against the working folder, so such text simply names nothing here. */
 namespace RegularFile
 {
-/** Starts with '/' and holds no '\': the only text that may name a file here. */
+/** The only text that may name a file here. Linux: starts with '/' and holds no
+    '\'. Windows: a drive path ("C:\..." or "C:/...") or a network path ("\\server\..."). */
 bool isUsablePath (const juce::String& path) noexcept;
 
-/** A regular file (stat + S_ISREG). A FIFO or device named "x.wav" is not one:
+/** A regular file (on Linux stat + S_ISREG). A FIFO or device named "x.wav" is not one:
     opening it could block the host forever. */
 bool isRegularFile (const juce::String& path);
 

@@ -1,5 +1,6 @@
 #include "BrowserFolderListing.h"
 #include "BrowserFileTests.h"
+#include "BrowserFolderChildren.h"
 #include "BrowserMenus.h"
 #include "PathRepeatFilter.h"
 #include "RegularFile.h"
@@ -7,10 +8,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace kestorpad
 {
@@ -47,28 +44,7 @@ void sortByPathIgnoringCase (Items& items, PathOf pathOf, const juce::File& fold
 const juce::String& pathOfEntry (const BrowserEntry& entry) { return entry.file.getFullPathName(); }
 const juce::String& pathOfText (const juce::String& path) { return path; }
 
-enum class ChildKind { folder, regularFile, other };
-
-/** The kind of a child, from the folder's own listing where that tells it; a symbolic link (or a
-    file system that does not say) is followed with one stat. Block devices and sockets are
-    neither: they do not open as folders. */
-ChildKind kindOf (unsigned char type, const juce::String& path)
-{
-    switch (type)
-    {
-        case DT_DIR:                  return ChildKind::folder;
-        case DT_REG:                  return ChildKind::regularFile;
-        case DT_LNK: case DT_UNKNOWN: break;
-        default:                      return ChildKind::other;
-    }
-
-    struct stat info {};
-
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return ChildKind::other;
-
-    return S_ISDIR (info.st_mode) ? ChildKind::folder : S_ISREG (info.st_mode) ? ChildKind::regularFile : ChildKind::other;
-}
+using ChildKind = FolderChildKind;
 
 /** isSupportedSampleFile for a child whose kind the listing already knows. */
 bool isSampleFileChild (const juce::String& path, ChildKind kind)
@@ -88,45 +64,17 @@ BrowserEntry describe (const juce::File& child, bool isFolder)
 template <typename Visit>
 void forEachVisibleChild (const juce::File& folder, Visit&& visit, BrowserFolderOutcome* outcome = nullptr)
 {
-    const auto fail = [outcome] (int error)
+    const auto result = forEachFolderChild (folder, [&visit] (const juce::String& path, FolderChildKind kind)
     {
-        if (outcome != nullptr)
-            outcome->error = juce::String (std::strerror (error));
-    };
+        if (! isHiddenFileName (path))
+            visit (juce::File::createFileWithoutCheckingPath (path), kind);
+    });
 
-    const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
-    std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (folder.getFullPathName().toRawUTF8()), &::closedir);
-
-    if (dir == nullptr)
+    if (outcome != nullptr)
     {
-        fail (errno);
-        return;
+        outcome->error = result.error;
+        outcome->skippedNames += result.skippedNames;
     }
-
-    errno = 0;
-
-    while (const auto* entry = ::readdir (dir.get()))
-    {
-        const auto length = std::strlen (entry->d_name);
-
-        if (! juce::CharPointer_UTF8::isValidString (entry->d_name, (int) length))
-        {
-            if (outcome != nullptr && entry->d_name[0] != '.')
-                ++outcome->skippedNames;
-            continue;
-        }
-
-        const auto path = parent + juce::String (juce::CharPointer_UTF8 (entry->d_name));
-
-        if (isHiddenFileName (path))
-            continue;
-
-        visit (juce::File::createFileWithoutCheckingPath (path), kindOf (entry->d_type, path));
-        errno = 0;
-    }
-
-    if (errno != 0)
-        fail (errno);
 }
 } // namespace
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Cross-builds Kestorpad for Windows x64 with MinGW-w64 into build-win/: the VST3 bundle, our host
+# (kpadhost.exe) and the demo generator (demogen.exe); renders the demo under wine into
+# build-win/demo/, checks it against the Linux render of the same checkout, and opens the editor
+# once under wine on Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root="$PWD"
+build="${KESTORPAD_WINDOWS_BUILD_DIR:-build-win}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
+
+bash tools/ci/install-deps.sh
+bash tools/windows/install-deps.sh
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export DISPLAY=:65123
+toolchain="$root/cmake/MingwW64Toolchain.cmake"
+codecs="$build/codecs/prefix"
+bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
+
+export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
+export PKG_CONFIG_PATH=
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVARU_CODEC_PREFIX="$codecs" \
+  -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
+  -DTOVARU_BUILD_BENCHMARKS=OFF \
+  -DKESTORPAD_DEBUG_LOG_PATH="$build/debuglog/detection_debug.csv" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen
+
+# Wine runs in a prefix of the build tree, never in ~/.wine.
+wine_run () { bash "$root/tools/windows/wine-run.sh" "$@"; }
+export TOVARU_WINE_BUILD_DIR="$build"
+windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
+
+bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
+library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
+bash tools/windows/check-bundle.sh "$bundle"
+
+# The demo, rendered as tools/ci/demo.sh renders it on Linux.
+demo="$build/demo"
+rm -rf "$demo" && mkdir -p "$demo"
+wine_run "$build/tools/demogen/demogen.exe" --out "$(windows_path "$demo/demo-loop.wav")" --bars 4 \
+  --tempo 120 --rate 48000 --kit "$(windows_path "$demo/kit")" --kit-state "$(windows_path "$demo/demo-kit.state")"
+wine_run "$build/tools/kpadhost/kpadhost.exe" render "$(windows_path "$bundle")" \
+  --in "$(windows_path "$demo/demo-loop.wav")" --out "$(windows_path "$demo/demo-kestorpad.wav")" --format float \
+  --block 512 --rate 48000 --play-from 0 --tempo 120 \
+  --state-in "$(windows_path "$demo/demo-kit.state")" --state-out "$(windows_path "$demo/demo-kestorpad.state")" \
+  > "$demo/render.json"
+echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
+
+# The same commit's Linux render, then the two compared sample by sample.
+bash tools/ci/demo.sh > "$build/demo-linux.txt"
+python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
+
+# The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes.
+WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
+  "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"

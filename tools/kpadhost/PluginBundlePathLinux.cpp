@@ -1,0 +1,9 @@
+#include "PluginBundlePath.h"
+
+namespace kpadhost
+{
+juce::String pluginLoadPath (const juce::File& bundle)
+{
+    return bundle.getFullPathName();
+}
+} // namespace kpadhost
