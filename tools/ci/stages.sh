@@ -48,7 +48,11 @@ wait_for_stage () {
   local id="$1" pid_var="stage_pid_$1" status=0
   wait "${!pid_var}" || status=$?
   cat "$stage_times_dir/log.$id"
-  stages_in_background=("${stages_in_background[@]/#$id}")
+  local others=() other
+  for other in "${stages_in_background[@]}"; do
+    [ "$other" = "$id" ] || others+=("$other")
+  done
+  stages_in_background=("${others[@]}")
   return "$status"
 }
 
@@ -69,6 +73,7 @@ run_while () {
     sleep 2
   done
   if kill -0 "$low_pid" 2>/dev/null; then
+    echo "(the process it ran beside is over: stopping it, to go on at normal priority)"
     kill -TERM -- "-$low_pid" 2>/dev/null || true
   fi
   wait "$low_pid" || true
@@ -80,7 +85,7 @@ run_while () {
 print_stage_times () {
   local status=$? id
   for id in "${stages_in_background[@]}"; do
-    [ -n "$id" ] && { wait_for_stage "$id" || true; }
+    wait_for_stage "$id" || true
   done
   echo
   printf '%-40s %8s %8s %s\n' "Stage" "wall s" "CPU s" ""

@@ -130,13 +130,12 @@ juce::Image loadEmbeddedImage (std::initializer_list<const char*> names)
 
 juce::File sourceTreeBackgroundFile()
 {
-    // This file lives in <project>/Source/editor/: the project folder is three
-    // levels up from the file itself.
-    const juce::String thisFile (__FILE__);
-    if (! juce::File::isAbsolutePath (thisFile))
+    // The build names the project folder: __FILE__ is relative when ccache
+    // rewrites the source path to share objects between checkouts.
+    const juce::String projectFolder (ZOLVADECK_PROJECT_DIR);
+    if (! juce::File::isAbsolutePath (projectFolder))
         return {};
-    return juce::File (thisFile).getParentDirectory().getParentDirectory().getParentDirectory()
-        .getChildFile ("Resources/FigmaExport/bg-new-3d-display.png");
+    return juce::File (projectFolder).getChildFile ("Resources/FigmaExport/bg-new-3d-display.png");
 }
 
 juce::Image loadBackgroundFromSourceTree()
