@@ -43,10 +43,15 @@ stage_in_background () {
   stages_in_background+=("$id")
 }
 
-# wait_for_stage <id>: waits for a background stage, prints its output and fails when it failed.
+# wait_for_stage <id>: waits for a background stage, prints its output and fails when it failed
+# (again on every later call for the same stage).
 wait_for_stage () {
-  local id="$1" pid_var="stage_pid_$1" status=0
+  local id="$1" pid_var="stage_pid_$1" status_var="stage_status_$1" status=0
+  if [ -n "${!status_var:-}" ]; then
+    return "${!status_var}"
+  fi
   wait "${!pid_var}" || status=$?
+  printf -v "$status_var" '%s' "$status"
   cat "$stage_times_dir/log.$id"
   local others=() other
   for other in "${stages_in_background[@]}"; do
@@ -56,6 +61,15 @@ wait_for_stage () {
   return "$status"
 }
 
+# stage_beside_next <id> <name> <command...>: a stage the next stages may run beside (see
+# stage_in_background); with TOVARU_CI_SERIAL=1 in the environment it runs before them instead.
+stage_beside_next () {
+  stage_in_background "$@"
+  if [ "${TOVARU_CI_SERIAL:-0}" = 1 ]; then
+    wait_for_stage "$1"
+  fi
+}
+
 # run_while <pid> <command...>: runs the command in the idle scheduling class (nice 19 where that
 # class is missing) while process <pid> lives, then stops it and runs it again at normal priority.
 # Meant for a build beside timing-sensitive tests: the build takes only the CPU the tests leave
@@ -63,6 +77,10 @@ wait_for_stage () {
 # other work cannot starve it (the second run picks up where the first stopped).
 run_while () {
   local pid="$1"; shift
+  if ! kill -0 "$pid" 2>/dev/null; then
+    "$@"
+    return
+  fi
   local low_priority=(nice -n 19)
   if chrt --idle 0 true 2>/dev/null; then
     low_priority=(chrt --idle 0 nice -n 19)

@@ -5,7 +5,8 @@
 # stress tests (named Tsan*).
 # Each step is a stage; at the end (also when a stage fails) a table gives every stage's wall and
 # CPU seconds, so a change to the command can say what it costs. A new step is one more `stage`
-# line (see tools/ci/stages.sh).
+# line (see tools/ci/stages.sh). TOVARU_CI_SERIAL=1 runs the stages one after another, without
+# building a tree while GUI tests run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/ci/stages.sh
@@ -61,7 +62,7 @@ stage "release: tests" run_tests build
 
 # AddressSanitizer + UndefinedBehaviorSanitizer. The tree is built while the Release GUI tests
 # run, in the CPU time they leave idle (see run_while in stages.sh).
-stage_in_background release_gui "release: GUI tests" run_gui_tests build
+stage_beside_next release_gui "release: GUI tests" run_gui_tests build
 stage "asan: configure" configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -71,7 +72,7 @@ stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 
 # ThreadSanitizer: only the test executables that hold the stress tests, built in the CPU time
 # the AddressSanitizer GUI tests leave idle.
-stage_in_background asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
 stage "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
