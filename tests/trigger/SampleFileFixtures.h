@@ -35,7 +35,13 @@ inline juce::File scratchFolder (const juce::String& name)
 /** A committed fixture file (tests/trigger/fixtures). */
 inline juce::File fixture (const juce::String& name)
 {
+#ifdef TEST_FIXTURES_DIR
+    // Named by the build: ccache may compile a test source by a relative path, so that __FILE__
+    // does not lead to the folder.
+    return juce::File (TEST_FIXTURES_DIR).getChildFile (name);
+#else
     return juce::File (__FILE__).getParentDirectory().getChildFile ("fixtures").getChildFile (name);
+#endif
 }
 
 using Generator = std::function<float (int channel, int frame)>;
