@@ -2,6 +2,7 @@
 #include "components/AnimatedKnobSlider.h"
 #include "components/KnobStyle.h"
 #include "lookandfeel/KnobLookAndFeel.h"
+#include "TestPalette.h"
 
 using namespace kestorpad;
 using EditorTest::over;
@@ -9,8 +10,8 @@ using EditorTest::pixelIs;
 
 namespace
 {
-const juce::Colour black = juce::Colours::black;
-const juce::Colour gold (0xffd5bf7a);
+using EditorTest::palette::black;
+using EditorTest::palette::gold;
 
 /** A 73-unit knob at a UI scale, from 0 to 1, drawn with the knob look. */
 struct KnobFixture : EditorTest::GuiFixture

@@ -1,6 +1,7 @@
 #include "MatrixFixture.h"
 #include "view/MatrixCellLook.h"
 #include "view/ValueMappings.h"
+#include "TestPalette.h"
 
 // What the matrix shows, painted by the editor at x2 over slots loaded from
 // real files: each probe sits 3 px inside a cell's left edge, clear of its
@@ -11,7 +12,7 @@ using namespace EditorTest;
 namespace
 {
 const juce::Colour cellBackground { 0xff06080c };
-const juce::Colour gold { 0xffd5bf7a };
+using EditorTest::palette::gold;
 const juce::Colour darkRed { 0xff8f2f2f };
 const juce::Colour missingRed { 0xffe05b45 };
 

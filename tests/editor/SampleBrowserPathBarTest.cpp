@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "components/SampleBrowserPathBar.h"
+#include "TestPalette.h"
 
 using namespace kestorpad;
 using EditorTest::over;
@@ -7,7 +8,7 @@ using EditorTest::pixelIs;
 
 namespace
 {
-const juce::Colour black = juce::Colours::black;
+using EditorTest::palette::black;
 
 struct PathBar : EditorTest::GuiFixture
 {

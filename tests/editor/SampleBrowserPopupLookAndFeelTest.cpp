@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "lookandfeel/SampleBrowserPopupLookAndFeel.h"
+#include "TestPalette.h"
 #include <cmath>
 
 using namespace kestorpad;
@@ -9,7 +10,7 @@ using EditorTest::pixelIs;
 namespace
 {
 const juce::Colour panel (0xff171612);
-const juce::Colour black = juce::Colours::black;
+using EditorTest::palette::black;
 
 struct PopupLook : EditorTest::GuiFixture
 {

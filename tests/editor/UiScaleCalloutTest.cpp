@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "components/UiScaleCalloutContent.h"
 #include "lookandfeel/UiScaleCalloutLookAndFeel.h"
+#include "TestPalette.h"
 #include <vector>
 
 using namespace kestorpad;
@@ -9,8 +10,8 @@ using EditorTest::pixelIs;
 
 namespace
 {
-const juce::Colour black = juce::Colours::black;
-const juce::Colour gold (0xffd5bf7a);
+using EditorTest::palette::black;
+using EditorTest::palette::gold;
 
 struct Callout : EditorTest::GuiFixture
 {

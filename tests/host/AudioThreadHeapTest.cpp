@@ -13,7 +13,7 @@ using namespace hosttest;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double heapRate = 48000.0;
 constexpr int renderSeconds = 30;
 constexpr int hitSpacing = 1200;   // 25 ms
 
@@ -22,11 +22,11 @@ constexpr int hitSpacing = 1200;   // 25 ms
 juce::File writeDenseKitState (const juce::File& folder)
 {
     const auto kitFolder = folder.getChildFile ("kit");
-    const auto kit = demogen::demoKickKit (rate, 12, 5);
+    const auto kit = demogen::demoKickKit (heapRate, 12, 5);
     juce::String error;
-    EXPECT_TRUE (demogen::writeKitFiles (kitFolder, kit, rate, error)) << error;
+    EXPECT_TRUE (demogen::writeKitFiles (kitFolder, kit, heapRate, error)) << error;
 
-    const auto chunk = demogen::makeKitStateChunk (kit, kitFolder, rate, { { "mix", 1.0f }, { "detail", 1.0f } },
+    const auto chunk = demogen::makeKitStateChunk (kit, kitFolder, heapRate, { { "mix", 1.0f }, { "detail", 1.0f } },
                                                    demogen::KitStateForm::matrix);
     auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     auto* matrix = xml->getChildByName ("matrixState");
@@ -46,27 +46,27 @@ juce::File writeDenseKitState (const juce::File& folder)
 /** Short kicks every 25 ms at levels that sweep the velocity layers, `channels` wide. */
 juce::File writeDenseTrack (const juce::File& file, int channels, int firstOnset)
 {
-    const auto frames = (int) rate * renderSeconds;
+    const auto frames = (int) heapRate * renderSeconds;
     std::vector<demogen::DrumHit> hits;
 
     for (int onset = firstOnset, i = 0; onset < frames; onset += hitSpacing, ++i)
         hits.push_back ({ onset, { 60.0f, 0.9f, 30.0f, 0.25f, 6.0f, false }, 0.15f + 0.85f * (float) (i % 7) / 6.0f });
 
-    const auto mono = demogen::renderHits (hits, frames, rate);
+    const auto mono = demogen::renderHits (hits, frames, heapRate);
     juce::AudioBuffer<float> audio (channels, frames);
 
     for (int ch = 0; ch < channels; ++ch)
         audio.copyFrom (ch, 0, mono.data(), frames);
 
     juce::String error;
-    EXPECT_TRUE (kpadhost::writeWavFile (file, audio, rate, kpadhost::SampleFormat::float32, error)) << error;
+    EXPECT_TRUE (kpadhost::writeWavFile (file, audio, heapRate, kpadhost::SampleFormat::float32, error)) << error;
     return file;
 }
 
 /** Share of the frames after the first hit's look-ahead in which something sounds. */
 float soundingShare (const juce::AudioBuffer<float>& output)
 {
-    const auto start = (int) (rate * 0.1);
+    const auto start = (int) (heapRate * 0.1);
     int sounding = 0;
 
     for (int i = start; i < output.getNumSamples(); ++i)
@@ -124,7 +124,7 @@ TEST_P (AudioThreadHeap, ADenseKitMakesNoHeapCallAfterTheFirstBlock)
     ASSERT_TRUE (kpadhost::readAudioFile (output, rendered, error)) << error;
     EXPECT_GT (soundingShare (rendered.audio), 0.9f);
 
-    EXPECT_EQ ((int) counts["blocks"], (renderSeconds * (int) rate + (int) run.json["latency_samples"] + c.blockSize - 1) / c.blockSize);
+    EXPECT_EQ ((int) counts["blocks"], (renderSeconds * (int) heapRate + (int) run.json["latency_samples"] + c.blockSize - 1) / c.blockSize);
     EXPECT_EQ ((int) counts["after_first_block"]["allocations"], 0) << juce::JSON::toString (counts);
     EXPECT_EQ ((int) counts["after_first_block"]["frees"], 0) << juce::JSON::toString (counts);
     EXPECT_EQ ((int) counts["plugin_locks_per_block"]["min"], 1) << juce::JSON::toString (counts);

@@ -10,7 +10,7 @@ using namespace hosttest;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double kitRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numLayers = 3, numRoundRobins = 2;
 constexpr int sampleLength = 64;
@@ -113,18 +113,18 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     const auto kitFolder = folder.getChildFile ("kit");
     const auto kit = markedKit();
     juce::String error;
-    ASSERT_TRUE (demogen::writeKitFiles (kitFolder, kit, rate, error)) << error;
+    ASSERT_TRUE (demogen::writeKitFiles (kitFolder, kit, kitRate, error)) << error;
 
     const auto stateFile = folder.getChildFile ("kit.state");
-    const auto hostState = demogen::wrapAsHostState (demogen::makeKitStateChunk (kit, kitFolder, rate, stateParameters, param.form));
+    const auto hostState = demogen::wrapAsHostState (demogen::makeKitStateChunk (kit, kitFolder, kitRate, stateParameters, param.form));
     ASSERT_TRUE (stateFile.replaceWithData (hostState.getData(), hostState.getSize()));
 
-    auto plugin = loadKestorpad (rate, blockSize);
+    auto plugin = loadKestorpad (kitRate, blockSize);
     ASSERT_NE (plugin, nullptr);
 
     if (param.restoreWhilePrepared)
     {
-        plugin->prepare (rate, blockSize);
+        plugin->prepare (kitRate, blockSize);
         juce::AudioBuffer<float> silence (2, 4 * blockSize);
         silence.clear();
         renderThrough (*plugin, silence, blockSize, 0);
@@ -137,7 +137,7 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
         EXPECT_NEAR (kpadhost::findParameter (plugin->processor(), id)->getValue(), value, 1.0e-3f) << id;
 
     if (! param.restoreWhilePrepared)
-        plugin->prepare (rate, blockSize);
+        plugin->prepare (kitRate, blockSize);
 
     // Soft, middle and hard hits, each twice, so both round robins of every layer play.
     const std::vector<Hit> hits { { 9600, 0.11f }, { 24000, 0.55f }, { 38400, 1.0f },
@@ -147,14 +147,14 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     for (const auto& hit : hits)
         drumHits.push_back ({ hit.onset, shortKick(), hit.gain });
 
-    const auto mono = demogen::renderHits (drumHits, 96000, rate);
+    const auto mono = demogen::renderHits (drumHits, 96000, kitRate);
     juce::AudioBuffer<float> track (2, (int) mono.size());
 
     for (int ch = 0; ch < 2; ++ch)
         track.copyFrom (ch, 0, mono.data(), (int) mono.size());
 
     const auto latency = plugin->getLatencySamples();
-    ASSERT_EQ (latency, expectedLatency (rate, false, blockSize));
+    ASSERT_EQ (latency, expectedLatency (kitRate, false, blockSize));
     const auto voices = playedVoices (renderThrough (*plugin, track, blockSize, latency));
     ASSERT_EQ (voices.size(), hits.size()) << "the state's samples were not loaded, or hits were missed";
 

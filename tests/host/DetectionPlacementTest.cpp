@@ -13,7 +13,7 @@ using namespace hosttest;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double placementRate = 48000.0;
 constexpr int oneMs = 48;
 
 /** Deterministic 0..1 values, so the track is the same on every run and machine. */
@@ -41,9 +41,9 @@ demogen::DrumVoice closeKick()
 /** Adds one hit (at most a second long) that rises linearly over `attackMs` from its onset frame. */
 void addHitWithAttack (std::vector<float>& track, const demogen::DrumHit& hit, float attackMs, uint32_t seed)
 {
-    std::vector<float> one (std::min (track.size() - (size_t) hit.onsetFrame, (size_t) rate), 0.0f);
-    demogen::addDrumHit (one, rate, { 0, hit.voice, hit.gain }, seed);
-    const auto attackFrames = (float) rate * 0.001f * attackMs;
+    std::vector<float> one (std::min (track.size() - (size_t) hit.onsetFrame, (size_t) placementRate), 0.0f);
+    demogen::addDrumHit (one, placementRate, { 0, hit.voice, hit.gain }, seed);
+    const auto attackFrames = (float) placementRate * 0.001f * attackMs;
 
     for (size_t i = 0; i < one.size(); ++i)
         track[(size_t) hit.onsetFrame + i] += one[i] * std::min (1.0f, (float) i / attackFrames);
@@ -60,18 +60,18 @@ struct KickTrack
 KickTrack denseKickTrack()
 {
     KickTrack track;
-    const auto length = (int) rate * 40;
+    const auto length = (int) placementRate * 40;
     track.audio.assign ((size_t) length, 0.0f);
     Dice dice;
     uint32_t seed = 1;
 
-    for (int onset = 0; onset < length - (int) rate; onset += (int) (rate * 0.001 * (70.0 + 530.0 * dice.next())))
+    for (int onset = 0; onset < length - (int) placementRate; onset += (int) (placementRate * 0.001 * (70.0 + 530.0 * dice.next())))
     {
         addHitWithAttack (track.audio, { onset, closeKick(), 0.7f + 0.3f * dice.next() }, 0.5f, 0x2545F491u * seed++);
         track.kickOnsets.push_back (onset);
     }
 
-    for (auto onset = (int) (rate * 0.35); onset < length - (int) rate; onset += (int) (rate * 0.5))
+    for (auto onset = (int) (placementRate * 0.35); onset < length - (int) placementRate; onset += (int) (placementRate * 0.5))
         addHitWithAttack (track.audio, { onset, demogen::snareVoice(), 0.05f }, 1.0f, 0x2545F491u * seed++);
 
     float peak = 0.0f;
@@ -167,10 +167,10 @@ TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
     const auto kitFolder = folder.getChildFile ("kit");
     const auto kit = markerKit();
     juce::String error;
-    ASSERT_TRUE (demogen::writeKitFiles (kitFolder, kit, rate, error)) << error;
+    ASSERT_TRUE (demogen::writeKitFiles (kitFolder, kit, placementRate, error)) << error;
 
     // Default settings; Mix at 100 % (its default) leaves only the marker voices in the output.
-    const auto state = demogen::wrapAsHostState (demogen::makeKitStateChunk (kit, kitFolder, rate, { { "mix", 1.0f } },
+    const auto state = demogen::wrapAsHostState (demogen::makeKitStateChunk (kit, kitFolder, placementRate, { { "mix", 1.0f } },
                                                                               demogen::KitStateForm::matrix));
     const auto stateFile = folder.getChildFile ("kit.state");
     ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
@@ -181,7 +181,7 @@ TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
         stereo.copyFrom (ch, 0, track.audio.data(), stereo.getNumSamples());
 
     const auto in = folder.getChildFile ("kicks.wav"), out = folder.getChildFile ("markers.wav");
-    ASSERT_TRUE (kpadhost::writeWavFile (in, stereo, rate, kpadhost::SampleFormat::float32, error)) << error;
+    ASSERT_TRUE (kpadhost::writeWavFile (in, stereo, placementRate, kpadhost::SampleFormat::float32, error)) << error;
 
     const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
                                 "--out", out.getFullPathName(), "--block", "512", "--rate", "48000",

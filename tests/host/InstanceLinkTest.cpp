@@ -12,7 +12,7 @@ using namespace hosttest;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double linkRate = 48000.0;
 constexpr int block = 256;
 constexpr int dryDelay = 1114;   // 23.2 ms at 48 kHz
 
@@ -29,13 +29,13 @@ std::vector<juce::AudioBuffer<float>> renderLinked (PluginList& plugins, const s
 
     for (size_t i = 0; i < plugins.size(); ++i)
     {
-        plugins[i]->prepare (rate, block);
+        plugins[i]->prepare (linkRate, block);
         processors.push_back (&plugins[i]->processor());
         request.instanceInputs.push_back (&inputs[i % inputs.size()]);
         request.totalFrames = std::max (request.totalFrames, inputs[i % inputs.size()].getNumSamples() + dryDelay);
     }
 
-    kpadhost::HostPlayHead head (rate, 120.0);
+    kpadhost::HostPlayHead head (linkRate, 120.0);
     head.setPlaying (playing);
     head.setPosition (48000);
     return kpadhost::renderSideBySide (processors, request, &head);
@@ -70,7 +70,7 @@ void addHardLinked (PluginList& plugins, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        plugins.push_back (loadKestorpad (rate, block));
+        plugins.push_back (loadKestorpad (linkRate, block));
         ASSERT_NE (plugins.back(), nullptr) << "instance " << plugins.size();
         linkHard (*plugins.back());
     }
@@ -84,9 +84,9 @@ TEST (InstanceLink, ThreeHardModeInstancesWithOwnInputsEachPassTheirOwnDrySignal
 
     // Kick, snare and tom hit together at 0.2 s, then each alone.
     const std::vector<juce::AudioBuffer<float>> inputs {
-        drumTrack (2, 30000, rate, { 9600, 14000 }),
-        drumTrack (2, 30000, rate, { 9600, 20000 }),
-        drumTrack (2, 26000, rate, { 9600, 24000 }),
+        drumTrack (2, 30000, linkRate, { 9600, 14000 }),
+        drumTrack (2, 30000, linkRate, { 9600, 20000 }),
+        drumTrack (2, 26000, linkRate, { 9600, 24000 }),
     };
     const auto outputs = renderLinked (plugins, inputs);
     ASSERT_EQ (outputs.size(), 3u);
@@ -103,8 +103,8 @@ TEST (InstanceLink, ThirtyThirdInstanceLoadsAndPassesItsDrySignal)
     PluginList plugins;
     ASSERT_NO_FATAL_FAILURE (addHardLinked (plugins, 33));
 
-    const std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 12000, rate, { 2000, 7000 }),
-                                                         drumTrack (2, 12000, rate, { 4000 }) };
+    const std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 12000, linkRate, { 2000, 7000 }),
+                                                         drumTrack (2, 12000, linkRate, { 4000 }) };
     const auto outputs = renderLinked (plugins, inputs);
     ASSERT_EQ (outputs.size(), 33u);
 
@@ -124,11 +124,11 @@ TEST (InstanceLink, ThirtyThirdInstanceLoadsAndPassesItsDrySignal)
 TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
 {
     const auto folder = freshScratchFolder ("cli-link-inputs");
-    const auto kick = drumTrack (2, 24000, rate, { 1000, 12000 });
-    const auto snare = drumTrack (1, 20000, rate, { 6000 });
+    const auto kick = drumTrack (2, 24000, linkRate, { 1000, 12000 });
+    const auto snare = drumTrack (1, 20000, linkRate, { 6000 });
     juce::String error;
-    ASSERT_TRUE (kpadhost::writeWavFile (folder.getChildFile ("kick.wav"), kick, rate, kpadhost::SampleFormat::float32, error)) << error;
-    ASSERT_TRUE (kpadhost::writeWavFile (folder.getChildFile ("snare.wav"), snare, rate, kpadhost::SampleFormat::float32, error)) << error;
+    ASSERT_TRUE (kpadhost::writeWavFile (folder.getChildFile ("kick.wav"), kick, linkRate, kpadhost::SampleFormat::float32, error)) << error;
+    ASSERT_TRUE (kpadhost::writeWavFile (folder.getChildFile ("snare.wav"), snare, linkRate, kpadhost::SampleFormat::float32, error)) << error;
 
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
     const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", folder.getChildFile ("kick.wav").getFullPathName(),
@@ -154,15 +154,15 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
     const auto folder = freshScratchFolder ("link-kit");
     const auto sampleFile = folder.getChildFile ("snare.wav");
     juce::String error;
-    ASSERT_TRUE (kpadhost::writeWavFile (sampleFile, drumTrack (1, 4800, rate, { 0 }), rate,
+    ASSERT_TRUE (kpadhost::writeWavFile (sampleFile, drumTrack (1, 4800, linkRate, { 0 }), linkRate,
                                          kpadhost::SampleFormat::float32, error)) << error;
 
     PluginList plugins;
     for (int i = 0; i < 3; ++i)
     {
-        plugins.push_back (loadKestorpad (rate, block));
+        plugins.push_back (loadKestorpad (linkRate, block));
         ASSERT_NE (plugins.back(), nullptr);
-        plugins.back()->prepare (rate, block);
+        plugins.back()->prepare (linkRate, block);
     }
     auto& kick = *plugins[0];
     auto& snare = *plugins[1];
@@ -195,10 +195,10 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
     // Kicks at 0.125, 0.625 and 1.125 s, a tom at 0.875 s. The snare hears quiet
     // bleed of the first and last kick and of the tom, and plays loudly twice alone
     // and once with the second kick.
-    const auto snareHits = drumTrack (2, 60000, rate, { 6000, 18000, 30000, 42000, 54000 });
-    std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 60000, rate, { 6000, 30000, 54000 }),
+    const auto snareHits = drumTrack (2, 60000, linkRate, { 6000, 18000, 30000, 42000, 54000 });
+    std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 60000, linkRate, { 6000, 30000, 54000 }),
                                                    juce::AudioBuffer<float> (2, 60000),
-                                                   drumTrack (2, 60000, rate, { 42000 }) };
+                                                   drumTrack (2, 60000, linkRate, { 42000 }) };
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 60000; ++i)
         {

@@ -32,7 +32,7 @@ protected:
 };
 
 /** A listener as a host has one; the latency notification locks its list. */
-struct HostListener : juce::AudioProcessorListener
+struct ProcessorChangeListener : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -98,7 +98,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     ScratchHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     AccountingProcessor processor;
-    HostListener listener;
+    ProcessorChangeListener listener;
     TestPlayHead head;
     processor.addListener (&listener);
     processor.setPlayHead (&head);

@@ -1,4 +1,5 @@
 #pragma once
+#include "FixtureFolders.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ inline juce::File scratchFolder (const juce::String& name)
 /** A committed fixture file (tests/trigger/fixtures). */
 inline juce::File fixture (const juce::String& name)
 {
-    return juce::File (TOVARU_TRIGGER_FIXTURES_DIR).getChildFile (name);
+    return juce::File (tovaru::triggerFixturesPath()).getChildFile (name);
 }
 
 using Generator = std::function<float (int channel, int frame)>;

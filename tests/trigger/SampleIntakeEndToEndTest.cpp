@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double intakeRate = 48000.0;
 constexpr int softLength = 100;   // the samples are flat blocks; their lengths name them
 constexpr int loudLength = 200;
 
@@ -19,7 +19,7 @@ struct SampleIntakeEndToEnd : ProcessorTest::ProcessorFixture
     juce::String writeBlock (const char* name, int length, float height)
     {
         const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (intaketest::writeAudioFile (file, rate, 1, length, 24, [=] (int, int) { return height; }));
+        EXPECT_TRUE (intaketest::writeAudioFile (file, intakeRate, 1, length, 24, [=] (int, int) { return height; }));
         return file.getFullPathName();
     }
 
@@ -47,7 +47,7 @@ TEST_F (SampleIntakeEndToEnd, AddedKitPlaysTheRightSampleAtTheRightTime)
     ProcessorTest::setParameter (processor, "mix", 1.0f);
     ProcessorTest::setParameter (processor, "detail", 1.0f);   // the lowest threshold, so soft hits count too
     processor.sampleAutoPhase.store (false);
-    processor.prepareToPlay (rate, 512);
+    processor.prepareToPlay (intakeRate, 512);
 
     juce::StringArray kit { writeBlock ("kick_soft.wav", softLength, 0.1f), writeBlock ("kick_loud.wav", loudLength, 0.9f) };
     ASSERT_TRUE (processor.addSampleFiles (kit, nullptr, true, true));
@@ -62,7 +62,7 @@ TEST_F (SampleIntakeEndToEnd, AddedKitPlaysTheRightSampleAtTheRightTime)
         hit.amplitude = heights[i];
         hits.push_back (hit);
     }
-    const auto track = drumsignal::renderTrack ((int) rate * 2, rate, hits);
+    const auto track = drumsignal::renderTrack ((int) intakeRate * 2, intakeRate, hits);
     const auto output = ProcessorTest::render (processor, { track, track }, 512);
 
     const auto played = runs (output[0]);

@@ -14,7 +14,7 @@ using namespace kestorpad::testing;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double endToEndRate = 48000.0;
 
 std::shared_ptr<SampleLayer> makeMarkedSample (int layer, int roundRobin, float height = 1.0f, int length = 128)
 {
@@ -56,7 +56,7 @@ struct TriggerEndToEnd : ProcessorTest::ProcessorFixture
 
     int latency() const { return processor.getLatencySamples(); }
 
-    void prepare (int blockSize = 512, double sampleRate = rate) { processor.prepareToPlay (sampleRate, blockSize); }
+    void prepare (int blockSize = 512, double sampleRate = endToEndRate) { processor.prepareToPlay (sampleRate, blockSize); }
 
     /** Runs the mono track (on both input channels) through the processor. */
     void run (const std::vector<float>& track, int blockSize = 512, TestPlayHead* head = nullptr)
@@ -102,7 +102,7 @@ struct TriggerEndToEnd : ProcessorTest::ProcessorFixture
 
     static std::vector<float> track (std::vector<drumsignal::DrumHit> hits, int seconds = 2)
     {
-        return drumsignal::renderTrack ((int) rate * seconds, rate, hits);
+        return drumsignal::renderTrack ((int) endToEndRate * seconds, endToEndRate, hits);
     }
 
     static std::vector<drumsignal::DrumHit> hitsEvery (int first, int spacing, std::vector<float> amplitudes)

@@ -14,8 +14,8 @@ using namespace kestorpad::librarytest;
 
 namespace
 {
-constexpr double stressRate = 48000.0;
-constexpr int stressBlock = 256;
+constexpr double slotEditRate = 48000.0;
+constexpr int slotEditBlock = 256;
 constexpr int editorSteps = 600;
 
 MatrixGrid stressGrid (int slot)
@@ -70,7 +70,7 @@ TEST (TsanSlotEditStress, SlotEditsRaceFreeWithPlaybackAndRepublishing)
     juce::ScopedJuceInitialiser_GUI juce;
     NewProjectAudioProcessor processor;
     ProcessorTest::setParameter (processor, "mix", 1.0f);
-    processor.prepareToPlay (stressRate, stressBlock);
+    processor.prepareToPlay (slotEditRate, slotEditBlock);
 
     for (int s = 0; s < 2; ++s)
         processor.slots[(size_t) s].autoCells = stressGrid (s);
@@ -84,14 +84,14 @@ TEST (TsanSlotEditStress, SlotEditsRaceFreeWithPlaybackAndRepublishing)
         hit.amplitude = 0.2f + 0.05f * (float) (hits.size() % 10);
         hits.push_back (hit);
     }
-    const auto track = drumsignal::renderTrack (48000, stressRate, hits);
+    const auto track = drumsignal::renderTrack (48000, slotEditRate, hits);
 
     std::atomic<bool> editing { true };
     std::atomic<int> blocks { 0 };
 
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, stressBlock);
+        juce::AudioBuffer<float> buffer (2, slotEditBlock);
         juce::MidiBuffer midi;
         size_t position = 0;
         while (editing.load() || blocks.load() < 200)

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every target and runs every test:
 # a Release tree, an AddressSanitizer + UndefinedBehaviorSanitizer tree built with Clang (which
-# also runs the state fuzzer for two minutes), and a ThreadSanitizer tree for the stress tests
-# (named Tsan*).
+# also runs the state fuzzer for two minutes), and a ThreadSanitizer tree built with Clang for the
+# stress tests (named Tsan*).
+# Each step is a stage; at the end (also when a stage fails) a table gives every stage's wall and
+# CPU seconds, so a change to the command can say what it costs. A new step is one more `stage`
+# line (see tools/ci/stages.sh). TOVARU_CI_SERIAL=1 runs the stages one after another, without
+# building a tree while GUI tests run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/ci/install-deps.sh
+source tools/ci/stages.sh
+trap print_stage_times EXIT
+
+stage "install packages" bash tools/ci/install-deps.sh
 
 # ccache keys paths relative to the checkout, so a clone in another folder reuses the objects an
 # earlier run built (debug information then names paths relative to the build tree).
@@ -21,39 +28,67 @@ configure () {
   cmake -S . -B "$dir" -G Ninja "$@" \
     -DKESTORPAD_DEBUG_LOG_PATH="$PWD/$dir/debuglog/detection_debug.csv" >/dev/null
 }
-# The GUI tests act at real-time pace against X and audio servers of their own: they run one at
-# a time after the others, and one that fails on a loaded machine gets a second run and fails the
-# job only when that fails too.
+build () {
+  local dir="$1"; shift
+  cmake --build "$dir" --parallel "$jobs" "$@"
+}
+# Every test but the GUI ones, side by side.
 run_tests () {
   local dir="$1"; shift
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE gui "$@")
+}
+# The GUI tests act at real-time pace against X and audio servers of their own: they run one at
+# a time, and one that fails on a loaded machine gets a second run and fails the job only when
+# that fails too.
+run_gui_tests () {
+  local dir="$1"; shift
   (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore "$@")
 }
+asan_environment () {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+}
+run_asan_tests () { asan_environment; run_tests "$@"; }
+run_asan_gui_tests () { asan_environment; run_gui_tests "$@"; }
+run_tsan_tests () {
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
+  run_tests "$@"
+}
 
-configure build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$jobs"
-run_tests build
+# Release: every target (the programs, the plug-in, every test and the benchmarks).
+stage "release: configure" configure build -DCMAKE_BUILD_TYPE=Release
+stage "release: build" build build
+stage "release: tests" run_tests build
 
-# --- Debian packages ---------------------------------------------------------------------------
-# Builds both packages (lintian must report no error), unpacks them into a scratch root and runs
-# the plug-in from there through our host.
-bash tools/ci/package.sh
-(cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.')
-# -----------------------------------------------------------------------------------------------
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
+# AddressSanitizer + UndefinedBehaviorSanitizer. The tree is built while the Release GUI tests
+# run, in the CPU time they leave idle (see run_while in stages.sh).
+stage_beside_next release_gui "release: GUI tests" run_gui_tests build
+stage "asan: configure" configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-asan --parallel "$jobs"
-run_tests build-asan -E 'Tsan'
-unset ASAN_OPTIONS UBSAN_OPTIONS
+stage "asan: build" run_while "$stage_pid_release_gui" build build-asan
+wait_for_stage release_gui
+stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
-configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --parallel "$jobs" --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
-run_tests build-tsan -R 'Tsan'
+# ThreadSanitizer: only the test executables that hold the stress tests, built in the CPU time
+# the AddressSanitizer GUI tests leave idle.
+stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+stage "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+stage "tsan: build" run_while "$stage_pid_asan_gui" build build-tsan \
+  --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
+wait_for_stage asan_gui
+stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 
-# Windows x64: Kestorpad cross-built with MinGW-w64, its tests, the demo and one editor check
-# run under wine (tools/ci/windows.sh; build tree build-win/).
-bash tools/ci/windows.sh
+# Debian packages: both built in a tree of their own (lintian must report no error), unpacked into
+# a scratch root, and the plug-in run from there through our host.
+run_package_tests () {
+  (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.')
+}
+stage "packages: build" bash tools/ci/package.sh
+stage "packages: tests" run_package_tests
+
+# Windows x64: Kestorpad cross-built with MinGW-w64, the demo rendered and one editor check run
+# under wine (tools/ci/windows.sh; build tree build-win/).
+stage "windows" bash tools/ci/windows.sh
