@@ -16,7 +16,7 @@ using kestorpad::listBrowserColumns;
 
 namespace
 {
-juce::StringArray namesOf (const juce::Array<kestorpad::BrowserEntry>& entries)
+juce::StringArray rowNamesOf (const juce::Array<kestorpad::BrowserEntry>& entries)
 {
     juce::StringArray names;
     for (const auto& entry : entries)
@@ -51,7 +51,7 @@ TEST (BrowserColumnsListing, SaysWhyTheFolderAskedForIsNotTheOneShownAndLeavesOu
 
     const auto listed = listBrowserColumns (requestFor (kits), {});
     EXPECT_EQ (listed.folder, kits.getFullPathName());
-    EXPECT_EQ (namesOf (listed.columns[(size_t) listed.crumbs.indexOf (kits.getFullPathName()) - (size_t) listed.firstCrumb]),
+    EXPECT_EQ (rowNamesOf (listed.columns[(size_t) listed.crumbs.indexOf (kits.getFullPathName()) - (size_t) listed.firstCrumb]),
                juce::StringArray ({ "Acoustic", "kick.wav" }));
     EXPECT_EQ (listed.failure, "Skipped 1 name that is not valid UTF-8.");
     EXPECT_TRUE (listed.canGoUp);

@@ -6,7 +6,7 @@ namespace
 {
 using Processor = TovaruautosamplerAudioProcessor;
 
-juce::File scratchFolder (const juce::String& name)
+juce::File replacingScratchFolder (const juce::String& name)
 {
     auto folder = juce::File (TEST_SCRATCH_DIR).getChildFile ("export-replacing").getChildFile (name);
     folder.deleteRecursively();
@@ -14,7 +14,7 @@ juce::File scratchFolder (const juce::String& name)
     return folder;
 }
 
-juce::StringArray relativePathsBelow (const juce::File& root)
+juce::StringArray pathsBelowReplaced (const juce::File& root)
 {
     juce::StringArray paths;
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
@@ -48,10 +48,10 @@ protected:
 
 TEST_F (ReplacingExport, ASecondSessionLeavesExactlyItsOwnFilesAndKeepsForeignOnes)
 {
-    const auto lib = scratchFolder ("second").getChildFile ("lib");
+    const auto lib = replacingScratchFolder ("second").getChildFile ("lib");
     record ({ 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f });
     ASSERT_TRUE (exportTo (lib, false));
-    ASSERT_EQ (relativePathsBelow (lib).size(), 7);
+    ASSERT_EQ (pathsBelowReplaced (lib).size(), 7);
 
     // Files the export did not make: another base name, another pattern, a note.
     for (auto name : { "SLOT1/other_SLOT1_v01_rr01.wav", "SLOT1/lib_SLOT1_v01_rr01.wav.txt", "SLOT1/lib_SLOT1_v1_rr01.wav",
@@ -63,14 +63,14 @@ TEST_F (ReplacingExport, ASecondSessionLeavesExactlyItsOwnFilesAndKeepsForeignOn
     ASSERT_TRUE (exportTo (lib, true));
     EXPECT_EQ (stats.written, 2);
 
-    EXPECT_EQ (relativePathsBelow (lib).joinIntoString (" "),
+    EXPECT_EQ (pathsBelowReplaced (lib).joinIntoString (" "),
                "SLOT1 SLOT1/lib_SLOT1_v01_rr01.wav SLOT1/lib_SLOT1_v01_rr01.wav.txt SLOT1/lib_SLOT1_v01_rr02.wav "
                "SLOT1/lib_SLOT1_v1_rr01.wav SLOT1/other_SLOT1_v01_rr01.wav notes.txt");
 }
 
 TEST_F (ReplacingExport, ARenamedSlotsOldFolderGoesUnlessItHoldsOtherFiles)
 {
-    const auto root = scratchFolder ("renamed");
+    const auto root = replacingScratchFolder ("renamed");
     record ({ 0.3f, 0.6f });
     struct Case { const char* folder; bool foreignFile; juce::StringArray after; };
     const Case cases[] = {
@@ -93,26 +93,26 @@ TEST_F (ReplacingExport, ARenamedSlotsOldFolderGoesUnlessItHoldsOtherFiles)
         rig.processor.clearAllTakes();
         record ({ 0.3f, 0.6f });
         ASSERT_TRUE (exportTo (lib, true));
-        EXPECT_EQ (relativePathsBelow (lib).joinIntoString (" "), c.after.joinIntoString (" ")) << c.folder;
+        EXPECT_EQ (pathsBelowReplaced (lib).joinIntoString (" "), c.after.joinIntoString (" ")) << c.folder;
     }
 }
 
 TEST_F (ReplacingExport, WithoutReplacingNothingOldIsRemoved)
 {
-    const auto lib = scratchFolder ("kept").getChildFile ("lib");
+    const auto lib = replacingScratchFolder ("kept").getChildFile ("lib");
     record ({ 0.2f, 0.4f, 0.6f });
     ASSERT_TRUE (exportTo (lib, false));
     rig.processor.clearAllTakes();
     record ({ 0.5f });
     ASSERT_TRUE (exportTo (lib, false));
-    EXPECT_EQ (relativePathsBelow (lib).size(), 4);
+    EXPECT_EQ (pathsBelowReplaced (lib).size(), 4);
 }
 
 TEST_F (ReplacingExport, ASmallerGridCountsTheTakesLeftOutAndKeepsTheGuard)
 {
     record ({ 0.2f, 0.3f, 0.4f, 0.5f });
     rig.processor.setGridSize (1, 2);
-    ASSERT_TRUE (exportTo (scratchFolder ("grid"), false));
+    ASSERT_TRUE (exportTo (replacingScratchFolder ("grid"), false));
     EXPECT_EQ (stats.written, 2);
     EXPECT_EQ (stats.cells, 2);
     EXPECT_EQ (stats.takesLeftOut, 2);
@@ -125,13 +125,13 @@ TEST_F (ReplacingExport, ActiveOnlyKeepsTheGuardWhileDisabledSlotsAudioIsUnwritt
     record ({ 0.3f, 0.6f });
     rig.processor.slots[1].enabled = false;
 
-    ASSERT_TRUE (exportTo (scratchFolder ("active-only"), false));
+    ASSERT_TRUE (exportTo (replacingScratchFolder ("active-only"), false));
     EXPECT_EQ (stats.written, 2);
     EXPECT_EQ (stats.slotRecordingsLeftOut, 2);
     EXPECT_TRUE (rig.processor.hasUnexportedTakes.load());
     EXPECT_TRUE (rig.processor.onlyInactiveSlotAudioUnexported.load());
 
-    ASSERT_TRUE (exportTo (scratchFolder ("all"), false, true));
+    ASSERT_TRUE (exportTo (replacingScratchFolder ("all"), false, true));
     EXPECT_FALSE (rig.processor.hasUnexportedTakes.load());
 
     // A new take makes the plain question hold again.
