@@ -27,11 +27,17 @@ juce::StringArray pluginUrisIn (const juce::String& manifest)
     return uris;
 }
 
+/** The path with every symbolic link resolved, so two spellings of one bundle compare equal.
+    Windows paths here are taken as they are. */
 juce::String realPathOf (const juce::File& file)
 {
+   #if JUCE_WINDOWS
+    return file.getFullPathName();
+   #else
     char resolved[PATH_MAX];
     return ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String (resolved)
                                                                                : file.getFullPathName();
+   #endif
 }
 
 juce::StringArray pluginUrisOf (const juce::File& bundle)
