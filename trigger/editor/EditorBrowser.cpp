@@ -338,7 +338,7 @@ void NewProjectAudioProcessorEditor::browserRowDoubleClicked (int column, int ro
     if (column >= numBrowserColumns || ! juce::isPositiveAndBelow (row, browserColumnEntries[(size_t) column].size()))
         return;
 
-    const auto isFolder = browserColumnEntries[(size_t) column].getReference (row).file.isDirectory();
+    const auto isFolder = browserColumnEntries[(size_t) column].getReference (row).isFolder;
     browserRowClicked (column, row, ! isFolder, isFolder);
 }
 

@@ -15,6 +15,16 @@ const juce::File* NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getC
     return juce::isPositiveAndBelow (row, entries.size()) ? &entries.getReference (row).file : nullptr;
 }
 
+bool NewProjectAudioProcessorEditor::SampleBrowserColumnModel::isFolderRow (int row) const
+{
+    // What the listing found: a status call here would wait on a slow or hung share.
+    if (column < 0 || column >= numBrowserColumns)
+        return false;
+
+    const auto& entries = editor.browserColumnEntries[(size_t) column];
+    return juce::isPositiveAndBelow (row, entries.size()) && entries.getReference (row).isFolder;
+}
+
 juce::String NewProjectAudioProcessorEditor::SampleBrowserColumnModel::getRowPath (int row) const
 {
     if (isBinList())
@@ -72,9 +82,8 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicke
     }
 
     // A single click opens a folder; a file row was handled by the selection change.
-    if (const auto* entry = getColumnEntry (row))
-        if (entry->isDirectory())
-            editor.browserRowClicked (column, row, false, true);
+    if (isFolderRow (row))
+        editor.browserRowClicked (column, row, false, true);
 }
 
 void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
@@ -101,9 +110,9 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::returnKeyPressed 
         return;
     }
 
-    if (const auto* entry = getColumnEntry (lastRowSelected))
+    if (getColumnEntry (lastRowSelected) != nullptr)
     {
-        const auto isFolder = entry->isDirectory();
+        const auto isFolder = isFolderRow (lastRowSelected);
         editor.browserRowClicked (column, lastRowSelected, ! isFolder, isFolder);
     }
 }

@@ -21,6 +21,7 @@ public:
 private:
     bool isBinList() const noexcept { return column < 0; }
     const juce::File* getColumnEntry (int row) const;
+    bool isFolderRow (int row) const;
     juce::String getRowPath (int row) const;
 
     NewProjectAudioProcessorEditor& editor;
