@@ -277,8 +277,10 @@ TEST (DisplayRing, ConsumerDiscardsFramesTheProducerDroppedWhileTheyWereCopied)
     struct Case { int pushedDuringCopy; int expectedCount; uint32_t expectedFirst; };
     // Full ring of serials 0..4094; the consumer copies 512 from serial 0.
     // Each push during the copy drops the oldest frame (and rewrites the slot
-    // behind it); only the copies at or after the new read index survive.
-    const Case cases[] = { { 0, 512, 0 }, { 1, 511, 1 }, { 100, 412, 100 }, { 600, 0, 0 } };
+    // behind it); only the copies at or after the new read index survive. A
+    // producer that laps the whole ring meanwhile must not look like no move.
+    const Case cases[] = { { 0, 512, 0 }, { 1, 511, 1 }, { 100, 412, 100 }, { 600, 0, 0 },
+                           { DetectionDisplayRing::capacity, 0, 0 }, { DetectionDisplayRing::capacity + 100, 0, 0 } };
 
     for (const auto& c : cases)
     {

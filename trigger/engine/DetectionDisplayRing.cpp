@@ -38,20 +38,20 @@ void DetectionDisplayRing::reset() noexcept
     displayReadIndex.store (0, std::memory_order_release);
 }
 
-void DetectionDisplayRing::storeFrame (int32_t index, const DisplayFrame& frame) noexcept
+void DetectionDisplayRing::storeFrame (uint32_t index, const DisplayFrame& frame) noexcept
 {
     uint32_t words[wordsPerFrame] {};
     std::memcpy (words, &frame, sizeof (DisplayFrame));
 
-    auto& slot = displayFrames[(size_t) index];
+    auto& slot = displayFrames[index & mask];
     for (size_t i = 0; i < wordsPerFrame; ++i)
         slot.words[i].store (words[i], std::memory_order_relaxed);
 }
 
-DisplayFrame DetectionDisplayRing::loadFrame (int32_t index) const noexcept
+DisplayFrame DetectionDisplayRing::loadFrame (uint32_t index) const noexcept
 {
     uint32_t words[wordsPerFrame];
-    const auto& slot = displayFrames[(size_t) index];
+    const auto& slot = displayFrames[index & mask];
     for (size_t i = 0; i < wordsPerFrame; ++i)
         words[i] = slot.words[i].load (std::memory_order_relaxed);
 
@@ -63,46 +63,45 @@ DisplayFrame DetectionDisplayRing::loadFrame (int32_t index) const noexcept
 void DetectionDisplayRing::push (const DisplayFrame& frame) noexcept
 {
     const auto write = displayWriteIndex.load (std::memory_order_relaxed);
-    const auto next = (write + 1) & mask;
     auto read = displayReadIndex.load (std::memory_order_acquire);
 
     // Full: drop the oldest frame. A failed exchange means the consumer has
     // just freed space, so nothing needs dropping.
-    if (next == read)
-        displayReadIndex.compare_exchange_strong (read, (read + 1) & mask,
+    if (write - read >= (uint32_t) capacity - 1)
+        displayReadIndex.compare_exchange_strong (read, read + 1,
                                                   std::memory_order_acq_rel, std::memory_order_acquire);
 
     // Orders the read-index move before the slot's rewrite, so a consumer that
     // sees any rewritten word also sees the moved read index when it re-checks.
     std::atomic_thread_fence (std::memory_order_release);
     storeFrame (write, clampedForDisplay (frame));
-    displayWriteIndex.store (next, std::memory_order_release);
+    displayWriteIndex.store (write + 1, std::memory_order_release);
 }
 
 int DetectionDisplayRing::drain (DisplayFrame* destination, int maxFrames) noexcept
 {
     auto read = displayReadIndex.load (std::memory_order_acquire);
     const auto write = displayWriteIndex.load (std::memory_order_acquire);
-    const auto count = std::min ((write - read) & mask, (int32_t) std::max (0, maxFrames));
+    const auto count = std::min (write - read, (uint32_t) std::max (0, maxFrames));
 
     if (count == 0)
         return 0;
 
-    for (int32_t i = 0; i < count; ++i)
-        destination[i] = loadFrame ((read + i) & mask);
+    for (uint32_t i = 0; i < count; ++i)
+        destination[i] = loadFrame (read + i);
 
     afterCopyBeforeRecheck();
     std::atomic_thread_fence (std::memory_order_acquire);
 
     // Frames before the current read index were dropped by the producer while
     // we copied, and their slots may have been rewritten: discard them.
-    const auto end = (read + count) & mask;
-    auto firstValid = 0;
+    const auto end = read + count;
+    uint32_t firstValid = 0;
     auto expected = read;
 
     while (! displayReadIndex.compare_exchange_weak (expected, end, std::memory_order_acq_rel, std::memory_order_acquire))
     {
-        firstValid = std::max (firstValid, (int) ((expected - read) & mask));
+        firstValid = std::max (firstValid, expected - read);
 
         if (firstValid >= count)
             return 0;  // the producer dropped past everything we copied
@@ -111,14 +110,14 @@ int DetectionDisplayRing::drain (DisplayFrame* destination, int maxFrames) noexc
     if (firstValid > 0)
         std::move (destination + firstValid, destination + count, destination);
 
-    return count - firstValid;
+    return (int) (count - firstValid);
 }
 
 int DetectionDisplayRing::getNumReady() const noexcept
 {
     const auto read = displayReadIndex.load (std::memory_order_acquire);
     const auto write = displayWriteIndex.load (std::memory_order_acquire);
-    return (write - read) & mask;
+    return (int) std::min (write - read, (uint32_t) capacity - 1);
 }
 
 //==============================================================================

@@ -46,7 +46,11 @@ DisplayFrame clampedForDisplay (const DisplayFrame& frame) noexcept;
     read index by compare-and-swap; the consumer re-checks the read index after
     copying and discards every copied frame the producer may have been
     rewriting meanwhile. Frames are stored as relaxed atomic words so that such
-    an overlap is a detected, discarded copy rather than a data race. */
+    an overlap is a detected, discarded copy rather than a data race.
+
+    Both indices count frames without wrapping (only their low bits address a
+    slot), so a consumer held off the processor while the producer laps the
+    ring still sees how far the read index moved. */
 class DetectionDisplayRing
 {
 public:
@@ -67,8 +71,8 @@ public:
     /** Frames waiting to be drained (a snapshot). */
     int getNumReady() const noexcept;
 
-    std::atomic<int32_t> displayReadIndex { 0 };   // next frame the consumer reads
-    std::atomic<int32_t> displayWriteIndex { 0 };  // next slot the producer writes
+    std::atomic<uint32_t> displayReadIndex { 0 };   // frames consumed or dropped so far
+    std::atomic<uint32_t> displayWriteIndex { 0 };  // frames pushed so far
 
     DetectionDisplayRing() = default;
     virtual ~DetectionDisplayRing() = default;
@@ -79,7 +83,7 @@ protected:
     virtual void afterCopyBeforeRecheck() noexcept {}
 
 private:
-    static constexpr int32_t mask = capacity - 1;
+    static constexpr uint32_t mask = capacity - 1;
     static constexpr size_t wordsPerFrame = (sizeof (DisplayFrame) + 3) / 4;
 
     struct Slot
@@ -87,8 +91,8 @@ private:
         std::array<std::atomic<uint32_t>, wordsPerFrame> words {};
     };
 
-    void storeFrame (int32_t index, const DisplayFrame& frame) noexcept;
-    DisplayFrame loadFrame (int32_t index) const noexcept;
+    void storeFrame (uint32_t index, const DisplayFrame& frame) noexcept;
+    DisplayFrame loadFrame (uint32_t index) const noexcept;
 
     std::array<Slot, capacity> displayFrames {};
 };
