@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
+#include "EditorTestSupport.h"
 #include "FileSystemSeam.h"
+#include "lists/SampleBrowserColumnModel.h"
 #include "SlotGrids.h"
 
 // The editor's file work runs on its processor's file worker. With the kit's folder held by the
@@ -257,4 +259,30 @@ TEST_F (FileJobs, NeitherCreatingThePluginNorOpeningItsEditorAsksAFavouriteOrThe
         EXPECT_EQ (freshEditor.browserCurrentFolder, share);
         EXPECT_EQ (freshEditor.getBrowserList (0) != nullptr, true);
     }
+}
+
+TEST_F (FileJobs, AStarClickedOnAListedFolderAsksNothingOfIt)
+{
+    const auto share = kit.getChildFile ("share");
+    share.createDirectory();
+    auto& e = prepare (Action::addAll);   // the browser open on the kit, the share a row in it
+
+    int column = -1, row = -1;
+    for (int c = 0; c < (int) e.browserColumnEntries.size(); ++c)
+        for (int r = 0; r < e.browserColumnEntries[(size_t) c].size(); ++r)
+            if (e.browserColumnEntries[(size_t) c].getReference (r).file == share)
+                column = c, row = r;
+    ASSERT_GE (column, 0);
+
+    auto& list = *e.browserColumnLists[(size_t) column];
+    const auto star = e.getFavouriteStarBounds (list.getVisibleRowWidth(), list.getRowHeight()).getCentre();
+    const auto clickStar = [&] { e.browserColumnModels[(size_t) column]->listBoxItemClicked (row, mouseEventAt (list, star.toFloat())); };
+
+    FileSystemSeam::Gate gate (share.getFullPathName());
+    clickStar();
+    EXPECT_TRUE (UiSettings::getStoredFavouriteFolders().contains (share.getFullPathName()));
+    clickStar();
+    EXPECT_FALSE (UiSettings::getStoredFavouriteFolders().contains (share.getFullPathName()));
+    EXPECT_EQ (gate.windowThreadCalls(), 0);
+    gate.release();
 }

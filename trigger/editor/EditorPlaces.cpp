@@ -70,7 +70,7 @@ void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
 
     if (itemId == kestorpad::PlacesMenuIds::toggleFavourite)
     {
-        audioProcessor.toggleFavouriteFolder (browserCurrentFolder.getFullPathName());
+        audioProcessor.toggleListedFavouriteFolder (browserCurrentFolder.getFullPathName());
         markFavouriteRows();
 
         for (auto& list : browserColumnLists)

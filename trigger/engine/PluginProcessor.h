@@ -232,6 +232,7 @@ public:
     juce::StringArray getFavouriteFolders() const { return UiSettings::getFavouriteFolders(); }
     bool isFavouriteFolder (const juce::String& path) const { return UiSettings::isFavouriteFolder (path); }
     bool toggleFavouriteFolder (const juce::String& path) { return UiSettings::toggleFavouriteFolder (path, uiScalePreset.load()); }
+    bool toggleListedFavouriteFolder (const juce::String& path) { return UiSettings::toggleListedFavouriteFolder (path, uiScalePreset.load()); }
 
     juce::String getLastDirectory() const;
     void setLastDirectory (const juce::String& folder);

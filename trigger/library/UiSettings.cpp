@@ -246,9 +246,11 @@ bool UiSettings::isFavouriteFolder (const juce::String& path)
 
 bool UiSettings::toggleFavouriteFolder (const juce::String& path, int instancePreset)
 {
-    if (! isExistingFolder (path))
-        return false;
+    return isExistingFolder (path) && toggleListedFavouriteFolder (path, instancePreset);
+}
 
+bool UiSettings::toggleListedFavouriteFolder (const juce::String& path, int instancePreset)
+{
     bool added = false;
     {
         auto& f = favourites();

@@ -73,6 +73,11 @@ struct UiSettings
         folder (then nothing changes). */
     static bool toggleFavouriteFolder (const juce::String& path, int instancePreset);
 
+    /** As toggleFavouriteFolder, for a folder the browser's listing has just shown as one: the
+        file system is not asked again, so a star clicked on a share that stopped answering
+        never holds the window. */
+    static bool toggleListedFavouriteFolder (const juce::String& path, int instancePreset);
+
     /** Increments on every change of the list; the editor polls it. */
     static uint64_t getFavouriteFoldersChangeCount() noexcept;
 

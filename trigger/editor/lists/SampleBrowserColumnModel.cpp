@@ -61,7 +61,7 @@ void NewProjectAudioProcessorEditor::SampleBrowserColumnModel::listBoxItemClicke
     if (! isBinList() && editor.isOverFavouriteStar (column, row, event.getPosition()))
     {
         if (const auto* folder = getColumnEntry (row))
-            editor.audioProcessor.toggleFavouriteFolder (folder->getFullPathName());
+            editor.audioProcessor.toggleListedFavouriteFolder (folder->getFullPathName());
 
         editor.markFavouriteRows();
 
