@@ -18,11 +18,11 @@ homepage="https://tovaru.example"
 x11_depends="libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1"
 jack_recommends="libjack-jackd2-0 | libjack0"
 
-# Debian's hardening: fortified C library calls, read-only relocations bound at load time.
+# Debian's hardening comes with every plain Linux tree (CMakeLists.txt). The tree's objects compile
+# exactly as the tested Release tree's (only the debug log's source differs), so after a test run
+# ccache gives them back instead of compiling them again.
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVARU_BUILD_TESTS=OFF \
-  -DTOVARU_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_RPATH=ON -DKESTORPAD_DEBUG_LOG_PATH= \
-  -DCMAKE_C_FLAGS=-D_FORTIFY_SOURCE=2 -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
-  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now" >/dev/null
+  -DTOVARU_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_RPATH=ON -DKESTORPAD_DEBUG_LOG_PATH= >/dev/null
 # The compiler's warnings about the framework go to a log, shown when the build fails.
 if ! cmake --build "$tree" --parallel "$(nproc)" --target Kestorpad_VST3 Kestorpad_LV2 Zolvadeck_Standalone \
      > "$tree/build.log" 2>&1; then
