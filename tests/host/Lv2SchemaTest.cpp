@@ -16,7 +16,7 @@ juce::StringArray bundleDescriptionFiles()
     return files;
 }
 
-/** Every schema of the LV2 specification installed (by Debian's lv2-dev), each bundle's files. */
+/** Every LV2 schema installed (by Debian's lv2-dev): every Turtle file of its bundles. */
 juce::StringArray lv2SchemaFiles()
 {
     juce::StringArray files;
