@@ -15,6 +15,7 @@ and the editors are open (with "windows"), "editor_opened" / "editor_closed", "s
 import json
 import os
 import signal
+import re
 import struct
 import subprocess
 import threading
@@ -186,10 +187,16 @@ def binary_xml(data):
 
 def plugin_state(path):
     """The plug-in's own state inside a host state file (kpadhost --state-out) as an element:
-    the host keeps the plug-in's chunk in "IComponent" of its "VST3PluginState"."""
+    a VST3's host keeps the plug-in's chunk in "IComponent" of its "VST3PluginState", an LV2's
+    host in the state string of the LV2 state it writes in Turtle."""
     with open(path, 'rb') as f:
-        host = binary_xml(f.read())
-    component = host.find('IComponent')
+        data = f.read()
+    if data[:4] != b'VC2!':
+        literal = re.search(rb'StateString> "([0-9]+\.[^"]*)"', data)
+        if literal is None:
+            raise HostPlayError('%s is neither a VST3 nor an LV2 host state' % path)
+        return binary_xml(juce_base64_decode(literal.group(1).decode('ascii')))
+    component = binary_xml(data).find('IComponent')
     if component is None:
         raise HostPlayError('%s holds no IComponent' % path)
     return binary_xml(juce_base64_decode(component.text))

@@ -1,8 +1,9 @@
 // What the host's audio thread does when it calls the built bundle: with a dense kit sounding
 // (the same 12 x 5 kit in all four slots, a hit every 25 ms, more voices asked for than the pool
 // holds), no block after the first calls the heap, whether the sidechain bus is disabled or
-// enabled. kpadhost counts heap calls and locks around every block with its counting allocator;
-// the one lock the plug-in's code takes per block is the framework's uncontended callback lock.
+// enabled, in every format built. kpadhost counts heap calls and locks around every block with its
+// counting allocator; the one lock the plug-in's code takes per block is the framework's
+// uncontended callback lock.
 #include "AudioFiles.h"
 #include "DemoKit.h"
 #include "DrumSynth.h"
@@ -90,16 +91,26 @@ juce::String caseName (const BusCase& c)
     return juce::String (c.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
 }
 
-class AudioThreadHeap : public ::testing::TestWithParam<BusCase> {};
+class AudioThreadHeap : public ::testing::TestWithParam<std::tuple<PluginFormat, BusCase>> {};
+
+std::string heapCaseName (const ::testing::TestParamInfo<std::tuple<PluginFormat, BusCase>>& info)
+{
+    return (caseName (std::get<1> (info.param)) + "_" + formatName (std::get<0> (info.param))).toStdString();
+}
 } // namespace
 
 TEST_P (AudioThreadHeap, ADenseKitMakesNoHeapCallAfterTheFirstBlock)
 {
     // Each case runs in a process of its own, possibly at the same time: a folder of its own too.
-    const auto& c = GetParam();
-    const auto folder = freshScratchFolder ("audio-thread-heap-" + caseName (c));
+    const auto format = std::get<0> (GetParam());
+    const auto& c = std::get<1> (GetParam());
+
+    if (format == PluginFormat::lv2 && c.monoMain)
+        GTEST_SKIP() << "an LV2's ports are fixed: its host cannot make the main bus mono";
+
+    const auto folder = freshScratchFolder ("audio-thread-heap-" + caseName (c) + "-" + formatName (format));
     const auto output = folder.getChildFile ("out.wav");
-    juce::StringArray args { "render", bundleFile().getFullPathName(),
+    juce::StringArray args { "render", bundleFileOf (format).getFullPathName(),
                              "--in", writeDenseTrack (folder.getChildFile ("main.wav"), 2, 0).getFullPathName(),
                              "--out", output.getFullPathName(), "--state-in", writeDenseKitState (folder).getFullPathName(),
                              "--rate", "48000", "--block", juce::String (c.blockSize),
@@ -133,8 +144,8 @@ TEST_P (AudioThreadHeap, ADenseKitMakesNoHeapCallAfterTheFirstBlock)
     RecordProperty ("plugin_locks_per_block", (int) counts["plugin_locks_per_block"]["max"]);
 }
 
-INSTANTIATE_TEST_SUITE_P (Buses, AudioThreadHeap, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (Buses, AudioThreadHeap, ::testing::Combine (::testing::ValuesIn (builtFormats()), ::testing::Values (
     BusCase { "stereo, sidechain disabled", false, "off", 512 },
     BusCase { "stereo, stereo sidechain", false, "stereo", 512 },
-    BusCase { "mono, mono sidechain, blocks of 64", true, "mono", 64 }),
-    [] (const auto& info) { return caseName (info.param).toStdString(); });
+    BusCase { "mono, mono sidechain, blocks of 64", true, "mono", 64 })),
+    heapCaseName);

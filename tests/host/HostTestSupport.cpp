@@ -19,9 +19,14 @@ juce::File freshScratchFolder (const juce::String& name)
 
 std::unique_ptr<kpadhost::HostedPlugin> loadKestorpad (double sampleRate, int blockSize)
 {
+    return loadKestorpad (PluginFormat::vst3, sampleRate, blockSize);
+}
+
+std::unique_ptr<kpadhost::HostedPlugin> loadKestorpad (PluginFormat format, double sampleRate, int blockSize)
+{
     juce::String error;
-    auto plugin = kpadhost::HostedPlugin::load (bundleFile(), sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
+    auto plugin = kpadhost::HostedPlugin::load (bundleFileOf (format), sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << formatName (format) << ": " << error;
     return plugin;
 }
 

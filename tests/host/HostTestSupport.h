@@ -5,6 +5,7 @@
 #include "HostedPlugin.h"
 #include "PluginReport.h"
 #include "ParameterAccess.h"
+#include "PluginFormats.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -17,6 +18,9 @@ juce::File freshScratchFolder (const juce::String& name);
 
 /** Loads the built Kestorpad bundle through the VST3 host; fails the test when it cannot. */
 std::unique_ptr<kpadhost::HostedPlugin> loadKestorpad (double sampleRate = 48000.0, int blockSize = 512);
+
+/** Loads the built Kestorpad bundle of that format through its host; fails the test when it cannot. */
+std::unique_ptr<kpadhost::HostedPlugin> loadKestorpad (PluginFormat, double sampleRate = 48000.0, int blockSize = 512);
 
 /** Sets a parameter by its string id as a host gesture; fails the test when it is unknown. */
 void setParameter (kpadhost::HostedPlugin&, const juce::String& id, float normalisedValue);

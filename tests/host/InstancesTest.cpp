@@ -1,9 +1,12 @@
-// Several instances in one host process, processed side by side block by block.
+// Several instances in one host process, processed side by side block by block, in every format
+// built.
 #include "HostTestSupport.h"
 
 using namespace hosttest;
 
-TEST (Instances, SideBySideInstancesRenderIndependently)
+class Instances : public ::testing::TestWithParam<PluginFormat> {};
+
+TEST_P (Instances, SideBySideInstancesRenderIndependently)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
@@ -11,7 +14,7 @@ TEST (Instances, SideBySideInstancesRenderIndependently)
 
     for (int i = 0; i < 3; ++i)
     {
-        plugins.push_back (loadKestorpad (rate, block));
+        plugins.push_back (loadKestorpad (GetParam(), rate, block));
         ASSERT_NE (plugins.back(), nullptr);
     }
 
@@ -43,7 +46,7 @@ TEST (Instances, SideBySideInstancesRenderIndependently)
     EXPECT_EQ (outputs[2].getMagnitude (0, outputs[2].getNumSamples()), 0.0f);
 
     // The same settings alone in the process give the same output.
-    auto solo = loadKestorpad (rate, block);
+    auto solo = loadKestorpad (GetParam(), rate, block);
     ASSERT_NE (solo, nullptr);
     setParameter (*solo, "mix", 0.0f);
     solo->prepare (rate, block);
@@ -55,10 +58,10 @@ TEST (Instances, SideBySideInstancesRenderIndependently)
                                    sizeof (float) * (size_t) alone.getNumSamples()));
 }
 
-TEST (Instances, UnloadingOneLeavesTheOthersRunning)
+TEST_P (Instances, UnloadingOneLeavesTheOthersRunning)
 {
-    auto first = loadKestorpad();
-    auto second = loadKestorpad();
+    auto first = loadKestorpad (GetParam());
+    auto second = loadKestorpad (GetParam());
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
     setParameter (*second, "mix", 0.0f);
@@ -69,3 +72,5 @@ TEST (Instances, UnloadingOneLeavesTheOthersRunning)
     const auto input = drumTrack (2, 8000, 48000.0, { 10 });
     expectDelayedCopy (input, renderThrough (*second, input, 512, 1114), 1114, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, Instances, ::testing::ValuesIn (builtFormats()), FormatCaseName());

@@ -1,4 +1,4 @@
-// The latency the host is told, across rates, Live Mode and block sizes.
+// The latency the host is told, across rates, Live Mode and block sizes, in every format built.
 #include "HostTestSupport.h"
 
 using namespace hosttest;
@@ -26,12 +26,13 @@ std::ostream& operator<< (std::ostream& os, const RateAndMode& c)
     return os << c.sampleRate << " Hz" << (c.liveMode ? ", live" : "");
 }
 
-class ReportedLatency : public ::testing::TestWithParam<RateAndMode> {};
+class ReportedLatency : public ::testing::TestWithParam<std::tuple<PluginFormat, RateAndMode>> {};
 
 TEST_P (ReportedLatency, FollowsRateModeAndBlockSize)
 {
-    const auto [rate, live] = GetParam();
-    auto plugin = loadKestorpad (rate, 512);
+    const auto format = std::get<0> (GetParam());
+    const auto [rate, live] = std::get<1> (GetParam());
+    auto plugin = loadKestorpad (format, rate, 512);
     ASSERT_NE (plugin, nullptr);
     setParameter (*plugin, "liveMode", live ? 1.0f : 0.0f);
 
@@ -43,15 +44,17 @@ TEST_P (ReportedLatency, FollowsRateModeAndBlockSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Latency, ReportedLatency, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (Latency, ReportedLatency, ::testing::Combine (::testing::ValuesIn (builtFormats()), ::testing::Values (
     RateAndMode { 44100.0, false }, RateAndMode { 48000.0, false }, RateAndMode { 88200.0, false },
     RateAndMode { 96000.0, false }, RateAndMode { 192000.0, false },
     RateAndMode { 44100.0, true },  RateAndMode { 48000.0, true },  RateAndMode { 88200.0, true },
-    RateAndMode { 96000.0, true },  RateAndMode { 192000.0, true }));
+    RateAndMode { 96000.0, true },  RateAndMode { 192000.0, true })));
 
-TEST (Latency, TogglingLiveModeWhileRunningReachesTheHost)
+class LatencyChange : public ::testing::TestWithParam<PluginFormat> {};
+
+TEST_P (LatencyChange, TogglingLiveModeWhileRunningReachesTheHost)
 {
-    auto plugin = loadKestorpad();
+    auto plugin = loadKestorpad (GetParam());
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (48000.0, 512);
     ASSERT_EQ (plugin->getLatencySamples(), 1114);
@@ -66,3 +69,5 @@ TEST (Latency, TogglingLiveModeWhileRunningReachesTheHost)
     renderThrough (*plugin, input, 512, 0, &head);
     EXPECT_EQ (plugin->waitForLatencyChange (680, 10000), 1114);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, LatencyChange, ::testing::ValuesIn (builtFormats()), FormatCaseName());

@@ -2,8 +2,8 @@
 #include "HostedPlugin.h"
 #include <memory>
 
-// The plug-in's own state chunk inside the host's state: JUCE's VST3 wrapper
-// keeps it base64-encoded in "IComponent", followed by the wrapper's private data.
+// The plug-in's own state chunk inside the host's state, in either format the plug-in is hosted
+// in (see kpadhost's HostStateFormats).
 namespace hosttest
 {
 /** The chunk the plug-in saves right now, as XML; nullptr when the host state holds none. */

@@ -1,4 +1,5 @@
-// The host saves the plug-in's state into its project and gives it back on load.
+// The host saves the plug-in's state into its project and gives it back on load, in every format
+// built (the damaged-chunk case cuts into the VST3 host's own state layout).
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
 #include "PluginChunk.h"
@@ -16,27 +17,55 @@ const std::vector<std::pair<const char*, float>> changedParameters {
 };
 }
 
-TEST (State, SavedStateRestoresEveryParameterInAnotherInstance)
+class State : public ::testing::TestWithParam<PluginFormat>
 {
-    const auto folder = freshScratchFolder ("state-roundtrip");
+protected:
+    juce::File scratchFolder (const juce::String& name) const
+    {
+        return freshScratchFolder (name + "-" + formatName (GetParam()));
+    }
+
+    /** An LV2 plug-in and its host exchange parameter values only as events of a block: one
+        quiet block, the plug-in prepared first if it is not, carries them both ways. A VST3
+        host and plug-in exchange them at once. */
+    void exchangeParameterEvents (kpadhost::HostedPlugin& plugin) const
+    {
+        if (GetParam() != PluginFormat::lv2)
+            return;
+
+        if (! plugin.isPrepared())
+            plugin.prepare (48000.0, 512);
+
+        juce::AudioBuffer<float> quiet (2, 512);
+        quiet.clear();
+        renderThrough (plugin, quiet, 512, 0);
+        kpadhost::HostedPlugin::pumpMessages (50);
+    }
+};
+
+TEST_P (State, SavedStateRestoresEveryParameterInAnotherInstance)
+{
+    const auto folder = scratchFolder ("state-roundtrip");
     const auto stateFile = folder.getChildFile ("kestorpad.state");
     juce::String error;
 
     {
-        auto source = loadKestorpad();
+        auto source = loadKestorpad (GetParam());
         ASSERT_NE (source, nullptr);
 
         for (const auto& [id, value] : changedParameters)
             setParameter (*source, id, value);
 
         source->prepare (48000.0, 512);
+        exchangeParameterEvents (*source);
         ASSERT_TRUE (kpadhost::saveStateToFile (source->processor(), stateFile, error)) << error;
     }
 
-    auto restored = loadKestorpad();
+    auto restored = loadKestorpad (GetParam());
     ASSERT_NE (restored, nullptr);
     ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
     kpadhost::HostedPlugin::pumpMessages (50);
+    exchangeParameterEvents (*restored);
 
     for (const auto& [id, value] : changedParameters)
     {
@@ -50,7 +79,7 @@ TEST (State, SavedStateRestoresEveryParameterInAnotherInstance)
     EXPECT_EQ (restored->getLatencySamples(), 680);
 }
 
-TEST (State, DamagedStateNeitherCrashesNorStopsProcessing)
+TEST (Vst3State, DamagedStateNeitherCrashesNorStopsProcessing)
 {
     const auto folder = freshScratchFolder ("state-damaged");
     const auto stateFile = folder.getChildFile ("kestorpad.state");
@@ -94,19 +123,22 @@ TEST (State, DamagedStateNeitherCrashesNorStopsProcessing)
                        plugin->getLatencySamples(), 1.0f);
 }
 
-TEST (State, HostBypassComesBackThroughTheWrappersOwnData)
+// The VST3 wrapper keeps the host's bypass in its own data; the LV2 host keeps it as the value
+// of the plug-in's "enabled" port.
+TEST_P (State, HostBypassComesBackThroughTheWrappersOwnData)
 {
-    const auto stateFile = freshScratchFolder ("state-host-bypass").getChildFile ("kestorpad.state");
+    const auto stateFile = scratchFolder ("state-host-bypass").getChildFile ("kestorpad.state");
     juce::String error;
 
     {
-        auto source = loadKestorpad();
+        auto source = loadKestorpad (GetParam());
         ASSERT_NE (source, nullptr);
         setParameter (*source, "host-bypass", 1.0f);
+        exchangeParameterEvents (*source);
         ASSERT_TRUE (kpadhost::saveStateToFile (source->processor(), stateFile, error)) << error;
     }
 
-    auto restored = loadKestorpad();
+    auto restored = loadKestorpad (GetParam());
     ASSERT_NE (restored, nullptr);
     ASSERT_EQ (restored->processor().getBypassParameter()->getValue(), 0.0f);
     ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
@@ -121,9 +153,9 @@ juce::XmlElement* automaticGridOfSlot0 (juce::XmlElement& root)
 }
 } // namespace
 
-TEST (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlace)
+TEST_P (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlace)
 {
-    const auto folder = freshScratchFolder ("state-kit");
+    const auto folder = scratchFolder ("state-kit");
     juce::StringArray files;
 
     for (int i = 0; i < 3; ++i)
@@ -136,7 +168,7 @@ TEST (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlac
     }
     files.add (folder.getChildFile ("gone.wav").getFullPathName());
 
-    auto plugin = loadKestorpad();
+    auto plugin = loadKestorpad (GetParam());
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (48000.0, 512);   // files load at the host rate: 48 kHz files keep their length
     auto xml = pluginChunkXml (*plugin);
@@ -172,9 +204,9 @@ TEST (State, SampleFilesNamedInTheStateAreLoadedAgainAndMissingOnesKeepTheirPlac
     EXPECT_EQ (saved->getStringAttribute ("lastDirectory"), folder.getFullPathName());
 }
 
-TEST (State, HostileChunksThroughTheHostNeitherChangeTheStateNorBreakTheAudio)
+TEST_P (State, HostileChunksThroughTheHostNeitherChangeTheStateNorBreakTheAudio)
 {
-    auto plugin = loadKestorpad();
+    auto plugin = loadKestorpad (GetParam());
     ASSERT_NE (plugin, nullptr);
     setParameter (*plugin, "mix", 0.0f);
     const auto before = pluginChunkXml (*plugin);
@@ -222,3 +254,5 @@ TEST (State, HostileChunksThroughTheHostNeitherChangeTheStateNorBreakTheAudio)
     expectDelayedCopy (input, renderThrough (*plugin, input, 512, plugin->getLatencySamples()),
                        plugin->getLatencySamples(), 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, State, ::testing::ValuesIn (builtFormats()), FormatCaseName());

@@ -1,5 +1,8 @@
 #include "EditorWindow.h"
 #include "PluginReport.h"
+#if JUCE_LINUX
+ #include <juce_gui_extra/juce_gui_extra.h>
+#endif
 
 namespace kpadhost
 {
@@ -14,6 +17,8 @@ EditorWindow::EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, const
     setBounds (topLeft.x, topLeft.y, editor->getWidth(), editor->getHeight());
     addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     setVisible (true);
+    fitEmbeddedWindows();
+    startTimer (100);
 }
 
 EditorWindow::~EditorWindow()
@@ -58,5 +63,56 @@ void EditorWindow::childBoundsChanged (juce::Component* child)
 
     if (onResized)
         onResized();
+}
+void EditorWindow::timerCallback()
+{
+    fitEmbeddedWindows();
+
+    if (--settleTicksLeft <= 0)
+        stopTimer();
+}
+
+void EditorWindow::fitEmbeddedWindows()
+{
+    // The framework's LV2 host shows the plug-in's window inside a component of its own on the
+    // desktop (a member of the view it embeds in our window), sized by the X server's notice
+    // that the view resized it. When that notice comes before the component's embedding window
+    // exists it is lost: the component stays 1 x 1 and clips the editor to one black pixel (seen
+    // at most openings). For the first two seconds of a window, such a component is given its
+    // view's size.
+   #if JUCE_LINUX
+    std::vector<juce::XEmbedComponent*> views;
+    std::function<void (juce::Component&)> findViews = [&] (juce::Component& component)
+    {
+        if (auto* view = dynamic_cast<juce::XEmbedComponent*> (&component))
+            views.push_back (view);
+
+        for (auto* child : component.getChildren())
+            findViews (*child);
+    };
+    findViews (*this);
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (auto* view : views)
+    {
+        // The component is a member of the view's object: it lies within that object's bytes.
+        const auto* viewStart = static_cast<const char*> (dynamic_cast<const void*> (view));
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* inner = dynamic_cast<juce::XEmbedComponent*> (desktop.getComponent (i));
+            const auto* innerStart = reinterpret_cast<const char*> (inner);
+
+            if (inner == nullptr || innerStart <= viewStart || innerStart >= viewStart + 4096)
+                continue;
+
+            if (inner->getWidth() != view->getWidth() || inner->getHeight() != view->getHeight())
+                inner->setSize (view->getWidth(), view->getHeight());
+
+            inner->updateEmbeddedBounds();
+        }
+    }
+   #endif
 }
 } // namespace kpadhost

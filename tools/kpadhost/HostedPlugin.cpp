@@ -97,14 +97,28 @@ HostedPlugin::~HostedPlugin()
 void HostedPlugin::prepare (double sampleRate, int blockSize)
 {
     release();
+    // The framework's LV2 host starts a fresh instance in prepareToPlay and gives it the control
+    // port values the old one last ran with: a host bypass set since (the plug-in's "enabled"
+    // port) would be lost, so it is handed over again. (Parameters reach an LV2 plug-in as
+    // events of its next block, which the host keeps until then.)
+    auto* bypass = instance->getBypassParameter();
+    const auto bypassValue = bypass != nullptr ? bypass->getValue() : 0.0f;
+
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
     prepared = true;
 
     if (pluginDescription.pluginFormatName == "LV2")
+    {
         learnLatencyFromFirstBlock (sampleRate, blockSize);
+
+        if (bypass != nullptr && bypass->getValue() != bypassValue)
+            bypass->setValue (bypassValue);
+    }
     else
+    {
         waitForLatencyNotification();
+    }
 }
 
 void HostedPlugin::learnLatencyFromFirstBlock (double sampleRate, int blockSize)
