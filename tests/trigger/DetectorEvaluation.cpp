@@ -3,9 +3,17 @@
 // same kind of tracks built from the tests' synthetic hits.
 //
 //   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120]
+//                           [--verbose [--trace]]
 //
 // One line per track: F1 at +-2 ms, the share of voices within 2 ms of an
-// attack, and the timing errors; then the totals.
+// attack, and the timing errors; then the totals. --verbose adds, per attack,
+// its strength below full, the gap since the previous attack, the nearest
+// voice and the detector's decisions around it (gates, front-tracker peak and
+// the suppressor's gain), and per track the voices that match no attack with
+// their distance after the attack before them (a retrigger inside a hit's own
+// tail shows as one lag repeated). --trace adds the trigger signal, one value
+// per millisecond from 1 ms before to 20 ms after each attack left without a
+// voice within 2 ms.
 #include "CloseMicTrack.h"
 #include "DetectorHarness.h"
 #include "OnsetScore.h"
@@ -22,6 +30,7 @@ struct Options
     int blockSize = 512;
     int hits = 120;
     bool verbose = false;
+    bool trace = false;
 };
 
 Options parse (int argc, char** argv)
@@ -42,6 +51,8 @@ Options parse (int argc, char** argv)
             options.hits = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--verbose") == 0)
             options.verbose = true;
+        else if (std::strcmp (argv[i], "--trace") == 0)
+            options.trace = true;
     }
 
     return options;
@@ -53,6 +64,92 @@ struct Totals
     void add (const onsetscore::OnsetScore& s) { truths += s.truths; voices += s.voices; matched += s.matched; }
 };
 
+const char* nameOf (DetectorDecisionPoint point)
+{
+    return point == DetectorDecisionPoint::accepted ? "ACC" : point == DetectorDecisionPoint::candidateStart ? "start"
+         : point == DetectorDecisionPoint::rejected ? "REJ" : "gaveup";
+}
+
+double toMs (int64_t samples, double rate) { return (double) samples * 1000.0 / rate; }
+
+/** Per attack: its strength below full, the gap since the previous one, the nearest voice, the
+    decisions from just before it to 20 ms after it and, with a trace, the trigger signal. */
+void printAttacks (const closemic::Track& track, const closemic::TrackSettings& settings, const detectortest::Harness& harness)
+{
+    const auto rate = track.sampleRate;
+    const auto onsets = harness.acceptedOnsets();
+    const auto samplesPerMs = (int64_t) std::llround (rate * 0.001);
+    int64_t previousAttack = -1;
+
+    for (auto a : track.attacks)
+    {
+        int64_t nearest = -1000000;
+        for (auto o : onsets)
+            if (std::abs (o - a) < std::abs (nearest - a))
+                nearest = o;
+
+        float peak = 0.0f;
+        for (auto i = a; i < std::min ((int64_t) track.audio.size(), a + 30 * samplesPerMs); ++i)
+            peak = std::max (peak, std::abs (track.audio[(size_t) i]));
+
+        std::printf ("  attack %8lld  %+5.1f dB  gap %4.0f ms  nearest voice %+7.2f ms  decisions:", (long long) a,
+                     20.0 * std::log10 (std::max (1.0e-6f, peak / settings.fullPeak)),
+                     previousAttack >= 0 ? toMs (a - previousAttack, rate) : -1.0, toMs (nearest - a, rate));
+        previousAttack = a;
+
+        for (size_t k = 0; k < harness.decisions.size(); ++k)
+            if (const auto& d = harness.decisions[k]; d.timingSample >= a - 2 * samplesPerMs && d.timingSample <= a + 20 * samplesPerMs)
+                std::printf (" %s@%+.1f[%d%d%d%d %.3f g%.2f]", nameOf (d.point), toMs (d.timingSample - a, rate),
+                             (int) d.gates.threshold, (int) d.gates.novelty, (int) d.gates.front, (int) d.gates.band,
+                             d.frontTrackerPeakSignal, harness.rows[k].suppressorGain);
+
+        if (harness.traceTriggerSignal && std::abs (nearest - a) > 2 * samplesPerMs)
+        {
+            std::printf ("\n    trigger:");
+            for (int ms = -1; ms <= 20; ++ms)
+                if (const auto i = a + ms * samplesPerMs; i >= 0 && i < (int64_t) harness.trace.size())
+                    std::printf (" %.3f", harness.trace[(size_t) i]);
+        }
+
+        std::printf ("\n");
+    }
+}
+
+/** The voices that match no attack within 2 ms, each by its distance after the latest attack
+    before it and the suppressor's phase and gain when it was accepted. */
+void printUnmatchedVoices (const closemic::Track& track, const detectortest::Harness& harness)
+{
+    const auto tolerance = (int64_t) std::llround (0.002 * track.sampleRate);
+    std::vector<size_t> acceptedRows;
+
+    for (size_t k = 0; k < harness.decisions.size(); ++k)
+        if (harness.decisions[k].point == DetectorDecisionPoint::accepted)
+            acceptedRows.push_back (k);
+
+    std::printf ("  voices off an attack (ms after the attack before [phase, gain]):");
+
+    for (size_t i = 0; i < harness.accepted.size() && i < acceptedRows.size(); ++i)
+    {
+        const auto v = harness.accepted[i].onsetSample;
+        int64_t before = -1;
+        bool matched = false;
+
+        for (auto a : track.attacks)
+        {
+            matched = matched || std::abs (v - a) <= tolerance;
+            if (a <= v + tolerance)
+                before = a;
+        }
+
+        const auto& row = harness.rows[acceptedRows[i]];
+        if (! matched)
+            std::printf (" %.1f[p%d g%.2f]", before >= 0 ? toMs (v - before, track.sampleRate) : -1.0,
+                         (int) row.suppressorPhase, row.suppressorGain);
+    }
+
+    std::printf ("\n");
+}
+
 onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum drum, const Options& options)
 {
     closemic::TrackSettings settings;
@@ -61,31 +158,14 @@ onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum d
     const auto track = closemic::buildTrack (kit, drum, settings);
 
     detectortest::Harness harness (track.sampleRate);
+    harness.traceTriggerSignal = options.verbose && options.trace;
     harness.run (track.audio, options.blockSize);
     const auto score = onsetscore::scoreOnsets (harness.acceptedOnsets(), track.attacks, track.sampleRate);
 
     if (options.verbose)
     {
-        const auto onsets = harness.acceptedOnsets();
-        for (auto a : track.attacks)
-        {
-            int64_t nearest = -1000000;
-            for (auto o : onsets)
-                if (std::abs (o - a) < std::abs (nearest - a))
-                    nearest = o;
-            std::printf ("  attack %8lld  nearest voice %+7.2f ms  decisions:", (long long) a, (double) (nearest - a) * 1000.0 / track.sampleRate);
-
-            // What the detector decided from just before the attack to 20 ms after it.
-            for (const auto& d : harness.decisions)
-                if (d.timingSample >= a - 96 && d.timingSample <= a + 960)
-                    std::printf (" %s@%+.1f[%d%d%d%d %.3f]",
-                                 d.point == DetectorDecisionPoint::accepted ? "ACC" : d.point == DetectorDecisionPoint::candidateStart ? "start"
-                                 : d.point == DetectorDecisionPoint::rejected ? "REJ" : "gaveup",
-                                 (double) (d.timingSample - a) * 1000.0 / track.sampleRate,
-                                 (int) d.gates.threshold, (int) d.gates.novelty, (int) d.gates.front, (int) d.gates.band,
-                                 d.frontTrackerPeakSignal);
-            std::printf ("\n");
-        }
+        printAttacks (track, settings, harness);
+        printUnmatchedVoices (track, harness);
     }
 
     return score;

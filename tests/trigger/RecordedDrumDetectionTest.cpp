@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.95, 0.95 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.90, 0.91 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.68, 0.73 },
+    ScoreCase { "BJA_Pacific", Drum::snare, 0.83, 0.82 },
+    ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.91, 0.92 },
+    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.79, 0.74 },
     ScoreCase { "synthetic", Drum::kick, 0.86, 0.85 },
     ScoreCase { "synthetic", Drum::snare, 0.96, 0.96 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
