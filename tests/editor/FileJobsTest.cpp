@@ -137,6 +137,9 @@ struct FileJobs : EditorFixture
 
 TEST_F (FileJobs, ABlockedActionLeavesTheWindowFreeAndOnReleaseAppliesWhatItGivesStraightThrough)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     for (const auto& c : actionCases)
     {
         SCOPED_TRACE (c.what);
@@ -184,6 +187,9 @@ TEST_F (FileJobs, ABlockedActionLeavesTheWindowFreeAndOnReleaseAppliesWhatItGive
 
 TEST_F (FileJobs, ClosingTheBrowserOrTheEditorWhileBlockedAppliesNothing)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     for (const auto closeEditor : { false, true })
         for (const auto& c : actionCases)
         {
@@ -230,6 +236,9 @@ TEST_F (FileJobs, ClosingTheBrowserOrTheEditorWhileBlockedAppliesNothing)
 
 TEST_F (FileJobs, NeitherCreatingThePluginNorOpeningItsEditorAsksAFavouriteOrTheLastFolder)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     const auto share = kit.getChildFile ("share");
     share.createDirectory();
     UiSettings::toggleFavouriteFolder (share.getFullPathName(), 0);   // saved in the settings file

@@ -167,7 +167,7 @@ TEST_F (DebugLogFixture, UnopenableOrEmptyPathLeavesTheLogOff)
 TEST_F (DebugLogFixture, PushesNeitherAllocateNorLockWithOrWithoutAFile)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     DetectionDebugLog on, off;
     ASSERT_TRUE (on.open (logFile()));
