@@ -193,7 +193,7 @@ TEST (DebugLogPath, FixedPathComesFromTheBuild)
     if (configured.isEmpty())
         EXPECT_EQ (DetectionDebugLog::getFixedLogFile(), juce::File());
     else
-        EXPECT_EQ (DetectionDebugLog::getFixedLogFile().getFullPathName(), configured);
+        EXPECT_EQ (DetectionDebugLog::getFixedLogFile(), juce::File (configured));
 }
 
 TEST (DebugLogEvents, EventPushIsInertAndKindsHaveTheirNames)

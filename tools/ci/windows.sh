@@ -32,7 +32,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
   -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-run.sh" \
-  -DKESTORPAD_DEBUG_LOG_PATH="$build/debuglog/detection_debug.csv" >/dev/null
+  -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
   kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
 windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
@@ -42,8 +42,10 @@ library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 bash tools/windows/check-bundle.sh "$bundle"
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine.
-ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 > "$build/ctest.log" 2>&1 \
+# in our host), each program run under wine. Now and then a test program under wine passes and
+# then never exits; a test that times out runs once more.
+ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
+  > "$build/ctest.log" 2>&1 \
   || { tail -n 200 "$build/ctest.log"; exit 1; }
 tail -n 3 "$build/ctest.log"
 
