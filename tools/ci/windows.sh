@@ -27,6 +27,8 @@ wine_run cmd /c exit 0 >/dev/null
 
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
+# The detection debug log's fixed path is written as the Windows programs see it: wine's drive
+# Z: is the root folder.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVARU_CODEC_PREFIX="$codecs" \
   -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
@@ -42,8 +44,11 @@ library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 bash tools/windows/check-bundle.sh "$bundle"
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine. Now and then a test program under wine passes and
-# then never exits; a test that times out runs once more.
+# in our host), each program run under wine, with one wine server kept up for all of them. Now
+# and then a test program under wine passes and then never exits; a test that times out runs
+# once more.
+WINEPREFIX="$build/wineprefix" wineserver -p
+trap 'WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
   > "$build/ctest.log" 2>&1 \
   || { tail -n 200 "$build/ctest.log"; exit 1; }
