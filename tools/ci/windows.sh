@@ -23,7 +23,17 @@ bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
 # the same wrapper when it lists their tests at build time, and CTest when it runs them.
 wine_run () { bash "$root/tools/windows/wine-run.sh" "$@"; }
 export TOVARU_WINE_BUILD_DIR="$build"
-wine_run cmd /c exit 0 >/dev/null
+# The first program of a wine session starts wine's own services, which inherit its standard
+# output and keep it open while the session lasts: CTest would wait on a test's output until its
+# timeout. So one wine server stays up through the build and the tests, and a program of ours
+# with no output starts the services first. It goes down before the editor check, whose session
+# needs the check's own display.
+stop_wine_server () { WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true; }
+wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
+WINEPREFIX="$build/wineprefix" wineserver -w
+WINEPREFIX="$build/wineprefix" wineserver -p
+trap stop_wine_server EXIT
+wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
 
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
@@ -44,15 +54,13 @@ library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 bash tools/windows/check-bundle.sh "$bundle"
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine, with one wine server kept up for all of them. Now
-# and then a test program under wine passes and then never exits; a test that times out runs
-# once more.
-WINEPREFIX="$build/wineprefix" wineserver -p
-trap 'WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true' EXIT
+# in our host), each program run under wine; a test that times out runs once more.
 ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
   > "$build/ctest.log" 2>&1 \
   || { tail -n 200 "$build/ctest.log"; exit 1; }
 tail -n 3 "$build/ctest.log"
+stop_wine_server
+trap - EXIT
 
 # The demo, rendered as tools/ci/demo.sh renders it on Linux.
 demo="$build/demo"
