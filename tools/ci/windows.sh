@@ -28,12 +28,13 @@ export TOVARU_WINE_BUILD_DIR="$build"
 # timeout. So one wine server stays up through the build and the tests, and a program of ours
 # with no output starts the services first. It goes down before the editor check, whose session
 # needs the check's own display.
-stop_wine_server () { WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true; }
-wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
+stop_wine_server () { WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true; WINEPREFIX="$build/wineprefix" wineserver -w; }
+start_wine_services () { wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
+start_wine_services
 WINEPREFIX="$build/wineprefix" wineserver -w
 WINEPREFIX="$build/wineprefix" wineserver -p
 trap stop_wine_server EXIT
-wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
+start_wine_services
 
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
@@ -61,6 +62,7 @@ ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 30
 tail -n 3 "$build/ctest.log"
 stop_wine_server
 trap - EXIT
+start_wine_services
 
 # The demo, rendered as tools/ci/demo.sh renders it on Linux.
 demo="$build/demo"
@@ -78,6 +80,8 @@ echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
 bash tools/ci/demo.sh > "$build/demo-linux.txt"
 python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
 
-# The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes.
+# The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes,
+# in a wine session of its own that starts on that display.
+stop_wine_server
 WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"
