@@ -3,8 +3,10 @@
 #include "../trigger/SampleFileFixtures.h"
 #include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#ifndef _WIN32
+ #include <sys/socket.h>
+ #include <sys/un.h>
+#endif
 #include <unistd.h>
 
 // What the worker reads for the browser's columns when things are not as asked: a folder gone
@@ -35,6 +37,9 @@ BrowserColumnsRequest requestFor (const juce::File& folder)
 
 TEST (BrowserColumnsListing, SaysWhyTheFolderAskedForIsNotTheOneShownAndLeavesOutWhatCannotBeOpened)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no sockets in its file system and keeps names in UTF-16, so no name fails to decode";
+#else
     const auto kits = intaketest::scratchFolder ("listing-failures").getChildFile ("Kits");
     kits.getChildFile ("Acoustic").createDirectory();
     ASSERT_TRUE (intaketest::writeAudioFile (kits.getChildFile ("kick.wav"), 48000.0, 1, 480, 16, intaketest::hitAfter (0, 0.5f, 48000.0)));
@@ -67,4 +72,5 @@ TEST (BrowserColumnsListing, SaysWhyTheFolderAskedForIsNotTheOneShownAndLeavesOu
     ::close (socketFd);
     ::unlink (socketPath.toRawUTF8());
     ::unlink (latin1.c_str());
+#endif
 }

@@ -64,6 +64,9 @@ TEST (BrowserFileNames, HiddenFilesStartWithADot)
 
 TEST_F (BrowserFiles, BreadcrumbsRunFromTheRootToTheFolder)
 {
+    if (! testplatform::hasOneRootFolder)
+        GTEST_SKIP() << testplatform::noOneRootFolder;
+
     const auto deep = folder.getChildFile ("a").getChildFile ("b");
     ASSERT_TRUE (deep.createDirectory());
 

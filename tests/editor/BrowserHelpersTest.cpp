@@ -79,6 +79,9 @@ TEST (PathRepeatFilter, APathIsARepeatExactlyWhenItEqualsAnEarlierOneIgnoringCas
 
 TEST (BrowserMenus, PathBarChainRunsFromTheRootToTheFolder)
 {
+    if (! testplatform::hasOneRootFolder)
+        GTEST_SKIP() << testplatform::noOneRootFolder;
+
     const auto deep = makeFolder (makeFolder (intaketest::scratchFolder ("chain"), "Kits"), "Acoustic");
     const auto chain = getPathBarChain (deep.getFullPathName());
 
@@ -113,6 +116,9 @@ TEST (BrowserMenus, MenuTextIsTheNameAfterTheLastSeparator)
 
 TEST (BrowserMenus, PlacesListOnlyExistingFoldersInTheirOrderWithSeparators)
 {
+    if (! testplatform::hasOneRootFolder)
+        GTEST_SKIP() << testplatform::noOneRootFolder;
+
     const auto root = intaketest::scratchFolder ("places");
     PlacesMenuFolders folders;
     folders.current = makeFolder (root, "Current").getFullPathName();

@@ -98,6 +98,9 @@ struct BrowserPaint : EditorFixture
 
 TEST_F (BrowserPaint, NeitherPaintNorHoverAsksTheFileSystemAndAFolderEmptiedSinceListingPaintsAsListed)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     struct Look
     {
         const char* what;

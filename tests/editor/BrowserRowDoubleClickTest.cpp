@@ -135,8 +135,14 @@ struct BrowserRowDoubleClick : EditorFixture
     {
         juce::StringArray names;
         for (const auto& path : editor->binFiles)
-            names.add (juce::File (path).getRelativePathFrom (tree));
+            names.add (relativeToTree (juce::File (path)));
         return names;
+    }
+
+    /** A path under the tree written with forward slashes on every platform, as the cases are. */
+    juce::String relativeToTree (const juce::File& file) const
+    {
+        return file.getRelativePathFrom (tree).replaceCharacter (juce::File::getSeparatorChar(), '/');
     }
 };
 
@@ -172,8 +178,8 @@ TEST_F (BrowserRowDoubleClick, ASecondClickOnWhatTheFirstBroughtUnderThePointerI
 
         twoQuickClicksOn (c.column, c.row);
 
-        EXPECT_EQ (e.browserCurrentFolder.getRelativePathFrom (tree), juce::String (c.current));
-        EXPECT_EQ (e.browserSelectedFile == juce::File() ? juce::String() : e.browserSelectedFile.getRelativePathFrom (tree),
+        EXPECT_EQ (relativeToTree (e.browserCurrentFolder), juce::String (c.current));
+        EXPECT_EQ (e.browserSelectedFile == juce::File() ? juce::String() : relativeToTree (e.browserSelectedFile),
                    juce::String (c.selected));
         juce::StringArray bin;
         for (const auto* path : c.bin)

@@ -114,7 +114,7 @@ TEST_F (EditorFixture, ScaleReachesLooksFontsAndRowHeights)
     EXPECT_EQ ((double) e.browserPathBar.getProperties()["uiScale"], 1.5);
     EXPECT_FLOAT_EQ (e.outputLabel.getFont().getHeight(), 15.0f);
     EXPECT_FLOAT_EQ (e.browserTitleLabel.getFont().getHeight(), 16.5f);
-    EXPECT_TRUE (e.browserTitleLabel.getFont().isBold());
+    EXPECT_EQ (e.browserTitleLabel.getFont().isBold(), testplatform::embeddedBoldFaceReportsBold);
     EXPECT_FLOAT_EQ (e.browserBinLabel.getFont().getHeight(), 15.0f);
     EXPECT_FLOAT_EQ (e.instanceNameEditor.getFont().getHeight(), 19.5f);
     EXPECT_EQ (e.browserColumnLists[2]->getRowHeight(), 28);   // 28.5 rounds to even

@@ -139,6 +139,9 @@ struct FileJobs : EditorFixture
 
 TEST_F (FileJobs, ABlockedActionLeavesTheWindowFreeAndOnReleaseAppliesWhatItGivesStraightThrough)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     for (const auto& c : actionCases)
     {
         SCOPED_TRACE (c.what);
@@ -186,6 +189,9 @@ TEST_F (FileJobs, ABlockedActionLeavesTheWindowFreeAndOnReleaseAppliesWhatItGive
 
 TEST_F (FileJobs, ClosingTheBrowserOrTheEditorWhileBlockedAppliesNothing)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     for (const auto closeEditor : { false, true })
         for (const auto& c : actionCases)
         {
@@ -232,6 +238,9 @@ TEST_F (FileJobs, ClosingTheBrowserOrTheEditorWhileBlockedAppliesNothing)
 
 TEST_F (FileJobs, NeitherCreatingThePluginNorOpeningItsEditorAsksAFavouriteOrTheLastFolder)
 {
+    if (! FileSystemSeam::isAvailable())
+        GTEST_SKIP() << FileSystemSeam::unavailable;
+
     const auto share = kit.getChildFile ("share");
     share.createDirectory();
     UiSettings::toggleFavouriteFolder (share.getFullPathName(), 0);   // saved in the settings file

@@ -7,6 +7,13 @@
 // thread makes, and hold the calls on a folder as a share that stopped answering would.
 namespace FileSystemSeam
 {
+/** Whether the seam sees this process's calls: a Windows program reaches the file system through
+    the system's own DLLs, not through C library calls it could define in front of them, so there
+    it sees nothing (FileSystemSeamWindows.cpp) and the tests that need it skip. */
+bool isAvailable() noexcept;
+constexpr const char* unavailable = "The file-system seam defines the C library's stat/open/opendir in front of "
+                                    "its own; Windows programs reach the file system through kernel32 instead";
+
 /** Counts the file-system calls this thread makes while it lives. */
 struct CallCount
 {

@@ -143,6 +143,8 @@ DIR* opendir (const char* path)
 
 namespace FileSystemSeam
 {
+bool isAvailable() noexcept { return true; }
+
 CallCount::CallCount() { fileSystemCalls = &calls; }
 CallCount::~CallCount() { fileSystemCalls = nullptr; }
 

@@ -187,6 +187,9 @@ TEST_F (SampleBrowser, ReopeningShowsTheLastBrowsedFolderAndAClosedBrowserLetsGo
 
 TEST_F (SampleBrowser, WithoutAnyFolderToReturnToItStartsAtTheRealRoot)
 {
+    if (! testplatform::hasOneRootFolder)
+        GTEST_SKIP() << testplatform::noOneRootFolder;
+
     auto& e = openBrowserIn (tree.getChildFile ("gone"));
 
     EXPECT_EQ (e.browserCurrentFolder, juce::File ("/"));
@@ -276,6 +279,9 @@ TEST_F (SampleBrowser, HoveringAFolderRowShowsItsStarAndAStarClickTogglesTheFavo
 
 TEST_F (SampleBrowser, PlacesAndThePathBarMenuNavigateWithHistory)
 {
+    if (! testplatform::hasOneRootFolder)
+        GTEST_SKIP() << testplatform::noOneRootFolder;
+
     const auto home = useScratchHome();
     for (const char* name : { "Desktop", "Documents", "Downloads" })
         home.getChildFile (name).createDirectory();

@@ -127,7 +127,7 @@ TEST_P (AudioThreadHeap, ADenseKitMakesNoHeapCallAfterTheFirstBlock)
     const auto& counts = run.json["audio_thread"];
 
     if (! (bool) counts["counted"])
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << "kpadhost counts nothing on its audio thread in sanitizer builds and on Windows";
 
     // Dense: the kit sounds almost all the time.
     kpadhost::AudioFileData rendered;

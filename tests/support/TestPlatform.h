@@ -10,6 +10,10 @@ namespace testplatform
     when missing) on Windows. */
 void setUserHome (const std::string& home);
 
+/** The folder the framework keeps per-user settings in for a user home set by setUserHome:
+    home/.config on Linux, home\AppData\Roaming on Windows. */
+std::string userSettingsFolder (const std::string& home);
+
 /** The value setUserHome replaces, to hand back to it afterwards ("" when unset). */
 std::string userHome();
 
@@ -19,6 +23,25 @@ void setEnvironmentVariable (const char* name, const std::string& value);
 /** Whether the platform has named pipes in the file system (FIFOs): Windows has none. */
 bool hasFifos() noexcept;
 constexpr const char* noFifos = "Windows has no FIFOs in its file system";
+
+/** Whether the file system has one root folder, "/", as the sample browser's root, path bar and
+    places expect: Windows has a root per drive, which the browser does not offer yet. */
+#ifdef _WIN32
+constexpr bool hasOneRootFolder = false;
+#else
+constexpr bool hasOneRootFolder = true;
+#endif
+constexpr const char* noOneRootFolder = "Windows has a root folder per drive; the sample browser's root, path bar "
+                                        "and Root place know only \"/\" so far (open on Windows)";
+
+/** Whether a font made from the embedded bold face reports itself bold. Not yet on Windows: the
+    framework's GDI typeface made from font data keeps no style, so the face reads as regular
+    (open on Windows). */
+#ifdef _WIN32
+constexpr bool embeddedBoldFaceReportsBold = false;
+#else
+constexpr bool embeddedBoldFaceReportsBold = true;
+#endif
 
 /** Makes a FIFO at `path`; false where the platform has none or it cannot be made. */
 bool makeFifo (const std::string& path);

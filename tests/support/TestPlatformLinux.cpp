@@ -9,6 +9,11 @@ void setUserHome (const std::string& home)
     setEnvironmentVariable ("HOME", home);
 }
 
+std::string userSettingsFolder (const std::string& home)
+{
+    return home + "/.config";
+}
+
 std::string userHome()
 {
     const auto* home = std::getenv ("HOME");

@@ -23,10 +23,15 @@ std::string utf8 (const wchar_t* text)
 }
 } // namespace
 
+std::string userSettingsFolder (const std::string& home)
+{
+    return home + "\\AppData\\Roaming";
+}
+
 void setUserHome (const std::string& home)
 {
     // The shell resolves the roaming application-data folder, JUCE's settings folder, from these.
-    const auto appData = home + "\\AppData\\Roaming";
+    const auto appData = userSettingsFolder (home);
     ::CreateDirectoryW (wide (home + "\\AppData").c_str(), nullptr);
     ::CreateDirectoryW (wide (appData).c_str(), nullptr);
     setEnvironmentVariable ("USERPROFILE", home);

@@ -167,7 +167,7 @@ TEST_F (DebugLogFixture, UnopenableOrEmptyPathLeavesTheLogOff)
 TEST_F (DebugLogFixture, PushesNeitherAllocateNorLockWithOrWithoutAFile)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     DetectionDebugLog on, off;
     ASSERT_TRUE (on.open (logFile()));
@@ -193,7 +193,7 @@ TEST (DebugLogPath, FixedPathComesFromTheBuild)
     if (configured.isEmpty())
         EXPECT_EQ (DetectionDebugLog::getFixedLogFile(), juce::File());
     else
-        EXPECT_EQ (DetectionDebugLog::getFixedLogFile().getFullPathName(), configured);
+        EXPECT_EQ (DetectionDebugLog::getFixedLogFile(), juce::File (configured));
 }
 
 TEST (DebugLogEvents, EventPushIsInertAndKindsHaveTheirNames)

@@ -232,7 +232,7 @@ TEST (PeakMeter, RisesClampsAt12dBAndIgnoresNonFiniteValues)
 TEST (DisplayRing, AudioThreadSideNeitherAllocatesNorLocks)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     auto ring = std::make_unique<DetectionDisplayRing>();
     DisplayFrameAccumulator accumulator;

@@ -67,7 +67,7 @@ void expectNothingCounted (const RealtimeCounters::Counts& total)
 TEST (RealtimeCounters, SeeAllocationsFreesAndLocks)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     std::mutex mutex;
     static int* volatile escaped = nullptr;   // keeps the compiler from eliding the pair
@@ -93,7 +93,7 @@ TEST (RealtimeCounters, SeeAllocationsFreesAndLocks)
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     ScratchHome home;
     juce::ScopedJuceInitialiser_GUI juce;
@@ -160,7 +160,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 TEST (RealtimeSafety, FiringStealingAndPreviewsNeitherAllocateNorLock)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     ScratchHome home;
     juce::ScopedJuceInitialiser_GUI juce;
@@ -248,7 +248,7 @@ TEST (RealtimeSafety, FiringStealingAndPreviewsNeitherAllocateNorLock)
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileEditorsComeAndGo)
 {
     if (! RealtimeCounters::isAvailable())
-        GTEST_SKIP() << "counting is off in sanitizer builds";
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     ScratchHome home;
     juce::ScopedJuceInitialiser_GUI juce;

@@ -35,7 +35,8 @@ struct UiSettingsFixture : ::testing::Test
 
     juce::File settingsFile() const
     {
-        return home.getChildFile (".config/TOVARU_DSP/VexmoorRZTrigger/ui_settings.properties");
+        return juce::File (testplatform::userSettingsFolder (home.getFullPathName().toStdString()))
+                   .getChildFile ("TOVARU_DSP/VexmoorRZTrigger/ui_settings.properties");
     }
 
     juce::File makeFolder (const juce::String& name) const

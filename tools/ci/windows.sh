@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Kestorpad for Windows x64 with MinGW-w64 into build-win/: the VST3 bundle, our host
-# (kpadhost.exe) and the demo generator (demogen.exe); renders the demo under wine into
-# build-win/demo/, checks it against the Linux render of the same checkout, and opens the editor
-# once under wine on Xvfb.
+# (kpadhost.exe), the demo generator (demogen.exe) and the test programs that need no window
+# system; runs those tests under wine, renders the demo under wine into build-win/demo/, checks it
+# against the Linux render of the same checkout, and opens the editor once under wine on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
@@ -19,23 +19,50 @@ toolchain="$root/cmake/MingwW64Toolchain.cmake"
 codecs="$build/codecs/prefix"
 bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
 
+# Wine runs in a prefix of the build tree, never in ~/.wine: CMake runs the test programs through
+# the same wrapper when it lists their tests at build time, and CTest when it runs them.
+wine_run () { bash "$root/tools/windows/wine-run.sh" "$@"; }
+export TOVARU_WINE_BUILD_DIR="$build"
+# The first program of a wine session starts wine's own services, which inherit its standard
+# output and keep it open while the session lasts: CTest would wait on a test's output until its
+# timeout. So one wine server stays up through the build and the tests, and a program of ours
+# with no output starts the services first. It goes down before the editor check, whose session
+# needs the check's own display.
+stop_wine_server () { WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true; WINEPREFIX="$build/wineprefix" wineserver -w; }
+start_wine_services () { wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
+start_wine_services
+WINEPREFIX="$build/wineprefix" wineserver -w
+WINEPREFIX="$build/wineprefix" wineserver -p
+trap stop_wine_server EXIT
+start_wine_services
+
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
+# The detection debug log's fixed path is written as the Windows programs see it: wine's drive
+# Z: is the root folder.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVARU_CODEC_PREFIX="$codecs" \
   -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
   -DTOVARU_BUILD_BENCHMARKS=OFF \
-  -DKESTORPAD_DEBUG_LOG_PATH="$build/debuglog/detection_debug.csv" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen
-
-# Wine runs in a prefix of the build tree, never in ~/.wine.
-wine_run () { bash "$root/tools/windows/wine-run.sh" "$@"; }
-export TOVARU_WINE_BUILD_DIR="$build"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-run.sh" \
+  -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
+  kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
 windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
 
 bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
 library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 bash tools/windows/check-bundle.sh "$bundle"
+
+# Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
+# in our host), each program run under wine; a test that times out runs once more.
+ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
+  > "$build/ctest.log" 2>&1 \
+  || { tail -n 200 "$build/ctest.log"; exit 1; }
+tail -n 3 "$build/ctest.log"
+stop_wine_server
+trap - EXIT
+start_wine_services
 
 # The demo, rendered as tools/ci/demo.sh renders it on Linux.
 demo="$build/demo"
@@ -53,6 +80,8 @@ echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
 bash tools/ci/demo.sh > "$build/demo-linux.txt"
 python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
 
-# The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes.
+# The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes,
+# in a wine session of its own that starts on that display.
+stop_wine_server
 WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"

@@ -19,6 +19,9 @@ struct Counts
 
 bool isAvailable() noexcept;
 
+/** Why counting is off where isAvailable() is false, for a test's skip message. */
+const char* unavailableReason() noexcept;
+
 /** Locks called directly from code in [begin, end) (a loaded library's machine code, say) are
     also counted apart, in locksFromCode. Process-wide; empty by default. */
 void countLocksFromCode (const void* begin, const void* end) noexcept;

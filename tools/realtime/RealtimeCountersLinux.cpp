@@ -17,6 +17,8 @@ namespace RealtimeCounters
 {
 bool isAvailable() noexcept { return TOVARU_COUNTERS_INTERPOSE != 0; }
 
+const char* unavailableReason() noexcept { return "counting is off in sanitizer builds"; }
+
 // Interposition already covers every module the dynamic linker loads.
 void Hooks::watchNewModules() noexcept {}
 } // namespace RealtimeCounters

@@ -19,6 +19,7 @@ public:
 
 private:
     std::intptr_t handle = -1;   // a file descriptor or a HANDLE
+    juce::String path;           // the locked file (Windows truncates it through a handle of its own)
 
     JUCE_DECLARE_NON_COPYABLE (DebugLogFileLock)
 };

@@ -1,6 +1,8 @@
 // Windows: a byte-range lock far past any data the log will hold. Windows locks are mandatory
 // for the bytes they cover, so locking the data itself would refuse our own writer's writes; a
 // range no one writes still refuses a second owner, and closing the handle releases it.
+// The lock's handle only reads: the log's writer opens the file sharing it for reading alone, so
+// a handle that could write would refuse the writer its file. Truncating takes a handle of its own.
 #include "DebugLogFileLock.h"
 #include <windows.h>
 
@@ -19,7 +21,8 @@ DebugLogFileLock::~DebugLogFileLock()
 
 bool DebugLogFileLock::tryLock (const juce::File& file)
 {
-    const auto opened = ::CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ | GENERIC_WRITE,
+    path = file.getFullPathName();
+    const auto opened = ::CreateFileW (path.toWideCharPointer(), GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 
@@ -37,7 +40,13 @@ void DebugLogFileLock::truncate()
     if (handle == -1)
         return;
 
-    LARGE_INTEGER start {};
-    ::SetFilePointerEx (toHandle (handle), start, nullptr, FILE_BEGIN);
-    ::SetEndOfFile (toHandle (handle));
+    const auto writer = ::CreateFileW (path.toWideCharPointer(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (writer == INVALID_HANDLE_VALUE)
+        return;
+
+    ::SetEndOfFile (writer);   // a fresh handle stands at the start of the file
+    ::CloseHandle (writer);
 }

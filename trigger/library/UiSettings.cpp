@@ -1,4 +1,5 @@
 #include "UiSettings.h"
+#include "UserSettingsFolder.h"
 #include "RegularFile.h"
 #include "StateChunkGuard.h"
 #include <juce_data_structures/juce_data_structures.h>
@@ -125,7 +126,7 @@ juce::StringArray readFavouriteFolders (const juce::File& file)
 //==============================================================================
 juce::File UiSettings::getUiSettingsFile()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    const auto folder = userSettingsFolder()
                             .getChildFile ("TOVARU_DSP")
                             .getChildFile ("VexmoorRZTrigger");
     folder.createDirectory();

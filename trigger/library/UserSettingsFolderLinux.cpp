@@ -1,0 +1,6 @@
+#include "UserSettingsFolder.h"
+
+juce::File userSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
