@@ -104,6 +104,17 @@ TEST_F (EditorFixture, ScaleFunctionsRoundHalvesToEven)
     EXPECT_EQ (e.scaledRect (17.0f, 11.0f, 156.0f, 46.0f), Rect (25, 16, 235, 70));   // floor (25.5), ceil (259.5) - 25
 }
 
+// On its own, so that where the bold face is not yet bold the skip says so rather than hiding it.
+TEST_F (EditorFixture, BrowserTitleAndPopupMenusUseTheBoldFace)
+{
+    if (! testplatform::embeddedBoldFaceReportsBold)
+        GTEST_SKIP() << testplatform::noEmbeddedBoldFace;
+
+    auto& e = openEditor (1);
+    EXPECT_TRUE (e.browserTitleLabel.getFont().isBold());
+    EXPECT_TRUE (e.browserPopupLookAndFeel.getPopupMenuFont().isBold());
+}
+
 TEST_F (EditorFixture, ScaleReachesLooksFontsAndRowHeights)
 {
     auto& e = openEditor (1);
@@ -114,7 +125,6 @@ TEST_F (EditorFixture, ScaleReachesLooksFontsAndRowHeights)
     EXPECT_EQ ((double) e.browserPathBar.getProperties()["uiScale"], 1.5);
     EXPECT_FLOAT_EQ (e.outputLabel.getFont().getHeight(), 15.0f);
     EXPECT_FLOAT_EQ (e.browserTitleLabel.getFont().getHeight(), 16.5f);
-    EXPECT_EQ (e.browserTitleLabel.getFont().isBold(), testplatform::embeddedBoldFaceReportsBold);
     EXPECT_FLOAT_EQ (e.browserBinLabel.getFont().getHeight(), 15.0f);
     EXPECT_FLOAT_EQ (e.instanceNameEditor.getFont().getHeight(), 19.5f);
     EXPECT_EQ (e.browserColumnLists[2]->getRowHeight(), 28);   // 28.5 rounds to even

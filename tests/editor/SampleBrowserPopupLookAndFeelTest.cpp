@@ -41,7 +41,6 @@ TEST_F (PopupLook, SizesFollowTheScaleButNeverShrinkBelowScaleOne)
         lookAndFeel.scale = c.scale;
         EXPECT_EQ (lookAndFeel.getPopupMenuBorderSize(), c.border) << c.scale;
         EXPECT_FLOAT_EQ (lookAndFeel.getPopupMenuFont().getHeight(), 9.0f * juce::jlimit (1.0f, 2.0f, c.scale));
-        EXPECT_EQ (lookAndFeel.getPopupMenuFont().isBold(), testplatform::embeddedBoldFaceReportsBold);
 
         int width = 0, height = 0;
         lookAndFeel.getIdealPopupMenuItemSize ({}, true, 99, width, height);

@@ -42,6 +42,8 @@ constexpr bool embeddedBoldFaceReportsBold = false;
 #else
 constexpr bool embeddedBoldFaceReportsBold = true;
 #endif
+constexpr const char* noEmbeddedBoldFace = "a font made from the embedded bold face reports itself regular with the "
+                                           "framework's GDI typefaces, and may draw regular (open on Windows)";
 
 /** Makes a FIFO at `path`; false where the platform has none or it cannot be made. */
 bool makeFifo (const std::string& path);
