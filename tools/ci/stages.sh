@@ -8,6 +8,9 @@
 # Stage times are read and written with a dot for decimals, whatever the locale.
 LC_NUMERIC=C
 stage_times_dir="$(mktemp -d)"
+# Every ctest run writes a JUnit report here (see junit_report); the closing line adds them up.
+export TOVARU_TEST_RESULTS_DIR="$stage_times_dir/test-results"
+mkdir -p "$TOVARU_TEST_RESULTS_DIR"
 stage_run_start="$EPOCHREALTIME"
 stages_in_background=()
 
@@ -98,6 +101,11 @@ run_while () {
   "$@"
 }
 
+# junit_report: the ctest option that writes this run's JUnit report to a file of its own.
+junit_report () {
+  printf '%s\n' "--output-junit" "$(mktemp "$TOVARU_TEST_RESULTS_DIR/ctest.XXXXXX.xml")"
+}
+
 # print_stage_times: the table of every stage run so far, in the order they started. A stage
 # still running in the background (a later stage failed) is waited for first.
 print_stage_times () {
@@ -118,6 +126,8 @@ print_stage_times () {
     "$(awk -v a="$stage_run_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')" \
     "$(awk '{ for (i = 1; i <= NF; i++) { split($i, t, "m"); sum += t[1] * 60 + t[2] } }
             END { printf "%.0f", sum }' "$stage_times_dir/times.total")" "$(nproc)"
+  local reports=("$TOVARU_TEST_RESULTS_DIR"/*.xml)
+  [ -e "${reports[0]}" ] && python3 tools/ci/count-tests.py "${reports[@]}"
   rm -rf "$stage_times_dir"
   return "$status"
 }

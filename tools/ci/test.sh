@@ -35,14 +35,14 @@ build () {
 # Every test but the GUI ones, side by side.
 run_tests () {
   local dir="$1"; shift
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE gui "$@")
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE gui $(junit_report) "$@")
 }
 # The GUI tests act at real-time pace against X and audio servers of their own: they run one at
 # a time, and one that fails on a loaded machine gets a second run and fails the job only when
 # that fails too.
 run_gui_tests () {
   local dir="$1"; shift
-  (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore "$@")
+  (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore $(junit_report) "$@")
 }
 asan_environment () {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -84,7 +84,7 @@ stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 # Debian packages: both built in a tree of their own (lintian must report no error), unpacked into
 # a scratch root, and the plug-in run from there through our host.
 run_package_tests () {
-  (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.')
+  (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
 }
 stage "packages: build" bash tools/ci/package.sh
 stage "packages: tests" run_package_tests

@@ -57,9 +57,10 @@ bash tools/windows/check-bundle.sh "$bundle"
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
 # in our host), each program run under wine; a test that times out runs once more.
 ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
+  ${TOVARU_TEST_RESULTS_DIR:+--output-junit "$TOVARU_TEST_RESULTS_DIR/windows.xml"} \
   > "$build/ctest.log" 2>&1 \
   || { tail -n 200 "$build/ctest.log"; exit 1; }
-tail -n 3 "$build/ctest.log"
+grep -E "tests passed|Total Test time" "$build/ctest.log"
 stop_wine_server
 trap - EXIT
 start_wine_services
