@@ -17,7 +17,6 @@ using namespace kestorpad::SlotGrids;
 namespace
 {
 constexpr int levelSource = 2;
-constexpr int manualSource = 3;
 
 namespace Messages
 {
@@ -84,7 +83,7 @@ bool placeIntoManualGrid (std::vector<Processor::SampleLayer>& decoded, Processo
 
         auto& cell = grid[(size_t) index];
         const auto enabled = cell.enabled;
-        cell = Processor::makeCellFromSample (std::move (sample), manualSource);
+        cell = Processor::makeCellFromSample (std::move (sample), kestorpad::manualGridSource);
         cell.enabled = enabled;
     }
 
@@ -97,7 +96,7 @@ bool placeIntoManualGrid (std::vector<Processor::SampleLayer>& decoded, Processo
 
     for (auto index : layerMajorOrder())
         if (next != waiting.end() && ! grid[(size_t) index].occupied)
-            grid[(size_t) index] = Processor::makeCellFromSample (std::move (**next++), manualSource);
+            grid[(size_t) index] = Processor::makeCellFromSample (std::move (**next++), kestorpad::manualGridSource);
 
     return true;
 }

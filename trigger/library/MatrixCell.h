@@ -4,6 +4,9 @@
 
 namespace kestorpad
 {
+/** MatrixCellInfo::source of a sample placed by hand: dropped on a cell or moved in the grid. */
+constexpr int manualGridSource = 3;
+
 /** What a cell holds, without its audio: the editor gets copies of this. */
 struct MatrixCellInfo
 {

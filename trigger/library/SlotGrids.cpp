@@ -3,11 +3,6 @@
 
 namespace kestorpad::SlotGrids
 {
-namespace
-{
-constexpr int manualSource = 3;
-} // namespace
-
 bool isMissingOrUnloaded (const MatrixCell& cell) noexcept
 {
     return cell.occupied && (cell.missing || cell.sample == nullptr);
@@ -92,7 +87,7 @@ MatrixGrid buildManualGrid (const MatrixGrid& oldManual, const MatrixGrid& autom
         copyCells (result, automatic);
         for (auto& cell : result)
             if (cell.occupied)
-                cell.source = manualSource;
+                cell.source = manualGridSource;
         return result;
     }
 
@@ -112,7 +107,7 @@ MatrixGrid buildManualGrid (const MatrixGrid& oldManual, const MatrixGrid& autom
 
         result[i] = std::move (*found);
         pool.erase (found);
-        result[i].source = manualSource;
+        result[i].source = manualGridSource;
         result[i].enabled = previous.enabled;
     }
 
@@ -126,7 +121,7 @@ MatrixGrid buildManualGrid (const MatrixGrid& oldManual, const MatrixGrid& autom
                 continue;
             cell = std::move (*next++);
             cell.enabled = true;
-            cell.source = manualSource;
+            cell.source = manualGridSource;
         }
 
     return result;

@@ -11,11 +11,6 @@
 
 using namespace kestorpad::SlotGrids;
 
-namespace
-{
-constexpr int manualSource = 3;
-} // namespace
-
 void NewProjectAudioProcessor::finishSlotChange()
 {
     rebuildLayerSets();
@@ -159,14 +154,14 @@ bool NewProjectAudioProcessor::moveCell (int slot, int fromLayer, int fromRoundR
         else if (to.occupied)
         {
             std::swap (from, to);
-            from.source = manualSource;
+            from.source = kestorpad::manualGridSource;
         }
         else
         {
             to = std::move (from);
             from = MatrixCell {};
         }
-        to.source = manualSource;
+        to.source = kestorpad::manualGridSource;
     }
     finishSlotChange();
     notifyHostOfStateChange();

@@ -1,14 +1,12 @@
 #include "MatrixMapping.h"
 #include "EditorScale.h"
+#include "SlotState.h"
 #include <cmath>
 
 namespace kestorpad
 {
 namespace
 {
-constexpr int columns = 12;
-constexpr int rows = 5;
-
 float pitchOf (const MatrixGridGeometry& grid) noexcept { return grid.cellWidth + grid.gap; }
 } // namespace
 
@@ -34,7 +32,7 @@ bool findMatrixCellAt (const MatrixGridGeometry& grid, juce::Rectangle<int> area
     const auto column = (int) std::floor (dx / columnPitch);
     const auto row = (int) std::floor (dy / rowPitch);
 
-    if (column < 0 || column >= columns || row < 0 || row >= rows)
+    if (column < 0 || column >= matrixLayerCount || row < 0 || row >= matrixRoundRobinCount)
         return false;
 
     const auto inColumn = dx - (float) column * columnPitch;
@@ -108,7 +106,7 @@ std::pair<float, float> dragVelocityRangeEnd (const MatrixGridGeometry& grid, in
 
 int flashColumnForLayer (int layer, int layerCount, VelocityRangeLayers range) noexcept
 {
-    const auto shownColumns = juce::jmin (layerCount, columns);
+    const auto shownColumns = juce::jmin (layerCount, matrixLayerCount);
     auto column = 0;
 
     if (layerCount >= 2)

@@ -1,13 +1,12 @@
 #include "MatrixPainter.h"
 #include "EditorScale.h"
+#include "SlotState.h"
 #include "resources/EmbeddedResources.h"
 
 namespace kestorpad
 {
 namespace
 {
-constexpr int columns = 12;
-constexpr int rows = 5;
 
 bool sameGrid (const MatrixGridGeometry& a, const MatrixGridGeometry& b) noexcept
 {
@@ -50,8 +49,8 @@ void MatrixPainter::paint (juce::Graphics& g, const MatrixGridGeometry& grid, co
     for (auto ordinal : ordinals)
         filledLayers += ordinal >= 0 ? 1 : 0;
 
-    for (int roundRobin = 0; roundRobin < rows; ++roundRobin)
-        for (int layer = 0; layer < columns; ++layer)
+    for (int roundRobin = 0; roundRobin < matrixRoundRobinCount; ++roundRobin)
+        for (int layer = 0; layer < matrixLayerCount; ++layer)
             paintCell (g, state, layer, roundRobin, ordinals, filledLayers);
 
     if (anyOccupied (state.cells))
@@ -102,10 +101,10 @@ void MatrixPainter::prepareMasks (const MatrixGridGeometry& grid, float scale, f
         cell = {};
 
     // Every cell sits at its own sub-pixel offset, so each gets its own pair of masks.
-    for (int roundRobin = 0; roundRobin < rows; ++roundRobin)
-        for (int layer = 0; layer < columns; ++layer)
+    for (int roundRobin = 0; roundRobin < matrixRoundRobinCount; ++roundRobin)
+        for (int layer = 0; layer < matrixLayerCount; ++layer)
         {
-            const auto index = (size_t) (layer + columns * roundRobin);
+            const auto index = (size_t) (layer + matrixLayerCount * roundRobin);
             const auto cell = cellBounds (layer, roundRobin);
             cellGlows[index] = makeGlowMask (cell.reduced (0.8f * s), juce::roundToInt (3.0f * s));
             flashGlows[index] = makeGlowMask (getFlashShape (cell, stroke), getFlashGlowRadius (s));
@@ -151,7 +150,7 @@ void MatrixPainter::drawGlow (juce::Graphics& g, const GlowMask& mask, juce::Col
 void MatrixPainter::paintCell (juce::Graphics& g, const MatrixPaintState& state, int layer, int roundRobin,
                                const std::array<int, 12>& ordinals, int filledLayers)
 {
-    const auto index = (size_t) (layer + columns * roundRobin);
+    const auto index = (size_t) (layer + matrixLayerCount * roundRobin);
     const auto& cell = state.cells[index];
 
     CellLook look;
@@ -189,7 +188,7 @@ void MatrixPainter::paintCell (juce::Graphics& g, const MatrixPaintState& state,
 
 MatrixPainter::CellImage MatrixPainter::renderCell (const CellLook& look, int layer, int roundRobin) const
 {
-    const auto index = (size_t) (layer + columns * roundRobin);
+    const auto index = (size_t) (layer + matrixLayerCount * roundRobin);
     auto area = cellBounds (layer, roundRobin).getSmallestIntegerContainer();
     if (look.occupied && cellGlows[index].image.isValid())
         area = area.getUnion (cellGlows[index].image.getBounds() + cellGlows[index].origin);
@@ -208,7 +207,7 @@ MatrixPainter::CellImage MatrixPainter::renderCell (const CellLook& look, int la
 
 void MatrixPainter::drawCell (juce::Graphics& g, const CellLook& look, int layer, int roundRobin) const
 {
-    const auto index = (size_t) (layer + columns * roundRobin);
+    const auto index = (size_t) (layer + matrixLayerCount * roundRobin);
     const auto r = cellBounds (layer, roundRobin);
 
     g.setColour (MatrixColours::cellBackground);
@@ -266,7 +265,7 @@ void MatrixPainter::paintRangeBar (juce::Graphics& g, const MatrixPaintState& st
     g.setColour (at (base.interpolatedWith (hot, hover), (0.48f + 0.44f * hover) * (state.muted ? 0.42f : 1.0f)));
 
     const auto y = velocityRangeBarY (currentGrid, stroke);
-    for (int layer = juce::jmax (0, state.range.start); layer < juce::jmin (columns, state.range.end); ++layer)
+    for (int layer = juce::jmax (0, state.range.start); layer < juce::jmin (matrixLayerCount, state.range.end); ++layer)
     {
         const auto r = cellBounds (layer, 0);
         g.drawLine (r.getX(), y, r.getRight(), y, stroke);
@@ -278,8 +277,8 @@ void MatrixPainter::paintOutline (juce::Graphics& g, const MatrixPaintState& sta
     const auto gridOutline = roundedEdges (juce::Rectangle<float> (currentGrid.x, currentGrid.y, currentGrid.width,
                                                                    currentGrid.height).reduced (stroke));
     const auto thickness = juce::roundToInt (stroke);
-    const auto dragTargetValid = state.cellDragLayer >= 0 && state.cellDragLayer < columns
-                              && state.cellDragRoundRobin >= 0 && state.cellDragRoundRobin < rows;
+    const auto dragTargetValid = state.cellDragLayer >= 0 && state.cellDragLayer < matrixLayerCount
+                              && state.cellDragRoundRobin >= 0 && state.cellDragRoundRobin < matrixRoundRobinCount;
 
     if (state.fileDragOver && ! state.muted)
     {

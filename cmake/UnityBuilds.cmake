@@ -1,0 +1,33 @@
+# GCC gets no precompiled header (see PrecompiledHeaders.cmake), so parsing JUCE's headers is
+# nearly all the cost of compiling one of our sources with it: a plug-in source that takes 8
+# seconds spends about 7 of them there. With GCC, a target's sources therefore compile in batches
+# of eight, each batch one translation unit that parses the headers once (a unity build). The
+# sources of a batch share one scope: give file-local helpers names of their own (or put them in
+# a named namespace) rather than repeat a name another source of the target uses. Clang builds
+# parse the headers once through the precompiled headers instead and compile each source on its
+# own. TOVARU_UNITY_BUILDS=OFF compiles every source on its own with GCC too, to find which source
+# a compile error comes from.
+option(TOVARU_UNITY_BUILDS "Compile our sources in batches (unity builds) with GCC" ON)
+if(TOVARU_UNITY_BUILDS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TOVARU_UNITY_WITH_GCC ON)
+else()
+  set(TOVARU_UNITY_WITH_GCC OFF)
+endif()
+
+# tovaru_compile_in_batches(<target> [<source>...]): the target's own sources in batches; JUCE's
+# module sources (they configure JUCE themselves) and the sources named stay on their own.
+function(tovaru_compile_in_batches target)
+  if(NOT TOVARU_UNITY_WITH_GCC)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A Windows source includes <windows.h>, whose macros (min, max, CreateFile...) must not reach
+  # the sources after it.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "Windows\\.cpp$")
+  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} ${sources} ${ARGN}
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # A batch includes its sources as GCC sees headers included, so it warns about every class in an
+  # anonymous namespace that a member of another class refers to; in a source file that is fine.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
