@@ -55,12 +55,17 @@ library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 bash tools/windows/check-bundle.sh "$bundle"
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine; a test that times out runs once more.
-ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 300 --repeat after-timeout:2 \
-  ${TOVARU_TEST_RESULTS_DIR:+--output-junit "$TOVARU_TEST_RESULTS_DIR/windows.xml"} \
+# in our host), each program run under wine in parts side by side; a part that times out runs once
+# more. Every part writes a GoogleTest report: the test command counts their tests one by one.
+rm -rf "$build/test-reports"
+ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --repeat after-timeout:2 \
   > "$build/ctest.log" 2>&1 \
   || { tail -n 200 "$build/ctest.log"; exit 1; }
 grep -E "tests passed|Total Test time" "$build/ctest.log"
+python3 tools/ci/count-tests.py "$build"/test-reports/*.xml
+if [[ -n "${TOVARU_TEST_RESULTS_DIR:-}" ]]; then
+  for report in "$build"/test-reports/*.xml; do cp "$report" "$TOVARU_TEST_RESULTS_DIR/windows-${report##*/}"; done
+fi
 stop_wine_server
 trap - EXIT
 start_wine_services
