@@ -31,17 +31,6 @@ constexpr bool hasOneRootFolder = false;
 constexpr bool hasOneRootFolder = true;
 #endif
 
-/** Whether a font made from the embedded bold face reports itself bold. Not yet on Windows: the
-    framework's GDI typeface made from font data keeps no style, so the face reads as regular
-    (open on Windows). */
-#ifdef _WIN32
-constexpr bool embeddedBoldFaceReportsBold = false;
-#else
-constexpr bool embeddedBoldFaceReportsBold = true;
-#endif
-constexpr const char* noEmbeddedBoldFace = "a font made from the embedded bold face reports itself regular with the "
-                                           "framework's GDI typefaces, and may draw regular (open on Windows)";
-
 /** Makes a FIFO at `path`; false where the platform has none or it cannot be made. */
 bool makeFifo (const std::string& path);
 } // namespace testplatform
