@@ -124,6 +124,8 @@ TEST_F (EmbeddedTypefaces, TheBoldFaceReportsItselfBoldAndDrawsHeavierStrokes)
 
     // Inter Bold's strokes are about half again as heavy as Regular's at this size.
     const auto regularInk = inkOf (regular), boldInk = inkOf (bold);
+    RecordProperty ("regular_ink", std::to_string (regularInk));
+    RecordProperty ("bold_ink", std::to_string (boldInk));
     EXPECT_GT (regularInk, 0);
     EXPECT_GT ((double) boldInk, 1.3 * (double) regularInk) << boldInk << " vs " << regularInk;
 }
