@@ -64,26 +64,25 @@ TEST (BrowserFileNames, HiddenFilesStartWithADot)
 
 TEST_F (BrowserFiles, BreadcrumbsRunFromTheRootToTheFolder)
 {
-    if (! testplatform::hasOneRootFolder)
-        GTEST_SKIP() << testplatform::noOneRootFolder;
-
     const auto deep = folder.getChildFile ("a").getChildFile ("b");
     ASSERT_TRUE (deep.createDirectory());
+    const auto root = testplatform::hasOneRootFolder ? juce::String ("/") : deep.getFullPathName().substring (0, 3);
 
     const auto crumbs = getFolderBreadcrumbs (deep.getFullPathName());
     ASSERT_GE (crumbs.size(), 3);
-    EXPECT_EQ (crumbs[0], "/");
+    EXPECT_EQ (crumbs[0], root);
     EXPECT_EQ (crumbs[crumbs.size() - 1], deep.getFullPathName());
     EXPECT_EQ (crumbs[crumbs.size() - 2], deep.getParentDirectory().getFullPathName());
 
     for (int i = 1; i < crumbs.size(); ++i)
-        EXPECT_EQ (juce::File (crumbs[i]).getParentDirectory().getFullPathName(), crumbs[i - 1]);
+        EXPECT_EQ (juce::File (crumbs[i]).getParentDirectory(), juce::File (crumbs[i - 1])) << crumbs[i];
 
-    EXPECT_EQ (getFolderBreadcrumbs ("/"), juce::StringArray ("/"));
+    EXPECT_EQ (getFolderBreadcrumbs (root), juce::StringArray (root));
 
-    // Missing, relative, Windows and file paths all start at the home folder.
+    // Missing, relative, other platforms' and file paths all start at the home folder.
     const auto home = getFolderBreadcrumbs (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+    const auto foreign = testplatform::hasOneRootFolder ? juce::String ("C:\\Samples") : juce::String ("/usr");
     for (const auto& path : { folder.getChildFile ("missing").getFullPathName(), juce::String ("kit/drums"),
-                              juce::String ("C:\\Samples"), touch ("kick.wav"), juce::String() })
+                              foreign, touch ("kick.wav"), juce::String() })
         EXPECT_EQ (getFolderBreadcrumbs (path), home) << path;
 }

@@ -27,6 +27,12 @@ juce::StringArray namesOf (const juce::Array<BrowserEntry>& entries)
     return names;
 }
 
+/** The top of a folder's chain: "/" on Linux, the drive's root ("C:\\") on Windows. */
+juce::String browserHelpersRootOf (const juce::File& folder)
+{
+    return testplatform::hasOneRootFolder ? juce::String ("/") : folder.getFullPathName().substring (0, 3);
+}
+
 std::vector<std::pair<int, juce::String>> idsAndTexts (const std::vector<BrowserMenuItem>& items)
 {
     std::vector<std::pair<int, juce::String>> result;
@@ -79,29 +85,44 @@ TEST (PathRepeatFilter, APathIsARepeatExactlyWhenItEqualsAnEarlierOneIgnoringCas
 
 TEST (BrowserMenus, PathBarChainRunsFromTheRootToTheFolder)
 {
-    if (! testplatform::hasOneRootFolder)
-        GTEST_SKIP() << testplatform::noOneRootFolder;
-
     const auto deep = makeFolder (makeFolder (intaketest::scratchFolder ("chain"), "Kits"), "Acoustic");
     const auto chain = getPathBarChain (deep.getFullPathName());
+    const auto root = browserHelpersRootOf (deep);
 
     ASSERT_GE (chain.size(), 3);
-    EXPECT_EQ (chain[0], "/");
+    EXPECT_EQ (chain[0], root);
     EXPECT_EQ (chain[chain.size() - 1], deep.getFullPathName());
     EXPECT_EQ (chain[chain.size() - 2], deep.getParentDirectory().getFullPathName());
 
     const auto items = makePathBarMenuItems (chain, deep.getFullPathName().toUpperCase());
     ASSERT_EQ ((int) items.size(), chain.size());
     EXPECT_EQ (items[0].id, 100);
-    EXPECT_EQ (items[0].text, "/");
+    EXPECT_EQ (items[0].text, root);
     EXPECT_EQ (items.back().text, "Acoustic");
     EXPECT_EQ (items.back().id, 100 + chain.size() - 1);
     for (size_t j = 0; j < items.size(); ++j)
         EXPECT_EQ (items[j].ticked, j + 1 == items.size()) << j;
 
     EXPECT_TRUE (getPathBarChain (deep.getChildFile ("gone").getFullPathName()).isEmpty());
-    EXPECT_TRUE (getPathBarChain ("C:\\Users\\me").isEmpty());
-    EXPECT_EQ (getPathBarChain ("/"), juce::StringArray ("/"));
+    EXPECT_EQ (getPathBarChain (root), juce::StringArray (root));
+
+    // Another platform's path names nothing here.
+    EXPECT_TRUE (getPathBarChain (testplatform::hasOneRootFolder ? "C:\\Users\\me" : "/usr").isEmpty());
+}
+
+TEST (BrowserMenus, PathBarMenuOffersTheOtherRootsAboveTheChain)
+{
+    const juce::StringArray chain { "C:\\", "C:\\Kits" };
+    const auto items = makePathBarMenuItems (chain, "C:\\Kits", { "A:\\", "c:\\", "D:\\" });
+    const std::vector<std::pair<int, juce::String>> expected { { 10, "A:\\" }, { 12, "D:\\" }, { 100, "C:\\" }, { 101, "Kits" } };
+    EXPECT_EQ (idsAndTexts (items), expected);
+    EXPECT_TRUE (items[1].separatorAfter);
+    EXPECT_FALSE (items[0].separatorAfter);
+    EXPECT_TRUE (items[3].ticked);
+
+    // One root, the chain's own top: the chain alone.
+    EXPECT_EQ (idsAndTexts (makePathBarMenuItems ({ "/", "/k" }, "/k", { "/" })),
+               (std::vector<std::pair<int, juce::String>> { { 100, "/" }, { 101, "k" } }));
 }
 
 TEST (BrowserMenus, MenuTextIsTheNameAfterTheLastSeparator)
@@ -116,9 +137,6 @@ TEST (BrowserMenus, MenuTextIsTheNameAfterTheLastSeparator)
 
 TEST (BrowserMenus, PlacesListOnlyExistingFoldersInTheirOrderWithSeparators)
 {
-    if (! testplatform::hasOneRootFolder)
-        GTEST_SKIP() << testplatform::noOneRootFolder;
-
     const auto root = intaketest::scratchFolder ("places");
     PlacesMenuFolders folders;
     folders.current = makeFolder (root, "Current").getFullPathName();
@@ -129,12 +147,12 @@ TEST (BrowserMenus, PlacesListOnlyExistingFoldersInTheirOrderWithSeparators)
     folders.downloads = makeFolder (root, "Downloads").getFullPathName();
     folders.documents = makeFolder (root, "Documents").getFullPathName();
     folders.volumes = root.getChildFile ("no-volumes").getFullPathName();
-    folders.root = "/";
+    folders.roots = { browserHelpersRootOf (root) };
 
     const auto items = makePlacesMenuItems (folders);
     const std::vector<std::pair<int, juce::String>> expected {
         { 8, "Add current folder to Favorites" }, { 1000, "Fav A" }, { 1001, "Fav B" }, { 1, "Last loaded folder" },
-        { 2, "Home" }, { 4, "Downloads" }, { 5, "Documents" }, { 7, "Root" },
+        { 2, "Home" }, { 4, "Downloads" }, { 5, "Documents" }, { 7, testplatform::hasOneRootFolder ? "Root" : folders.roots[0] },
     };
     EXPECT_EQ (idsAndTexts (items), expected);
 
@@ -146,7 +164,7 @@ TEST (BrowserMenus, PlacesListOnlyExistingFoldersInTheirOrderWithSeparators)
 
     EXPECT_EQ (getPlacesMenuTarget (folders, 1001), folders.favourites[1]);
     EXPECT_EQ (getPlacesMenuTarget (folders, 4), folders.downloads);
-    EXPECT_EQ (getPlacesMenuTarget (folders, 42), "/");
+    EXPECT_EQ (getPlacesMenuTarget (folders, 42), folders.roots[0]);
 
     folders.currentIsFavourite = true;
     EXPECT_EQ (makePlacesMenuItems (folders).front().text, "Remove current folder from Favorites");
@@ -156,6 +174,24 @@ TEST (BrowserMenus, PlacesListOnlyExistingFoldersInTheirOrderWithSeparators)
     folders.favourites = {};
     folders.lastLoaded = "C:\\Samples";
     EXPECT_EQ (makePlacesMenuItems (folders).front().id, 2);
+}
+
+TEST (BrowserMenus, PlacesOfferEachRootThatAnswersByItsPath)
+{
+    PlacesMenuFolders folders;
+    folders.roots = { "A:\\", "C:\\", "D:\\", "Z:\\" };
+    const auto answers = [] (const juce::String& folder) { return folder == "C:\\" || folder == "Z:\\"; };
+
+    const std::vector<std::pair<int, juce::String>> expected { { 501, "C:\\" }, { 503, "Z:\\" } };
+    EXPECT_EQ (idsAndTexts (makePlacesMenuItems (folders, answers)), expected);
+    EXPECT_EQ (getPlacesMenuTarget (folders, 501), "C:\\");
+    EXPECT_EQ (getPlacesMenuTarget (folders, 503), "Z:\\");
+    EXPECT_EQ (getPlacesMenuTarget (folders, PlacesMenuIds::root), "A:\\");
+    EXPECT_EQ (getPlacesMenuTarget (folders, 504), "A:\\");   // beyond the roots: the first, as any other id
+
+    folders.roots = { "/" };
+    EXPECT_EQ (idsAndTexts (makePlacesMenuItems (folders, [] (const juce::String& f) { return f == "/"; })),
+               (std::vector<std::pair<int, juce::String>> { { 7, "Root" } }));
 }
 
 TEST (BrowserLayout, PlacesEveryWidgetInsideTheOverlayAtEachScale)

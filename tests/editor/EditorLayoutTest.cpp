@@ -104,12 +104,8 @@ TEST_F (EditorFixture, ScaleFunctionsRoundHalvesToEven)
     EXPECT_EQ (e.scaledRect (17.0f, 11.0f, 156.0f, 46.0f), Rect (25, 16, 235, 70));   // floor (25.5), ceil (259.5) - 25
 }
 
-// On its own, so that where the bold face is not yet bold the skip says so rather than hiding it.
 TEST_F (EditorFixture, BrowserTitleAndPopupMenusUseTheBoldFace)
 {
-    if (! testplatform::embeddedBoldFaceReportsBold)
-        GTEST_SKIP() << testplatform::noEmbeddedBoldFace;
-
     auto& e = openEditor (1);
     EXPECT_TRUE (e.browserTitleLabel.getFont().isBold());
     EXPECT_TRUE (e.browserPopupLookAndFeel.getPopupMenuFont().isBold());

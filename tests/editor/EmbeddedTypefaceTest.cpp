@@ -95,3 +95,37 @@ TEST (EmbeddedTypefacesAcrossRestarts, AFrameworkStartedAgainServesTheEmbeddedFa
     EXPECT_EQ (faceOf (juce::Font (12.0f)), getEmbeddedRegularTypeface().get());
     EXPECT_EQ (faceOf (juce::Font (12.0f, juce::Font::bold)), getEmbeddedBoldTypeface().get());
 }
+
+TEST_F (EmbeddedTypefaces, TheBoldFaceReportsItselfBoldAndDrawsHeavierStrokes)
+{
+    const auto inkOf = [] (const juce::Font& font)
+    {
+        juce::Image image (juce::Image::ARGB, 240, 40, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawText ("SAMPLE BROWSER", image.getBounds(), juce::Justification::centred, false);
+        }
+
+        juce::int64 ink = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ink += image.getPixelAt (x, y).getAlpha();
+        return ink;
+    };
+
+    const auto regular = makeEditorFont (20.0f, false), bold = makeEditorFont (20.0f, true);
+    EXPECT_TRUE (bold.isBold()) << bold.getTypefaceStyle();
+    EXPECT_FALSE (regular.isBold()) << regular.getTypefaceStyle();
+    EXPECT_TRUE (juce::Font (12.0f, juce::Font::bold).isBold());
+    EXPECT_EQ (bold.getTypefaceName(), "Inter");
+    EXPECT_EQ (regular.getTypefaceName(), "Inter");
+
+    // Inter Bold's strokes are about half again as heavy as Regular's at this size.
+    const auto regularInk = inkOf (regular), boldInk = inkOf (bold);
+    RecordProperty ("regular_ink", std::to_string (regularInk));
+    RecordProperty ("bold_ink", std::to_string (boldInk));
+    EXPECT_GT (regularInk, 0);
+    EXPECT_GT ((double) boldInk, 1.3 * (double) regularInk) << boldInk << " vs " << regularInk;
+}

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "browser/BrowserLayout.h"
+#include "FolderRoots.h"
+#include "RegularFile.h"
 #include "lists/SampleBrowserColumnModel.h"
 #include "../trigger/ProcessorTestSupport.h"
 
@@ -187,16 +189,53 @@ TEST_F (SampleBrowser, ReopeningShowsTheLastBrowsedFolderAndAClosedBrowserLetsGo
 
 TEST_F (SampleBrowser, WithoutAnyFolderToReturnToItStartsAtTheRealRoot)
 {
-    if (! testplatform::hasOneRootFolder)
-        GTEST_SKIP() << testplatform::noOneRootFolder;
+    // The first root that answers: "/" on Linux, the first drive on Windows.
+    juce::String root;
+    for (const auto& candidate : kestorpad::FolderRoots::all())
+        if (root.isEmpty() && kestorpad::RegularFile::isFolder (candidate))
+            root = candidate;
+
+    auto topFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    while (topFolder.getParentDirectory().getParentDirectory() != topFolder.getParentDirectory())
+        topFolder = topFolder.getParentDirectory();
 
     auto& e = openBrowserIn (tree.getChildFile ("gone"));
 
-    EXPECT_EQ (e.browserCurrentFolder, juce::File ("/"));
-    EXPECT_EQ (e.browserColumnFolders[0], juce::File ("/"));
-    EXPECT_TRUE (columnNames (0).contains ("tmp"));   // the root's own folders
+    EXPECT_EQ (e.browserCurrentFolder, juce::File (root));
+    EXPECT_EQ (e.browserColumnFolders[0], juce::File (root));
+    if (kestorpad::FolderRoots::pathOf (topFolder.getParentDirectory()).equalsIgnoreCase (root))
+        EXPECT_TRUE (columnNames (0).contains (topFolder.getFileName(), true)) << topFolder.getFileName();   // the root's own folders
     EXPECT_FALSE (available (e.browserUpButton));
-    EXPECT_EQ (e.browserPathBar.getPath(), "/");
+    EXPECT_EQ (e.browserPathBar.getPath(), root);
+}
+
+TEST_F (SampleBrowser, UpClimbsToTheRootOfTheFolderWrittenWithItsSeparator)
+{
+    auto& e = openBrowserIn (acoustic);
+    const auto root = testplatform::hasOneRootFolder ? juce::String ("/") : acoustic.getFullPathName().substring (0, 3);
+
+    int climbed = 0;
+    for (; climbed < 64 && available (e.browserUpButton); ++climbed)
+        e.browserUpClicked();
+
+    EXPECT_EQ (kestorpad::FolderRoots::pathOf (e.browserCurrentFolder), root);
+    EXPECT_EQ (e.browserPathBar.getPath(), root);
+    EXPECT_EQ (e.browserColumnFolders[0], juce::File (root));
+    EXPECT_EQ (e.browserBackHistory.size(), climbed);
+    EXPECT_EQ (e.browserBackHistory.getFirst(), acoustic);
+    e.browserUpClicked();   // nothing above the root
+    EXPECT_EQ (e.browserBackHistory.size(), climbed);
+
+    // The path-bar menu of the root: the root ticked, led by the other roots that answered.
+    const auto menu = e.preparePathBarMenu();
+    EXPECT_EQ (e.pathBarMenuChain, juce::StringArray (root));
+    juce::PopupMenu::MenuItemIterator item (menu);
+    while (item.next() && item.getItem().itemID != kestorpad::firstPathBarMenuId) {}
+    EXPECT_EQ (item.getItem().text, root);
+    EXPECT_TRUE (item.getItem().isTicked);
+
+    e.browserBackClicked();
+    EXPECT_EQ (kestorpad::FolderRoots::parentOf (kestorpad::FolderRoots::pathOf (e.browserCurrentFolder)), root);
 }
 
 TEST_F (SampleBrowser, SelectingAnAudioFileAuditionsItOnlyWhilePreviewIsOn)
@@ -279,12 +318,29 @@ TEST_F (SampleBrowser, HoveringAFolderRowShowsItsStarAndAStarClickTogglesTheFavo
 
 TEST_F (SampleBrowser, PlacesAndThePathBarMenuNavigateWithHistory)
 {
-    if (! testplatform::hasOneRootFolder)
-        GTEST_SKIP() << testplatform::noOneRootFolder;
+    // The framework's places: under the scratch home on Linux, the user's profile on Windows.
+    useScratchHome();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (const auto& place : { juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), home.getChildFile ("Downloads") })
+        place.createDirectory();
 
-    const auto home = useScratchHome();
-    for (const char* name : { "Desktop", "Documents", "Downloads" })
-        home.getChildFile (name).createDirectory();
+    // Root on Linux; each drive that answers on Windows.
+    std::vector<int> rootIds, otherRootIds;
+    const auto roots = kestorpad::FolderRoots::all();
+    const auto top = testplatform::hasOneRootFolder ? juce::String ("/") : acoustic.getFullPathName().substring (0, 3);
+    for (int i = 0; i < roots.size(); ++i)
+        if (kestorpad::RegularFile::isFolder (roots[i]))
+        {
+            rootIds.push_back (kestorpad::PlacesMenuIds::rootId (i));
+            if (! roots[i].equalsIgnoreCase (top))
+                otherRootIds.push_back (kestorpad::firstPathBarRootId + i);
+        }
+    const auto withRoots = [&rootIds] (std::vector<int> ids)
+    {
+        ids.insert (ids.end(), rootIds.begin(), rootIds.end());
+        return ids;
+    };
 
     auto& e = openBrowserIn (acoustic);
     const auto placeIds = [] (const juce::PopupMenu& menu)
@@ -296,10 +352,10 @@ TEST_F (SampleBrowser, PlacesAndThePathBarMenuNavigateWithHistory)
         return ids;
     };
 
-    EXPECT_EQ (placeIds (e.preparePlacesMenu()), (std::vector<int> { 8, 1, 2, 3, 4, 5, 7 }));
+    EXPECT_EQ (placeIds (e.preparePlacesMenu()), withRoots ({ 8, 1, 2, 3, 4, 5 }));
     e.placesMenuItemChosen (8);
     EXPECT_TRUE (processor.isFavouriteFolder (acoustic.getFullPathName()));
-    EXPECT_EQ (placeIds (e.preparePlacesMenu()), (std::vector<int> { 8, 1000, 1, 2, 3, 4, 5, 7 }));
+    EXPECT_EQ (placeIds (e.preparePlacesMenu()), withRoots ({ 8, 1000, 1, 2, 3, 4, 5 }));
 
     e.placesMenuItemChosen (4);
     EXPECT_EQ (e.browserCurrentFolder, home.getChildFile ("Downloads"));
@@ -314,7 +370,8 @@ TEST_F (SampleBrowser, PlacesAndThePathBarMenuNavigateWithHistory)
     EXPECT_FALSE (processor.isFavouriteFolder (acoustic.getFullPathName()));
 
     const auto pathMenu = e.preparePathBarMenu();
-    ASSERT_EQ (pathMenu.getNumItems(), e.pathBarMenuChain.size());
+    ASSERT_EQ (pathMenu.getNumItems(), e.pathBarMenuChain.size() + (int) otherRootIds.size());
+    EXPECT_EQ (placeIds (pathMenu).front(), otherRootIds.empty() ? kestorpad::firstPathBarMenuId : otherRootIds.front());
     EXPECT_EQ (e.pathBarMenuChain[e.pathBarMenuChain.size() - 1], acoustic.getFullPathName());
     juce::PopupMenu::MenuItemIterator last (pathMenu);
     while (last.next() && last.getItem().text != "Acoustic") {}
@@ -325,6 +382,17 @@ TEST_F (SampleBrowser, PlacesAndThePathBarMenuNavigateWithHistory)
     EXPECT_EQ (e.browserBackHistory.getLast(), acoustic);
     e.pathBarMenuItemChosen (0);
     EXPECT_EQ (e.browserCurrentFolder, tree);
+
+    // Another drive, from the top of the path-bar menu, and back.
+    if (! otherRootIds.empty())
+    {
+        e.preparePathBarMenu();
+        e.pathBarMenuItemChosen (otherRootIds.front());
+        EXPECT_EQ (kestorpad::FolderRoots::pathOf (e.browserCurrentFolder),
+                   roots[otherRootIds.front() - kestorpad::firstPathBarRootId]);
+        e.browserBackClicked();
+        EXPECT_EQ (e.browserCurrentFolder, tree);
+    }
 
     // No current folder at all: no favourite toggle, no path-bar menu.
     e.browserCurrentFolder = juce::File();

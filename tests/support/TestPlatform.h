@@ -24,26 +24,12 @@ void setEnvironmentVariable (const char* name, const std::string& value);
 bool hasFifos() noexcept;
 constexpr const char* noFifos = "Windows has no FIFOs in its file system";
 
-/** Whether the file system has one root folder, "/", as the sample browser's root, path bar and
-    places expect: Windows has a root per drive, which the browser does not offer yet. */
+/** Whether the file system has one root folder, "/": Windows has a root per drive ("C:\"). */
 #ifdef _WIN32
 constexpr bool hasOneRootFolder = false;
 #else
 constexpr bool hasOneRootFolder = true;
 #endif
-constexpr const char* noOneRootFolder = "Windows has a root folder per drive; the sample browser's root, path bar "
-                                        "and Root place know only \"/\" so far (open on Windows)";
-
-/** Whether a font made from the embedded bold face reports itself bold. Not yet on Windows: the
-    framework's GDI typeface made from font data keeps no style, so the face reads as regular
-    (open on Windows). */
-#ifdef _WIN32
-constexpr bool embeddedBoldFaceReportsBold = false;
-#else
-constexpr bool embeddedBoldFaceReportsBold = true;
-#endif
-constexpr const char* noEmbeddedBoldFace = "a font made from the embedded bold face reports itself regular with the "
-                                           "framework's GDI typefaces, and may draw regular (open on Windows)";
 
 /** Makes a FIFO at `path`; false where the platform has none or it cannot be made. */
 bool makeFifo (const std::string& path);

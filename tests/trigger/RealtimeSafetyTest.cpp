@@ -4,6 +4,7 @@
 #include "ManualEditorEnvironment.h"
 #include "PluginEditor.h"
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <mutex>
 
@@ -71,6 +72,9 @@ TEST (RealtimeCounters, SeeAllocationsFreesAndLocks)
 
     std::mutex mutex;
     static int* volatile escaped = nullptr;   // keeps the compiler from eliding the pair
+    // Locked once first: Windows' thread library allocates a mutex's state on its first lock.
+    mutex.lock();
+    mutex.unlock();
     RealtimeCounters::start();
     escaped = new int (3);
     delete escaped;
@@ -80,6 +84,23 @@ TEST (RealtimeCounters, SeeAllocationsFreesAndLocks)
     EXPECT_EQ (counts.allocations, 1);
     EXPECT_EQ (counts.frees, 1);
     EXPECT_EQ (counts.locks, 1);
+
+    // The framework's lock and the C heap, as the plug-in's code reaches them.
+    juce::CriticalSection section;
+    static void* volatile block = nullptr;
+    RealtimeCounters::start();
+    {
+        const juce::ScopedLock lock (section);
+    }
+    block = std::malloc (16);
+    block = std::realloc (block, 64);
+    std::free (block);
+    block = std::calloc (4, 8);
+    std::free (block);
+    const auto heapAndSection = RealtimeCounters::stop();
+    EXPECT_EQ (heapAndSection.allocations, 3);
+    EXPECT_EQ (heapAndSection.frees, 2);
+    EXPECT_EQ (heapAndSection.locks, 1);
 
     RealtimeCounters::start();
     {

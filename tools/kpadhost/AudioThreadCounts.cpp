@@ -32,7 +32,8 @@ bool AudioThreadCounts::attributeLocksTo (const juce::File& bundle)
 void AudioThreadCounts::endBlock() noexcept
 {
     const auto seen = RealtimeCounters::stop();
-    available = RealtimeCounters::isAvailable();
+    // The plug-in's own locks must be seen for its counts to mean anything (not so on Windows).
+    available = RealtimeCounters::isAvailable() && RealtimeCounters::seesLocksInLoadedModules();
 
     if (blocks++ == 0)
     {

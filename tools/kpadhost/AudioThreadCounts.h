@@ -6,7 +6,8 @@ namespace kpadhost
 /** Heap calls (allocations and frees) and locks made on the thread that calls the plug-ins'
     process, block by block, as the host process's counting allocator sees them. The first block
     is kept apart, where a plug-in may still set things up. Counting is unavailable in sanitizer
-    builds, which bring their own allocator. */
+    builds, which bring their own allocator, and on Windows, where a loaded plug-in's locks
+    cannot be seen. */
 struct AudioThreadCounts
 {
     struct Tally

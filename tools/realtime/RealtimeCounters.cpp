@@ -2,35 +2,48 @@
 // (RealtimeCountersLinux.cpp, RealtimeCountersWindows.cpp) and reports them through the hooks.
 #include "RealtimeCounters.h"
 #include "RealtimeCountersHooks.h"
+#include "RealtimeCountersThreadState.h"
 #include <atomic>
 #include <cstdint>
 
 namespace
 {
-// Plain thread-locals of the executable: static TLS, so reading them never allocates.
-thread_local bool counting = false;
-thread_local int pauseDepth = 0;
-thread_local RealtimeCounters::Counts counts;
 std::atomic<uintptr_t> codeBegin { 0 }, codeEnd { 0 };
 
-inline bool active() noexcept { return counting && pauseDepth == 0; }
+/** The counts of this thread while it counts and is not paused, else null. */
+inline RealtimeCounters::Counts* activeCounts() noexcept
+{
+    auto* state = RealtimeCounters::ThreadState::find();
+    return state != nullptr && state->counting && state->pauseDepth == 0 ? &state->counts : nullptr;
+}
 } // namespace
 
 namespace RealtimeCounters::Hooks
 {
-void noteAllocation() noexcept { if (active()) ++counts.allocations; }
-void noteFree() noexcept { if (active()) ++counts.frees; }
+void noteAllocation() noexcept
+{
+    if (auto* counts = activeCounts())
+        ++counts->allocations;
+}
+
+void noteFree() noexcept
+{
+    if (auto* counts = activeCounts())
+        ++counts->frees;
+}
 
 void noteLock (const void* caller) noexcept
 {
-    if (! active())
+    auto* counts = activeCounts();
+
+    if (counts == nullptr)
         return;
 
-    ++counts.locks;
+    ++counts->locks;
     const auto address = reinterpret_cast<uintptr_t> (caller);
 
     if (address >= codeBegin.load (std::memory_order_relaxed) && address < codeEnd.load (std::memory_order_relaxed))
-        ++counts.locksFromCode;
+        ++counts->locksFromCode;
 }
 } // namespace RealtimeCounters::Hooks
 
@@ -45,18 +58,20 @@ void countLocksFromCode (const void* begin, const void* end) noexcept
 
 void start() noexcept
 {
-    counts = {};
-    pauseDepth = 0;
-    counting = true;
+    auto& state = ThreadState::obtain();
+    state.counts = {};
+    state.pauseDepth = 0;
+    state.counting = true;
 }
 
 Counts stop() noexcept
 {
-    counting = false;
-    return counts;
+    auto& state = ThreadState::obtain();
+    state.counting = false;
+    return state.counts;
 }
 
-ScopedPause::ScopedPause() noexcept { ++pauseDepth; }
-ScopedPause::~ScopedPause() { --pauseDepth; }
+ScopedPause::ScopedPause() noexcept { ++ThreadState::obtain().pauseDepth; }
+ScopedPause::~ScopedPause() { --ThreadState::obtain().pauseDepth; }
 } // namespace RealtimeCounters
 

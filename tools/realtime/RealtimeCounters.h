@@ -3,10 +3,12 @@
 
 /** Counts heap activity (malloc, calloc, realloc, aligned allocations and
     free, which also catches operator new and delete) and mutex locks
-    (pthread_mutex_lock/trylock, rwlocks) made by the calling thread while
-    counting is on. Link the tovaru_realtime_counters object library, which
-    interposes those functions in the executable that links it; in sanitizer builds the
-    interposition is compiled out and isAvailable() is false. */
+    (pthread_mutex_lock/trylock, rwlocks; on Windows also critical sections
+    and slim reader/writer locks) made by the calling thread while counting
+    is on. Link the tovaru_realtime_counters object library, which catches
+    those functions in the executable that links it (RealtimeCountersLinux.cpp,
+    RealtimeCountersWindows.cpp); in sanitizer builds the catching is compiled
+    out and isAvailable() is false. */
 namespace RealtimeCounters
 {
 struct Counts
@@ -21,6 +23,11 @@ bool isAvailable() noexcept;
 
 /** Why counting is off where isAvailable() is false, for a test's skip message. */
 const char* unavailableReason() noexcept;
+
+/** Whether locks taken inside a module loaded at run time (a plug-in) are counted too. Not on
+    Windows: each module carries its own thread library, whose uncontended locks call nothing
+    that can be caught from outside. */
+bool seesLocksInLoadedModules() noexcept;
 
 /** Locks called directly from code in [begin, end) (a loaded library's machine code, say) are
     also counted apart, in locksFromCode. Process-wide; empty by default. */

@@ -2,6 +2,7 @@
 // own (the __libc_ entry points, or the next definition found by the dynamic linker).
 #include "RealtimeCounters.h"
 #include "RealtimeCountersHooks.h"
+#include "RealtimeCountersThreadState.h"
 #include <cerrno>
 #include <cstddef>
 #include <dlfcn.h>
@@ -19,8 +20,19 @@ bool isAvailable() noexcept { return TOVARU_COUNTERS_INTERPOSE != 0; }
 
 const char* unavailableReason() noexcept { return "counting is off in sanitizer builds"; }
 
+bool seesLocksInLoadedModules() noexcept { return isAvailable(); }
+
 // Interposition already covers every module the dynamic linker loads.
 void Hooks::watchNewModules() noexcept {}
+
+namespace
+{
+// A plain thread-local of the executable: static TLS, so reading it never allocates.
+thread_local ThreadState::State threadState;
+} // namespace
+
+ThreadState::State* ThreadState::find() noexcept { return &threadState; }
+ThreadState::State& ThreadState::obtain() noexcept { return threadState; }
 } // namespace RealtimeCounters
 
 #if TOVARU_COUNTERS_INTERPOSE

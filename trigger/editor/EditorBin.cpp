@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "FolderRoots.h"
 #include "browser/BinTexts.h"
 #include "browser/BrowserFileTests.h"
 #include "browser/BrowserFolderListing.h"
@@ -341,7 +342,7 @@ void NewProjectAudioProcessorEditor::closeSampleBrowser (bool apply)
 void NewProjectAudioProcessorEditor::startBinLoad()
 {
     const auto files = binFiles;
-    const auto currentFolder = browserCurrentFolder.getFullPathName();
+    const auto currentFolder = kestorpad::FolderRoots::pathOf (browserCurrentFolder);
     const auto hostRate = audioProcessor.currentSampleRate.load();
     const auto autoTrim = audioProcessor.sampleAutoTrim.load();
     const auto autoPhase = audioProcessor.sampleAutoPhase.load();

@@ -4,6 +4,7 @@
 #include "browser/BrowserLayout.h"
 #include "browser/FolderBreadcrumbs.h"
 #include "browser/SampleTagOrdering.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 #include "SampleFileScan.h"
 
@@ -43,9 +44,10 @@ void NewProjectAudioProcessorEditor::openSampleBrowser()
 
     // The first of these that exists opens; the worker finds out which.
     browserBackHistory.clear();
-    requestBrowserColumns ({ browserCurrentFolder.getFullPathName(), audioProcessor.getLastDirectory(), juce::String ("/"),
-                             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() },
-                           false, false, -1);
+    juce::StringArray candidates { kestorpad::FolderRoots::pathOf (browserCurrentFolder), audioProcessor.getLastDirectory() };
+    candidates.addArray (kestorpad::FolderRoots::all());
+    candidates.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+    requestBrowserColumns (candidates, false, false, -1);
     checkPlacesInBackground();
     layoutSampleBrowser();
 
@@ -121,12 +123,12 @@ void NewProjectAudioProcessorEditor::layoutSampleBrowser()
 //==============================================================================
 void NewProjectAudioProcessorEditor::navigateBrowserTo (const juce::File& folder, bool addToHistory, int fromColumn)
 {
-    requestBrowserColumns ({ folder.getFullPathName() }, true, addToHistory, fromColumn);
+    requestBrowserColumns ({ kestorpad::FolderRoots::pathOf (folder) }, true, addToHistory, fromColumn);
 }
 
 void NewProjectAudioProcessorEditor::refreshBrowserColumns()
 {
-    requestBrowserColumns ({ browserCurrentFolder.getFullPathName() }, true, false, kestorpad::keepColumns);
+    requestBrowserColumns ({ kestorpad::FolderRoots::pathOf (browserCurrentFolder) }, true, false, kestorpad::keepColumns);
 }
 
 void NewProjectAudioProcessorEditor::requestBrowserColumns (const juce::StringArray& candidates, bool nearestExisting,
@@ -141,7 +143,7 @@ void NewProjectAudioProcessorEditor::requestBrowserColumns (const juce::StringAr
     request.lastLoadedFolder = audioProcessor.getLastDirectory();
 
     // The selection survives only a refresh of the folder it lies in.
-    if (! candidates.isEmpty() && candidates[0].equalsIgnoreCase (browserCurrentFolder.getFullPathName()))
+    if (! candidates.isEmpty() && candidates[0].equalsIgnoreCase (kestorpad::FolderRoots::pathOf (browserCurrentFolder)))
         request.selectedFile = browserSelectedFile.getFullPathName();
 
     startFileJob (Lane::browser, [this, request, addToHistory] (kestorpad::FileJobContext& job) -> kestorpad::FileWorker::Apply
@@ -189,6 +191,7 @@ void NewProjectAudioProcessorEditor::showBrowserColumns (const kestorpad::Browse
     browserCanGoUp = listing.canGoUp;
     listedPlaces = listing.places;
     listedPathBarChain = listing.pathBarChain;
+    listedRoots = listing.roots;
     browserHoverColumn = browserHoverRow = -1;
     browserHoverOnStar = false;
 
@@ -215,7 +218,7 @@ void NewProjectAudioProcessorEditor::showBrowserColumns (const kestorpad::Browse
     }
 
     markFavouriteRows();
-    browserPathBar.setPath (browserCurrentFolder.getFullPathName());
+    browserPathBar.setPath (kestorpad::FolderRoots::pathOf (browserCurrentFolder));
     updateBrowserButtons();
 
     if (sampleBrowserVisible)
@@ -246,10 +249,11 @@ void NewProjectAudioProcessorEditor::browserBackClicked()
 void NewProjectAudioProcessorEditor::browserUpClicked()
 {
     // The parent, or when it has gone since the listing, its nearest existing ancestor.
-    const auto parent = browserCurrentFolder.getParentDirectory();
+    const auto current = kestorpad::FolderRoots::pathOf (browserCurrentFolder);
+    const auto parent = kestorpad::FolderRoots::parentOf (current);
 
-    if (browserCurrentFolder != juce::File() && ! samePathIgnoringCase (parent, browserCurrentFolder))
-        navigateBrowserTo (parent, true, -1);
+    if (parent.isNotEmpty() && ! parent.equalsIgnoreCase (current))
+        navigateBrowserTo (juce::File (parent), true, -1);
 
     focusActiveBrowserList();
 }
@@ -304,14 +308,14 @@ void NewProjectAudioProcessorEditor::browserRowClicked (int column, int row, boo
             return;
         }
 
-        browserPathBar.setPath (browserCurrentFolder.getFullPathName());
+        browserPathBar.setPath (kestorpad::FolderRoots::pathOf (browserCurrentFolder));
     }
     else
     {
         const auto path = entry.getFullPathName();
 
         browserSelectedFile = entry;
-        browserPathBar.setPath (browserCurrentFolder.getFullPathName());
+        browserPathBar.setPath (kestorpad::FolderRoots::pathOf (browserCurrentFolder));
         auditionBrowserFile (path);
 
         if (addToBin)

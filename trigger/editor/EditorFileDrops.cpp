@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "FolderRoots.h"
 #include "browser/BinTexts.h"
 #include "browser/BrowserFileTests.h"
 #include "browser/SampleTagOrdering.h"
@@ -146,7 +147,7 @@ void NewProjectAudioProcessorEditor::applyMatrixDrop (MatrixDrop&& drop)
         return;
     }
 
-    audioProcessor.setLastDirectory (juce::File (drop.candidates[0]).getParentDirectory().getFullPathName());
+    audioProcessor.setLastDirectory (kestorpad::FolderRoots::pathOf (juce::File (drop.candidates[0]).getParentDirectory()));
 
     // The BIN mirrors the slot after a load, so the browser opens on what is loaded.
     const auto loaded = audioProcessor.getSelectedSampleFiles();

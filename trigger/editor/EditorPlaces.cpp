@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "browser/FavouriteStar.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 #include "UiSettings.h"
 #include <unordered_set>
@@ -29,7 +30,7 @@ juce::PopupMenu NewProjectAudioProcessorEditor::preparePlacesMenu()
     // The places as the background check found them when the browser opened, and the favourites
     // as they are now (one added since is a folder the columns list).
     placesMenuFolders = listedPlaces;
-    placesMenuFolders.current = browserCurrentFolder.getFullPathName();
+    placesMenuFolders.current = kestorpad::FolderRoots::pathOf (browserCurrentFolder);
     placesMenuFolders.lastLoaded = audioProcessor.getLastDirectory();
     const auto listedAsFolder = [this] (const juce::String& folder)
     {
@@ -38,7 +39,7 @@ juce::PopupMenu NewProjectAudioProcessorEditor::preparePlacesMenu()
                 if (entry.isFolder && entry.file.getFullPathName() == folder)
                     return true;
 
-        return folder == browserCurrentFolder.getFullPathName();
+        return folder == kestorpad::FolderRoots::pathOf (browserCurrentFolder);
     };
     const auto existed = [this, listedAsFolder] (const juce::String& folder)
     {
@@ -70,7 +71,7 @@ void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
 
     if (itemId == kestorpad::PlacesMenuIds::toggleFavourite)
     {
-        audioProcessor.toggleListedFavouriteFolder (browserCurrentFolder.getFullPathName());
+        audioProcessor.toggleListedFavouriteFolder (kestorpad::FolderRoots::pathOf (browserCurrentFolder));
         markFavouriteRows();
 
         for (auto& list : browserColumnLists)
@@ -93,6 +94,7 @@ void NewProjectAudioProcessorEditor::placesMenuItemChosen (int itemId)
 juce::PopupMenu NewProjectAudioProcessorEditor::preparePathBarMenu()
 {
     pathBarMenuChain.clear();
+    pathBarMenuRoots.clear();
     juce::PopupMenu menu;
 
     // The chain as the last listing found it; none without a current folder.
@@ -100,7 +102,9 @@ juce::PopupMenu NewProjectAudioProcessorEditor::preparePathBarMenu()
         return menu;
 
     pathBarMenuChain = listedPathBarChain;
-    addItems (menu, kestorpad::makePathBarMenuItems (pathBarMenuChain, browserCurrentFolder.getFullPathName()));
+    pathBarMenuRoots = listedRoots;
+    addItems (menu, kestorpad::makePathBarMenuItems (pathBarMenuChain, kestorpad::FolderRoots::pathOf (browserCurrentFolder),
+                                                     pathBarMenuRoots));
     return menu;
 }
 
@@ -115,13 +119,14 @@ void NewProjectAudioProcessorEditor::showPathBarMenu()
 
 void NewProjectAudioProcessorEditor::pathBarMenuItemChosen (int itemId)
 {
-    if (itemId < kestorpad::firstPathBarMenuId)
+    if (itemId < kestorpad::firstPathBarRootId)
         return;
 
-    const auto index = itemId - kestorpad::firstPathBarMenuId;
+    const auto& folders = itemId < kestorpad::firstPathBarMenuId ? pathBarMenuRoots : pathBarMenuChain;
+    const auto index = itemId - (itemId < kestorpad::firstPathBarMenuId ? kestorpad::firstPathBarRootId : kestorpad::firstPathBarMenuId);
 
-    if (index < pathBarMenuChain.size())
-        navigateBrowserTo (juce::File (pathBarMenuChain[index]), true, -1);
+    if (index < folders.size())
+        navigateBrowserTo (juce::File (folders[index]), true, -1);
 
     focusActiveBrowserList();
 }

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "FolderRoots.h"
 #include "FileNameTags.h"
 #include "RegularFile.h"
 #include "browser/SampleTagOrdering.h"
@@ -108,7 +109,7 @@ void NewProjectAudioProcessorEditor::applyRelink (kestorpad::PreparedSamples&& p
         return;
     }
 
-    audioProcessor.setLastDirectory (juce::File (path).getParentDirectory().getFullPathName());
+    audioProcessor.setLastDirectory (kestorpad::FolderRoots::pathOf (juce::File (path).getParentDirectory()));
     binFiles = audioProcessor.getSelectedSampleFiles();
     kestorpad::sortSampleFilesByTags (binFiles);
     updateMatrixButtons();

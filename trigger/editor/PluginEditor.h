@@ -602,6 +602,7 @@ public:
     kestorpad::PlacesMenuFolders listedPlaces;        // the PLACES menu's folders as the last listing found them
     std::set<juce::String> listedExistingPlaces;      // which of them existed then
     juce::StringArray listedPathBarChain;             // the path-bar menu's folders then
+    juce::StringArray listedRoots;                    // and the file system's roots that answered
     bool browserCanGoUp = false;                      // the current folder has an existing parent
 
     // File jobs
@@ -611,6 +612,7 @@ public:
     double fileJobStartedMs = 0.0;
     juce::String fileJobWorkingText, fileJobToastText;
     juce::StringArray pathBarMenuChain;               // taken when the path-bar menu opened
+    juce::StringArray pathBarMenuRoots;               // likewise
 
     // LINK popup and instance name
     std::vector<LinkableInstance> linkableInstances;

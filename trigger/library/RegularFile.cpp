@@ -1,6 +1,7 @@
 // What every platform shares; the path rule and the file-system questions are each platform's
 // own (RegularFileLinux.cpp, RegularFileWindows.cpp).
 #include "RegularFile.h"
+#include "FolderRoots.h"
 
 namespace kestorpad::RegularFile
 {
@@ -11,9 +12,6 @@ bool isRegularFile (const juce::String& path)
 
 juce::String parentFolder (const juce::String& path)
 {
-    if (! isUsablePath (path))
-        return {};
-
-    return juce::File (path).getParentDirectory().getFullPathName();
+    return FolderRoots::parentOf (path);
 }
 } // namespace kestorpad::RegularFile

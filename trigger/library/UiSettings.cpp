@@ -1,5 +1,6 @@
 #include "UiSettings.h"
 #include "UserSettingsFolder.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 #include "StateChunkGuard.h"
 #include <juce_data_structures/juce_data_structures.h>
@@ -116,7 +117,7 @@ juce::StringArray readFavouriteFolders (const juce::File& file)
         line = line.trim();
 
         if (folderFromText (line) != juce::File())
-            folders.add (juce::File (line).getFullPathName());
+            folders.add (kestorpad::FolderRoots::pathOf (juce::File (line)));
     }
 
     return folders;
@@ -230,7 +231,7 @@ juce::StringArray UiSettings::getFavouriteFolders()
     juce::StringArray existing;
     for (const auto& text : getStoredFavouriteFolders())
         if (isExistingFolder (text))
-            existing.add (juce::File (text).getFullPathName());
+            existing.add (kestorpad::FolderRoots::pathOf (juce::File (text)));
 
     return existing;
 }

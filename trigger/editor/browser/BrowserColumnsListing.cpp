@@ -1,6 +1,7 @@
 #include "BrowserColumnsListing.h"
 #include "BrowserFolderListing.h"
 #include "FolderBreadcrumbs.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 #include "UiSettings.h"
 #include <cerrno>
@@ -17,16 +18,16 @@ juce::String nearestExistingFolder (const juce::String& path)
     if (! RegularFile::isUsablePath (path))
         return {};
 
-    auto current = juce::File (path);
+    auto current = FolderRoots::pathOf (juce::File (path));
 
     for (;;)
     {
-        if (RegularFile::isFolder (current.getFullPathName()))
-            return current.getFullPathName();
+        if (RegularFile::isFolder (current))
+            return current;
 
-        const auto parent = current.getParentDirectory();
+        const auto parent = FolderRoots::parentOf (current);
 
-        if (parent.getFullPathName() == current.getFullPathName())
+        if (parent == current)
             return {};
 
         current = parent;
@@ -46,7 +47,7 @@ std::pair<juce::String, juce::String> resolveFolder (const BrowserColumnsRequest
         const auto& candidate = request.candidates[i];
 
         if (RegularFile::isFolder (candidate))
-            return { juce::File (candidate).getFullPathName(), {} };
+            return { FolderRoots::pathOf (juce::File (candidate)), {} };
 
         if (i == 0 && request.nearestExisting)
         {
@@ -66,7 +67,8 @@ std::set<juce::String> findExistingPlaces (const PlacesMenuFolders& places)
 {
     std::set<juce::String> existing;
     juce::StringArray all { places.current, places.home, places.desktop, places.documents, places.downloads,
-                            places.lastLoaded, places.volumes, places.root };
+                            places.lastLoaded, places.volumes };
+    all.addArray (places.roots);
     all.addArray (UiSettings::getStoredFavouriteFolders());
 
     for (const auto& folder : all)
@@ -87,7 +89,7 @@ PlacesMenuFolders capturePlacesWithoutChecks (const juce::String& current, const
     places.downloads = home.getChildFile ("Downloads").getFullPathName();
     places.lastLoaded = lastLoaded;
     places.volumes = "/Volumes";
-    places.root = "/";
+    places.roots = FolderRoots::all();
     return places;
 }
 
@@ -124,7 +126,7 @@ BrowserColumnsListing listBrowserColumns (const BrowserColumnsRequest& request, 
 
     listing.crumbs = getFolderBreadcrumbs (folder);
     listing.firstCrumb = firstCrumbAfterMove (listing.crumbs, request.fromColumn, request.firstCrumb, request.columnCount);
-    const auto parent = juce::File (folder).getParentDirectory().getFullPathName();
+    const auto parent = FolderRoots::parentOf (folder);
     listing.canGoUp = ! parent.equalsIgnoreCase (folder) && RegularFile::isFolder (parent);
 
     const auto selectedFile = request.selectedFile;
@@ -154,7 +156,7 @@ BrowserColumnsListing listBrowserColumns (const BrowserColumnsRequest& request, 
 
         const auto& entries = listing.columns[(size_t) column];
         const auto target = crumb + 1 < listing.crumbs.size() ? listing.crumbs[crumb + 1]
-                          : selectedExists && juce::File (selectedFile).getParentDirectory().getFullPathName().equalsIgnoreCase (columnFolder)
+                          : selectedExists && RegularFile::parentFolder (selectedFile).equalsIgnoreCase (columnFolder)
                               ? selectedFile : juce::String();
 
         for (int i = 0; i < entries.size() && target.isNotEmpty(); ++i)
@@ -166,6 +168,12 @@ BrowserColumnsListing listBrowserColumns (const BrowserColumnsRequest& request, 
     }
 
     listing.pathBarChain = getPathBarChain (folder);
+
+    // The chain's top answered already; a drive without a disc is left out.
+    for (const auto& root : FolderRoots::all())
+        if (root.equalsIgnoreCase (listing.pathBarChain[0]) || RegularFile::isFolder (root))
+            listing.roots.add (root);
+
     listing.places = capturePlacesWithoutChecks (folder, request.lastLoadedFolder);
     return listing;
 }

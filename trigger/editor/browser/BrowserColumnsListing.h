@@ -37,6 +37,7 @@ struct BrowserColumnsListing
     bool canGoUp = false;
     juce::String failure;                       // why the folder asked for is not shown, or could not be read
     juce::StringArray pathBarChain;             // for the path-bar menu
+    juce::StringArray roots;                    // the file system's roots that answered, for the path-bar menu
     PlacesMenuFolders places;                   // for the PLACES menu, its folders not yet looked at
 };
 

@@ -1,4 +1,5 @@
 #include "BrowserMenus.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 #include "UiSettings.h"
 
@@ -16,17 +17,6 @@ juce::String pathOf (juce::File::SpecialLocationType type)
     return juce::File::getSpecialLocation (type).getFullPathName();
 }
 
-/** The text before the last "/", the "/" itself when it is the first
-    character, the path itself when it has none. */
-juce::String parentPathText (const juce::String& path)
-{
-    const auto separator = path.lastIndexOfChar ('/');
-
-    if (separator >= 1)
-        return path.substring (0, separator);
-
-    return separator == 0 ? juce::String ("/") : path;
-}
 } // namespace
 
 PlacesMenuFolders PlacesMenuFolders::capture (const juce::String& currentFolder, const juce::String& lastLoadedFolder)
@@ -41,7 +31,7 @@ PlacesMenuFolders PlacesMenuFolders::capture (const juce::String& currentFolder,
     folders.downloads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads").getFullPathName();
     folders.lastLoaded = lastLoadedFolder;
     folders.volumes = "/Volumes";
-    folders.root = "/";
+    folders.roots = FolderRoots::all();
     return folders;
 }
 
@@ -86,7 +76,11 @@ std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folde
     addPlace (PlacesMenuIds::documents, "Documents", folders.documents);
     separate();
     addPlace (PlacesMenuIds::volumes, "Volumes", folders.volumes);
-    addPlace (PlacesMenuIds::root, "Root", folders.root);
+
+    for (int i = 0; i < folders.roots.size(); ++i)
+        if (isExistingFolder (folders.roots[i]))
+            items.push_back ({ PlacesMenuIds::rootId (i), folders.roots[i] == "/" ? juce::String ("Root") : folders.roots[i] });
+
     return items;
 }
 
@@ -94,6 +88,9 @@ juce::String getPlacesMenuTarget (const PlacesMenuFolders& folders, int id)
 {
     if (id >= PlacesMenuIds::firstFavourite)
         return folders.favourites[id - PlacesMenuIds::firstFavourite];
+
+    if (id > PlacesMenuIds::firstExtraRoot && id - PlacesMenuIds::firstExtraRoot < folders.roots.size())
+        return folders.roots[id - PlacesMenuIds::firstExtraRoot];
 
     switch (id)
     {
@@ -103,7 +100,7 @@ juce::String getPlacesMenuTarget (const PlacesMenuFolders& folders, int id)
         case PlacesMenuIds::downloads:  return folders.downloads;
         case PlacesMenuIds::documents:  return folders.documents;
         case PlacesMenuIds::volumes:    return folders.volumes;
-        default:                        return folders.root;
+        default:                        return folders.roots[0];
     }
 }
 
@@ -115,7 +112,7 @@ juce::StringArray getPathBarChain (const juce::String& folder)
     while (isExistingFolder (current))
     {
         chain.insert (0, current);
-        const auto parent = parentPathText (current);
+        const auto parent = FolderRoots::parentOf (current);
 
         if (parent.equalsIgnoreCase (current))
             break;
@@ -132,6 +129,24 @@ std::vector<BrowserMenuItem> makePathBarMenuItems (const juce::StringArray& chai
 
     for (int j = 0; j < chain.size(); ++j)
         items.push_back ({ firstPathBarMenuId + j, getFolderMenuText (chain[j]), chain[j].equalsIgnoreCase (currentFolder) });
+
+    return items;
+}
+
+std::vector<BrowserMenuItem> makePathBarMenuItems (const juce::StringArray& chain, const juce::String& currentFolder,
+                                                   const juce::StringArray& roots)
+{
+    std::vector<BrowserMenuItem> items;
+
+    for (int k = 0; k < roots.size(); ++k)
+        if (! roots[k].equalsIgnoreCase (chain[0]))
+            items.push_back ({ firstPathBarRootId + k, roots[k] });
+
+    if (! items.empty())
+        items.back().separatorAfter = true;
+
+    for (auto& item : makePathBarMenuItems (chain, currentFolder))
+        items.push_back (std::move (item));
 
     return items;
 }

@@ -15,11 +15,12 @@ struct PlacesMenuFolders
     juce::String current;             // the browser's current folder
     bool currentIsFavourite = false;
     juce::StringArray favourites;     // existing favourite folders, in list order
-    juce::String home, desktop, documents, downloads, lastLoaded, volumes, root;
+    juce::String home, desktop, documents, downloads, lastLoaded, volumes;
+    juce::StringArray roots;          // the file system's roots: "/" on Linux, the drives on Windows
 
     /** Home, Desktop and Documents from the framework's special locations,
-        Downloads as "Downloads" under home, "/Volumes" and "/", and the
-        favourites of the process. */
+        Downloads as "Downloads" under home, "/Volumes", the file system's
+        roots, and the favourites of the process. */
     static PlacesMenuFolders capture (const juce::String& currentFolder, const juce::String& lastLoadedFolder);
 };
 
@@ -28,7 +29,11 @@ namespace PlacesMenuIds
 {
 constexpr int lastLoaded = 1, home = 2, desktop = 3, downloads = 4, documents = 5, volumes = 6, root = 7;
 constexpr int toggleFavourite = 8;
+constexpr int firstExtraRoot = 500;   // roots after the first (drives beyond the first on Windows)
 constexpr int firstFavourite = 1000;
+
+/** The id of the root at index i of PlacesMenuFolders::roots: Root for the first. */
+constexpr int rootId (int index) { return index == 0 ? root : firstExtraRoot + index; }
 } // namespace PlacesMenuIds
 
 struct BrowserMenuItem
@@ -41,25 +46,36 @@ struct BrowserMenuItem
 
 /** The PLACES menu in order: the favourite toggle for an existing current
     folder, the favourites, the last loaded folder, Home, Desktop, Downloads,
-    Documents, Volumes and Root, each only when its folder exists. */
+    Documents, Volumes and the roots, each only when its folder exists. The
+    root "/" reads "Root"; any other root (a drive) reads as its path, "C:\". */
 std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders);
 
 /** makePlacesMenuItems with what a listing found out: exists tells which folders existed then. */
 std::vector<BrowserMenuItem> makePlacesMenuItems (const PlacesMenuFolders& folders,
                                                   const std::function<bool (const juce::String&)>& exists);
 
-/** The folder a place id leads to (1..7; any other id below 1000 counts as
-    Root), or favourite id - 1000; empty for a favourite index out of range. */
+/** The folder a place id leads to (1..7, a root's id; any other id below 1000
+    counts as the first root), or favourite id - 1000; empty for a favourite
+    index out of range. */
 juce::String getPlacesMenuTarget (const PlacesMenuFolders& folders, int id);
 
 /** The existing folder and its existing ancestors as paths, top-most first
-    ("/" on a Linux path); empty when the folder does not exist. */
+    ("/" on Linux, the drive's root or the network share on Windows); empty
+    when the folder does not exist. */
 juce::StringArray getPathBarChain (const juce::String& folder);
 
 /** The path-bar menu: item j (id 100 + j) is chain entry j by its name, the
     entry equal to the current folder (ignoring letter case) ticked. */
 std::vector<BrowserMenuItem> makePathBarMenuItems (const juce::StringArray& chain, const juce::String& currentFolder);
 
+/** The path-bar menu led by the file system's other roots: each root that is
+    not the chain's own top (ignoring letter case), id firstPathBarRootId + its
+    index in roots, by its path, a separator after the last; then the chain as
+    above. With one root ("/" on Linux) it is the chain alone. */
+std::vector<BrowserMenuItem> makePathBarMenuItems (const juce::StringArray& chain, const juce::String& currentFolder,
+                                                   const juce::StringArray& roots);
+
+constexpr int firstPathBarRootId = 10;
 constexpr int firstPathBarMenuId = 100;
 
 /** A folder's name in the menus and rows: the text after the last "/" or "\",

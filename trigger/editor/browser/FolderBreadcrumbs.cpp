@@ -1,28 +1,29 @@
 #include "FolderBreadcrumbs.h"
+#include "FolderRoots.h"
 #include "RegularFile.h"
 
 namespace kestorpad
 {
 juce::StringArray getFolderBreadcrumbs (const juce::String& folder)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    auto current = RegularFile::isUsablePath (folder) && RegularFile::isFolder (folder) ? juce::File (folder) : home;
-
+    const auto home = FolderRoots::pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    auto current = RegularFile::isUsablePath (folder) && RegularFile::isFolder (folder) ? FolderRoots::pathOf (juce::File (folder))
+                                                                                        : home;
     juce::StringArray crumbs;
 
-    while (current.isDirectory())
+    while (RegularFile::isFolder (current))
     {
-        crumbs.insert (0, current.getFullPathName());
-        const auto parent = current.getParentDirectory();
+        crumbs.insert (0, current);
+        const auto parent = FolderRoots::parentOf (current);
 
-        if (parent.getFullPathName().equalsIgnoreCase (current.getFullPathName()))
+        if (parent.equalsIgnoreCase (current))
             break;
 
         current = parent;
     }
 
     if (crumbs.isEmpty())
-        crumbs.add (home.getFullPathName());
+        crumbs.add (home);
 
     return crumbs;
 }

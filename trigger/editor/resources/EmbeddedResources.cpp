@@ -1,26 +1,17 @@
 #include "EmbeddedResources.h"
-#include "BinaryData.h"
+#include "EmbeddedFaces.h"
 #include "view/EditorPalette.h"
 
 namespace kestorpad
 {
 namespace
 {
-struct EmbeddedFaces
-{
-    juce::Typeface::Ptr regular, bold;
-};
-
 /** Holds the faces while the framework runs: they are let go when it shuts down (their glyph
     caches with them) and made again if it starts once more in the same process. */
 class EmbeddedFacesHolder final : private juce::DeletedAtShutdown
 {
 public:
-    EmbeddedFacesHolder()
-        : faces { juce::Typeface::createSystemTypefaceFor (BinaryData::InterRegular_otf, (size_t) BinaryData::InterRegular_otfSize),
-                  juce::Typeface::createSystemTypefaceFor (BinaryData::InterBold_otf, (size_t) BinaryData::InterBold_otfSize) }
-    {
-    }
+    EmbeddedFacesHolder() : faces (makeEmbeddedFaces()) {}
 
     ~EmbeddedFacesHolder() override { clearSingletonInstance(); }
 
@@ -31,7 +22,7 @@ public:
 
 JUCE_IMPLEMENT_SINGLETON (EmbeddedFacesHolder)
 
-EmbeddedFaces embeddedFaces()
+const EmbeddedFaces& embeddedFaces()
 {
     // The singleton is made once even when several threads ask at the same time.
     return EmbeddedFacesHolder::getInstance()->faces;
@@ -48,7 +39,7 @@ public:
 
         if (name == juce::Font::getDefaultSansSerifFontName() || name == embeddedFamily)
         {
-            const auto faces = embeddedFaces();
+            const auto& faces = embeddedFaces();
 
             if (auto face = font.isBold() ? faces.bold : faces.regular)
                 return face;
@@ -74,7 +65,7 @@ juce::Typeface::Ptr getEmbeddedBoldTypeface()
 
 void registerEmbeddedTypefaces()
 {
-    const auto faces = embeddedFaces();
+    const auto& faces = embeddedFaces();
 
     if (faces.regular == nullptr || faces.bold == nullptr)
         return;   // the system's default font stays
