@@ -123,6 +123,33 @@ TEST (Vst3State, DamagedStateNeitherCrashesNorStopsProcessing)
                        plugin->getLatencySamples(), 1.0f);
 }
 
+// A project opens and plays: the input gain saved with it applies from the first sample on, as
+// it would had it been set before playing, not reached by smoothing from the default.
+TEST_P (State, RestoredInputGainAppliesFromTheFirstSample)
+{
+    const auto stateFile = scratchFolder ("state-input-gain").getChildFile ("kestorpad.state");
+    const auto gainDb = -6.0f;
+    juce::String error;
+
+    {
+        auto source = loadKestorpad (GetParam());
+        ASSERT_NE (source, nullptr);
+        setParameter (*source, "mix", 0.0f);
+        setParameter (*source, "inputGain", normalised (gainDb, -24.0f, 24.0f));
+        exchangeParameterEvents (*source);
+        ASSERT_TRUE (kpadhost::saveStateToFile (source->processor(), stateFile, error)) << error;
+    }
+
+    auto restored = loadKestorpad (GetParam());
+    ASSERT_NE (restored, nullptr);
+    ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
+    restored->prepare (48000.0, 512);
+    const auto input = drumTrack (2, 6000, 48000.0, { 0, 3000 });
+    const auto latency = restored->getLatencySamples();
+    expectDelayedCopy (input, renderThrough (*restored, input, 512, latency), latency,
+                       juce::Decibels::decibelsToGain (gainDb), 1.0e-5f, 1.0e-6f);
+}
+
 // The VST3 wrapper keeps the host's bypass in its own data; the LV2 host keeps it as the value
 // of the plug-in's "enabled" port.
 TEST_P (State, HostBypassComesBackThroughTheWrappersOwnData)
