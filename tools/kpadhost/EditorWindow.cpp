@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 #include "PluginReport.h"
+#include "XEventWake.h"
 #if JUCE_LINUX
  #include <juce_gui_extra/juce_gui_extra.h>
 #endif
@@ -113,6 +114,9 @@ void EditorWindow::fitEmbeddedWindows()
             inner->updateEmbeddedBounds();
         }
     }
+
+    // Embedding asks the X server for window attributes: events may have come in with the answers.
+    wakeEventReading (getPeer());
    #endif
 }
 } // namespace kpadhost
