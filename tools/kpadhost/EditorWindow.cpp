@@ -67,10 +67,15 @@ void EditorWindow::childBoundsChanged (juce::Component* child)
 }
 void EditorWindow::timerCallback()
 {
-    fitEmbeddedWindows();
+    if (settleTicksLeft > 0)
+    {
+        --settleTicksLeft;
+        fitEmbeddedWindows();
+    }
 
-    if (--settleTicksLeft <= 0)
-        stopTimer();
+    // The embedding also asks the X server for window attributes when the plug-in's window
+    // changes, later on: events may have come in with the answers.
+    wakeEventReading (getPeer());
 }
 
 void EditorWindow::fitEmbeddedWindows()
