@@ -1,6 +1,6 @@
 # tovaru_patch_xembed(<target>) makes <target>, which compiles JUCE 7.0.5's juce_gui_extra module,
-# compile it with its X embedding mended, from a copy generated into the build tree at configure
-# time:
+# compile it on Linux with its X embedding mended, from a copy generated into the build tree at
+# configure time:
 #  - XEmbedComponent (what a host embeds a plug-in's X window with, as the LV2 host does) answers
 #    a ConfigureNotify of the embedded window, when the window may not resize the component, by
 #    posting a callback to the message loop that holds a raw pointer to the embedding. Closing an
@@ -16,6 +16,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatchedCopy.cmake)
 
 function(tovaru_patch_xembed target)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()   # the X embedding is built on Linux only
+  endif()
   get_target_property(modules_dir juce_core INTERFACE_JUCE_MODULE_PATH)
   set(module_dir ${modules_dir}/juce_gui_extra)
   set(module_source ${module_dir}/juce_gui_extra.cpp)
