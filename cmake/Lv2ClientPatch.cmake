@@ -4,6 +4,11 @@
 #    host connected it. The ports of a bus that is off by default (our side-chain) are declared
 #    lv2:connectionOptional, so a host may leave them unconnected, and then the copy reads a null
 #    pointer. In the copy an unconnected input gives silence.
+#  - the processor is prepared when the plug-in is instantiated, before the host restores its
+#    state, and activating it does nothing: a render from a restored state then begins from the
+#    default parameters (smoothed values glide from them to the restored ones over the first
+#    milliseconds), where the VST3 prepares on activation, after the state. In the copy activating
+#    the plug-in prepares the processor again, with the state the host restored.
 #  - The description the client writes into the bundle (manifest.ttl, dsp.ttl, ui.ttl) breaks the
 #    LV2 schemas a strict validator checks it against:
 #    - the plug-in carries doap properties (maintainer, release) but is not declared a
@@ -34,6 +39,10 @@ function(tovaru_patch_lv2_client target)
     [=[audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());]=]
     [=[if (const auto* input = ports.getBufferForAudioInput (i)) audio.copyFrom (i, 0, input, audio.getNumSamples()); else audio.clear (i, 0, audio.getNumSamples());]=]
     "the LV2 client still copies unconnected input ports without a null check"
+
+    [=[void activate() {}]=]
+    [=[void activate() { processor->releaseResources(); prepare (processor->getSampleRate(), processor->getBlockSize()); }]=]
+    "the LV2 client still prepares its processor only before the host restores the state"
 
     [=["\tdoap:name \"" JucePlugin_Name "\" ;\n"]=]
     [=["\ta doap:Project ;\n" "\tdoap:name \"" JucePlugin_Name "\" ;\n"]=]

@@ -27,7 +27,11 @@ function(tovaru_use_program_framework target)
   target_link_libraries(${target} PUBLIC tovaru_program_framework)
 endfunction()
 
-# tovaru_add_program_framework(): the shared copy; call it once the programs exist.
+include(${CMAKE_CURRENT_LIST_DIR}/Lv2HostLibsChecks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XEmbedPatch.cmake)
+
+# tovaru_add_program_framework(): the shared copy; call it once the programs exist. It carries the
+# host's mends of the framework: the X embedding (plug-in windows) and the LV2 libraries' checks.
 function(tovaru_add_program_framework)
   add_library(tovaru_program_framework STATIC)
   list(TRANSFORM TOVARU_PROGRAM_MODULES PREPEND juce:: OUTPUT_VARIABLE modules)
@@ -43,4 +47,6 @@ function(tovaru_add_program_framework)
     target_compile_definitions(tovaru_program_framework PRIVATE
       JUCE_STANDALONE_APPLICATION=1 ${TOVARU_PROGRAM_FRAMEWORK_DEFINITIONS})
   endif()
+  tovaru_check_lv2_host_libs_as_c(tovaru_program_framework)
+  tovaru_patch_xembed(tovaru_program_framework)
 endfunction()

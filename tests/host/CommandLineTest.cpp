@@ -1,4 +1,6 @@
-// The kpadhost program as the demo and scripts use it: JSON on stdout, WAV files out.
+// The kpadhost program as the demo and scripts use it: JSON on stdout, WAV files out, with the
+// bundle of every format built. What info reports is the VST3's here: the LV2's class, parameter
+// order and texts come from its own description (see Lv2BundleTest).
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
 
@@ -24,6 +26,13 @@ kpadhost::AudioFileData readBack (const juce::File& file)
 }
 } // namespace
 
+class CommandLineInFormat : public ::testing::TestWithParam<PluginFormat>
+{
+protected:
+    juce::String bundle() const { return bundleFileOf (GetParam()).getFullPathName(); }
+    juce::File scratchFolder (const juce::String& name) const { return freshScratchFolder (name + "-" + formatName (GetParam())); }
+};
+
 TEST (CommandLine, InfoReportsClassParametersLayoutsAndLatency)
 {
     const auto run = runHost ({ "info", bundleFile().getFullPathName(), "--rate", "48000", "--block", "512",
@@ -45,41 +54,47 @@ TEST (CommandLine, InfoReportsClassParametersLayoutsAndLatency)
     EXPECT_TRUE (run.json["layouts"]["refused"].getArray()->contains ("mono + sidechain disabled -> stereo"));
 }
 
-TEST (CommandLine, RenderWritesTheDelayedDryAndReportsWhatItDid)
+TEST_P (CommandLineInFormat, RenderWritesTheDelayedDryAndReportsWhatItDid)
 {
-    const auto folder = freshScratchFolder ("cli-render");
-    const auto in = writeDrumFile (folder, "in.wav", 1);
+    // Mono where the format takes it: an LV2's ports are fixed in its description, stereo here.
+    const auto mono = GetParam() != PluginFormat::lv2;
+    const auto folder = scratchFolder ("cli-render");
+    const auto in = writeDrumFile (folder, "in.wav", mono ? 1 : 2);
     const auto out = folder.getChildFile ("out.wav");
 
-    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
-                                "--out", out.getFullPathName(), "--block", "300", "--mono",
-                                "--param", "mix=0", "--param-text", "output=-6 dB", "--play-from", "48000" });
+    juce::StringArray args { "render", bundle(), "--in", in.getFullPathName(), "--out", out.getFullPathName(),
+                             "--block", "300", "--param", "mix=0", "--param-text", "output=-6 dB", "--play-from", "48000" };
+    if (mono)
+        args.add ("--mono");
+
+    const auto run = runHost (args);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     EXPECT_EQ ((int) run.json["latency_samples"], 1114);
     EXPECT_EQ ((int) run.json["frames"], 24000 + 1114);
     ASSERT_EQ (run.json["parameters_set"].size(), 2);
     EXPECT_EQ ((int) run.json["instances"][0]["observed_delay_samples"], 1114);
-    EXPECT_EQ (run.json["parameters_set"][1]["text"].toString(), "-6.0 dB");
+    // The LV2 host shows a plain number: the plug-in's own texts do not reach it.
+    EXPECT_EQ (run.json["parameters_set"][1]["text"].toString(), GetParam() == PluginFormat::lv2 ? "-6" : "-6.0 dB");
 
     const auto input = readBack (in), output = readBack (out);
     EXPECT_EQ (output.sampleRate, 48000.0);
     expectDelayedCopy (input.audio, output.audio, 1114, 1.0f);
 }
 
-TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
+TEST_P (CommandLineInFormat, StateSavedByOneRenderSetsUpTheNext)
 {
-    const auto folder = freshScratchFolder ("cli-state");
+    const auto folder = scratchFolder ("cli-state");
     const auto in = writeDrumFile (folder, "in.wav", 2);
     const auto state = folder.getChildFile ("saved.state");
 
-    auto first = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+    auto first = runHost ({ "render", bundle(), "--in", in.getFullPathName(),
                             "--out", folder.getChildFile ("a.wav").getFullPathName(),
                             "--param", "mix=0", "--param", "liveMode=1", "--state-out", state.getFullPathName() });
     ASSERT_EQ (first.exitCode, 0) << first.output;
     ASSERT_TRUE (state.existsAsFile());
 
-    auto second = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+    auto second = runHost ({ "render", bundle(), "--in", in.getFullPathName(),
                              "--out", folder.getChildFile ("b.wav").getFullPathName(), "--format", "int24",
                              "--state-in", state.getFullPathName() });
     ASSERT_EQ (second.exitCode, 0) << second.output;
@@ -90,13 +105,13 @@ TEST (CommandLine, StateSavedByOneRenderSetsUpTheNext)
     expectDelayedCopy (readBack (in).audio, readBack (folder.getChildFile ("b.wav")).audio, 512 + 168, 1.0f, 0.0f, int24Step);
 }
 
-TEST (CommandLine, SeveralInstancesWriteOneFileEach)
+TEST_P (CommandLineInFormat, SeveralInstancesWriteOneFileEach)
 {
-    const auto folder = freshScratchFolder ("cli-instances");
+    const auto folder = scratchFolder ("cli-instances");
     const auto in = writeDrumFile (folder, "in.wav", 2);
     const auto sidechain = writeDrumFile (folder, "key.wav", 1);
 
-    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+    const auto run = runHost ({ "render", bundle(), "--in", in.getFullPathName(),
                                 "--out", folder.getChildFile ("out.wav").getFullPathName(),
                                 "--sidechain", sidechain.getFullPathName(), "--instances", "2",
                                 "--param", "1:mix=0", "--param", "2:mix=1", "--stopped" });
@@ -108,11 +123,11 @@ TEST (CommandLine, SeveralInstancesWriteOneFileEach)
     EXPECT_EQ (kpadhost::peakOf (readBack (folder.getChildFile ("out-2.wav")).audio), 0.0f);
 }
 
-TEST (CommandLine, BadRequestsGetAClearMessageAndAFailingExit)
+TEST_P (CommandLineInFormat, BadRequestsGetAClearMessageAndAFailingExit)
 {
-    const auto folder = freshScratchFolder ("cli-errors");
+    const auto folder = scratchFolder ("cli-errors");
     const auto in = writeDrumFile (folder, "in.wav", 2);
-    const auto bundle = bundleFile().getFullPathName();
+    const auto bundle = this->bundle();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
     struct Case { juce::StringArray args; int exitCode; const char* message; };
@@ -147,3 +162,5 @@ TEST (CommandLine, BadRequestsGetAClearMessageAndAFailingExit)
             EXPECT_TRUE (run.json["error"].toString().contains (c.message)) << run.output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, CommandLineInFormat, ::testing::ValuesIn (builtFormats()), FormatCaseName());

@@ -103,13 +103,13 @@ struct DemoKitCase
     bool restoreWhilePrepared;   // a project reopened while the host is already running
 };
 
-class DemoKit : public ::testing::TestWithParam<DemoKitCase> {};
+class DemoKit : public ::testing::TestWithParam<std::tuple<PluginFormat, DemoKitCase>> {};
 } // namespace
 
 TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookAheadLater)
 {
-    const auto& param = GetParam();
-    const auto folder = freshScratchFolder (juce::String ("demo-kit-") + param.name);
+    const auto& [format, param] = GetParam();
+    const auto folder = freshScratchFolder (juce::String ("demo-kit-") + param.name + "-" + formatName (format));
     const auto kitFolder = folder.getChildFile ("kit");
     const auto kit = markedKit();
     juce::String error;
@@ -119,7 +119,7 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     const auto hostState = demogen::wrapAsHostState (demogen::makeKitStateChunk (kit, kitFolder, kitRate, stateParameters, param.form));
     ASSERT_TRUE (stateFile.replaceWithData (hostState.getData(), hostState.getSize()));
 
-    auto plugin = loadKestorpad (kitRate, blockSize);
+    auto plugin = loadKestorpad (format, kitRate, blockSize);
     ASSERT_NE (plugin, nullptr);
 
     if (param.restoreWhilePrepared)
@@ -133,11 +133,28 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     ASSERT_TRUE (kpadhost::restoreStateFromFile (plugin->processor(), stateFile, error)) << error;
     kpadhost::HostedPlugin::pumpMessages (50);
 
-    for (const auto& [id, value] : stateParameters)   // each of these has a 0..1 range: plain = normalised
-        EXPECT_NEAR (kpadhost::findParameter (plugin->processor(), id)->getValue(), value, 1.0e-3f) << id;
+    const auto expectStateParameters = [&plugin]
+    {
+        for (const auto& [id, value] : stateParameters)   // each of these has a 0..1 range: plain = normalised
+            EXPECT_NEAR (kpadhost::findParameter (plugin->processor(), id)->getValue(), value, 1.0e-3f) << id;
+    };
+
+    // The VST3 host reads the restored values at once; the LV2 host learns them from the events
+    // of the plug-in's next block.
+    if (format != PluginFormat::lv2)
+        expectStateParameters();
 
     if (! param.restoreWhilePrepared)
         plugin->prepare (kitRate, blockSize);
+
+    if (format == PluginFormat::lv2)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        renderThrough (*plugin, silence, blockSize, 0);
+        kpadhost::HostedPlugin::pumpMessages (50);
+        expectStateParameters();
+    }
 
     // Soft, middle and hard hits, each twice, so both round robins of every layer play.
     const std::vector<Hit> hits { { 9600, 0.11f }, { 24000, 0.55f }, { 38400, 1.0f },
@@ -183,9 +200,13 @@ TEST_P (DemoKit, StateNamingSampleFilesLoadsThemAndHitsPlayTheRightLayerOneLookA
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (HostState, DemoKit, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (HostState, DemoKit, ::testing::Combine (::testing::ValuesIn (builtFormats()), ::testing::Values (
     DemoKitCase { "matrix", demogen::KitStateForm::matrix, false },
     DemoKitCase { "file-list", demogen::KitStateForm::fileList, false },
     DemoKitCase { "matrix-while-prepared", demogen::KitStateForm::matrix, true },
-    DemoKitCase { "file-list-while-prepared", demogen::KitStateForm::fileList, true }),
-    [] (const auto& info) { return juce::String (info.param.name).replaceCharacter ('-', '_').toStdString(); });
+    DemoKitCase { "file-list-while-prepared", demogen::KitStateForm::fileList, true })),
+    [] (const auto& info)
+    {
+        const auto& c = std::get<1> (info.param);
+        return (juce::String (c.name).replaceCharacter ('-', '_') + "_" + formatName (std::get<0> (info.param))).toStdString();
+    });

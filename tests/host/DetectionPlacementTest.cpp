@@ -161,9 +161,10 @@ Placement measure (const std::vector<int>& onsets, const std::vector<int>& start
 }
 } // namespace
 
-TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
+/** Renders the dense kick track through the plug-in of that format and checks the placement. */
+void expectDenseKickTrackPlacedThrough (PluginFormat format)
 {
-    const auto folder = freshScratchFolder ("detection-placement");
+    const auto folder = freshScratchFolder (juce::String ("detection-placement-") + formatName (format));
     const auto kitFolder = folder.getChildFile ("kit");
     const auto kit = markerKit();
     juce::String error;
@@ -183,7 +184,7 @@ TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
     const auto in = folder.getChildFile ("kicks.wav"), out = folder.getChildFile ("markers.wav");
     ASSERT_TRUE (kpadhost::writeWavFile (in, stereo, placementRate, kpadhost::SampleFormat::float32, error)) << error;
 
-    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", in.getFullPathName(),
+    const auto run = runHost ({ "render", bundleFileOf (format).getFullPathName(), "--in", in.getFullPathName(),
                                 "--out", out.getFullPathName(), "--block", "512", "--rate", "48000",
                                 "--play-from", "0", "--state-in", stateFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -197,9 +198,9 @@ TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
     for (auto offset : p.beyond2Ms)
         beyond << juce::String ((double) offset / oneMs, 2) << " ";
 
-    std::printf ("[ placement] %d kicks, %d voices (%d not matched to a kick): %d within 1 ms of the onset, "
+    std::printf ("[ placement] %s: %d kicks, %d voices (%d not matched to a kick): %d within 1 ms of the onset, "
                  "%d within 2 ms; the others at %s ms; the kick on the first frame of playback %d frames late\n",
-                 p.kicks, p.fired, p.unmatched, p.within1Ms, p.within2Ms, beyond.trimEnd().toRawUTF8(), p.firstKickOffset);
+                 formatName (format), p.kicks, p.fired, p.unmatched, p.within1Ms, p.within2Ms, beyond.trimEnd().toRawUTF8(), p.firstKickOffset);
 
     // Every kick plays; the voices left over are snare bleed taken for a hit. The kick on the
     // first frame of playback, found before the look-ahead history has filled, takes the front
@@ -210,4 +211,17 @@ TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
     EXPECT_LE (p.firstKickOffset, 2);
     EXPECT_GE (p.within1Ms, 117);
     EXPECT_GE (p.within2Ms, 121);
+}
+
+TEST (DetectionPlacement, DenseKickTrackThroughThePlugin)
+{
+    expectDenseKickTrackPlacedThrough (PluginFormat::vst3);
+}
+
+TEST (DetectionPlacement, DenseKickTrackThroughTheLv2)
+{
+    if (builtFormats().size() < 2)
+        GTEST_SKIP() << "this tree builds no LV2 (sanitizer trees do not)";
+
+    expectDenseKickTrackPlacedThrough (PluginFormat::lv2);
 }

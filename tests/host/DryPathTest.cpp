@@ -1,5 +1,5 @@
 // With no samples loaded only the dry share reaches the output: the input after the input
-// gain, delayed by exactly the reported latency.
+// gain, delayed by exactly the reported latency, in every format built.
 #include "HostTestSupport.h"
 
 using namespace hosttest;
@@ -22,15 +22,15 @@ std::ostream& operator<< (std::ostream& os, const DryCase& c)
               << kpadhost::describeChannelSet (kpadhost::makeLayout (c.mono, c.sidechain).getChannelSet (true, 1));
 }
 
-class DryPath : public ::testing::TestWithParam<DryCase>
+class DryPath : public ::testing::TestWithParam<std::tuple<PluginFormat, DryCase>>
 {
 protected:
     /** Loads, lays out and prepares the plug-in with the parameters set, then renders a drum
         track (and a different sidechain track when the layout has one). */
     juce::AudioBuffer<float> render (const std::vector<std::pair<const char*, float>>& parameters)
     {
-        const auto& c = GetParam();
-        plugin = loadKestorpad (c.sampleRate, c.blockSize);
+        const auto& [format, c] = GetParam();
+        plugin = loadKestorpad (format, c.sampleRate, c.blockSize);
 
         if (plugin == nullptr)
             return {};
@@ -83,21 +83,43 @@ TEST_P (DryPath, HalfMixScalesTheDelayedDryByMixAndOutputGain)
     expectDelayedCopy (input, output, latency, 0.5f * std::pow (10.0f, -6.0f * 0.05f), 1.0e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P (DryPath, DryPath, ::testing::Values (
+namespace
+{
+const DryCase dryCases[] {
     DryCase { 48000.0, 512,  false, false, kpadhost::SidechainMode::disabled },
     DryCase { 44100.0, 64,   false, true,  kpadhost::SidechainMode::disabled },
     DryCase { 96000.0, 1000, false, false, kpadhost::SidechainMode::stereo },
     DryCase { 48000.0, 256,  true,  true,  kpadhost::SidechainMode::mono },
     DryCase { 44100.0, 1024, true,  false, kpadhost::SidechainMode::disabled },
-    DryCase { 48000.0, 37,   false, false, kpadhost::SidechainMode::mono }));
+    DryCase { 48000.0, 37,   false, false, kpadhost::SidechainMode::mono }
+};
 
-TEST (DryPathTransport, DelayedDryWhetherPlayingStoppedOrWithoutPlayHead)
+/** Every case in the VST3; in the LV2 the cases of a stereo input with the side-chain stereo or
+    off: an LV2's ports are fixed in its description, so the LV2 takes no mono bus. */
+std::vector<std::tuple<PluginFormat, DryCase>> dryCasesInEveryFormat()
+{
+    std::vector<std::tuple<PluginFormat, DryCase>> cases;
+
+    for (const auto format : builtFormats())
+        for (const auto& c : dryCases)
+            if (format != PluginFormat::lv2 || (! c.mono && c.sidechain != kpadhost::SidechainMode::mono))
+                cases.emplace_back (format, c);
+
+    return cases;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (DryPath, DryPath, ::testing::ValuesIn (dryCasesInEveryFormat()));
+
+class DryPathInFormat : public ::testing::TestWithParam<PluginFormat> {};
+
+TEST_P (DryPathInFormat, DelayedDryWhetherPlayingStoppedOrWithoutPlayHead)
 {
     const auto input = drumTrack (2, 20000, 48000.0, { 0, 9000 });
 
     for (int mode = 0; mode < 3; ++mode)
     {
-        auto plugin = loadKestorpad();
+        auto plugin = loadKestorpad (GetParam());
         ASSERT_NE (plugin, nullptr);
         setParameter (*plugin, "mix", 0.0f);
         plugin->prepare (48000.0, 512);
@@ -110,9 +132,9 @@ TEST (DryPathTransport, DelayedDryWhetherPlayingStoppedOrWithoutPlayHead)
     }
 }
 
-TEST (DryPathHost, IrregularHostBlocksKeepTheDelayExact)
+TEST_P (DryPathInFormat, IrregularHostBlocksKeepTheDelayExact)
 {
-    auto plugin = loadKestorpad (48000.0, 512);
+    auto plugin = loadKestorpad (GetParam(), 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
     setParameter (*plugin, "mix", 0.0f);
     plugin->prepare (48000.0, 512);
@@ -123,9 +145,9 @@ TEST (DryPathHost, IrregularHostBlocksKeepTheDelayExact)
     expectDelayedCopy (input, output, 1114, 1.0f);
 }
 
-TEST (DryPathHost, PreparingAgainAtAnotherRateDelaysByTheNewLatency)
+TEST_P (DryPathInFormat, PreparingAgainAtAnotherRateDelaysByTheNewLatency)
 {
-    auto plugin = loadKestorpad (44100.0, 256);
+    auto plugin = loadKestorpad (GetParam(), 44100.0, 256);
     ASSERT_NE (plugin, nullptr);
     setParameter (*plugin, "mix", 0.0f);
 
@@ -140,3 +162,5 @@ TEST (DryPathHost, PreparingAgainAtAnotherRateDelaysByTheNewLatency)
         expectDelayedCopy (input, renderThrough (*plugin, input, 256, latency), latency, 1.0f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, DryPathInFormat, ::testing::ValuesIn (builtFormats()), FormatCaseName());

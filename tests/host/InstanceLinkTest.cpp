@@ -3,7 +3,7 @@
 // selected partners (through its saved state) in Hard mode drops the hits they
 // mask and fires the others, and masks nothing while the transport is stopped;
 // linking never touches the dry path, and a 33rd instance, which gets no
-// registry entry, still works.
+// registry entry, still works. In every format built.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
 #include "PluginChunk.h"
@@ -66,21 +66,27 @@ void linkHard (kpadhost::HostedPlugin& plugin)
 }
 
 /** Loads `count` more instances, each linked in Hard mode with Mix at 0. */
-void addHardLinked (PluginList& plugins, int count)
+void addHardLinked (PluginFormat format, PluginList& plugins, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        plugins.push_back (loadKestorpad (linkRate, block));
+        plugins.push_back (loadKestorpad (format, linkRate, block));
         ASSERT_NE (plugins.back(), nullptr) << "instance " << plugins.size();
         linkHard (*plugins.back());
     }
 }
 } // namespace
 
-TEST (InstanceLink, ThreeHardModeInstancesWithOwnInputsEachPassTheirOwnDrySignal)
+class InstanceLink : public ::testing::TestWithParam<PluginFormat>
+{
+protected:
+    juce::File scratchFolder (const juce::String& name) const { return freshScratchFolder (name + "-" + formatName (GetParam())); }
+};
+
+TEST_P (InstanceLink, ThreeHardModeInstancesWithOwnInputsEachPassTheirOwnDrySignal)
 {
     PluginList plugins;
-    ASSERT_NO_FATAL_FAILURE (addHardLinked (plugins, 3));
+    ASSERT_NO_FATAL_FAILURE (addHardLinked (GetParam(), plugins, 3));
 
     // Kick, snare and tom hit together at 0.2 s, then each alone.
     const std::vector<juce::AudioBuffer<float>> inputs {
@@ -98,10 +104,10 @@ TEST (InstanceLink, ThreeHardModeInstancesWithOwnInputsEachPassTheirOwnDrySignal
     }
 }
 
-TEST (InstanceLink, ThirtyThirdInstanceLoadsAndPassesItsDrySignal)
+TEST_P (InstanceLink, ThirtyThirdInstanceLoadsAndPassesItsDrySignal)
 {
     PluginList plugins;
-    ASSERT_NO_FATAL_FAILURE (addHardLinked (plugins, 33));
+    ASSERT_NO_FATAL_FAILURE (addHardLinked (GetParam(), plugins, 33));
 
     const std::vector<juce::AudioBuffer<float>> inputs { drumTrack (2, 12000, linkRate, { 2000, 7000 }),
                                                          drumTrack (2, 12000, linkRate, { 4000 }) };
@@ -116,14 +122,14 @@ TEST (InstanceLink, ThirtyThirdInstanceLoadsAndPassesItsDrySignal)
 
     // Entries freed by unloaded instances are claimed again by new ones.
     plugins.erase (plugins.begin(), plugins.begin() + 2);
-    ASSERT_NO_FATAL_FAILURE (addHardLinked (plugins, 2));
+    ASSERT_NO_FATAL_FAILURE (addHardLinked (GetParam(), plugins, 2));
     const auto again = renderLinked (plugins, inputs);
     expectDelayedCopy (inputs[32 % 2], again[32], dryDelay, 1.0f);
 }
 
-TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
+TEST_P (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
 {
-    const auto folder = freshScratchFolder ("cli-link-inputs");
+    const auto folder = scratchFolder ("cli-link-inputs");
     const auto kick = drumTrack (2, 24000, linkRate, { 1000, 12000 });
     const auto snare = drumTrack (1, 20000, linkRate, { 6000 });
     juce::String error;
@@ -131,7 +137,7 @@ TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
     ASSERT_TRUE (kpadhost::writeWavFile (folder.getChildFile ("snare.wav"), snare, linkRate, kpadhost::SampleFormat::float32, error)) << error;
 
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
-    const auto run = runHost ({ "render", bundleFile().getFullPathName(), "--in", folder.getChildFile ("kick.wav").getFullPathName(),
+    const auto run = runHost ({ "render", bundleFileOf (GetParam()).getFullPathName(), "--in", folder.getChildFile ("kick.wav").getFullPathName(),
                                 "--in", "2:" + folder.getChildFile ("snare.wav").getFullPathName(), "--out", out,
                                 "--instances", "2", "--param", "mix=0", "--param", "instanceLinkMode=0", "--play-from", "4800" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -149,9 +155,9 @@ TEST (InstanceLink, CommandLineGivesEachInstanceItsOwnInput)
 
 }
 
-TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
+TEST_P (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
 {
-    const auto folder = freshScratchFolder ("link-kit");
+    const auto folder = scratchFolder ("link-kit");
     const auto sampleFile = folder.getChildFile ("snare.wav");
     juce::String error;
     ASSERT_TRUE (kpadhost::writeWavFile (sampleFile, drumTrack (1, 4800, linkRate, { 0 }), linkRate,
@@ -160,7 +166,7 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
     PluginList plugins;
     for (int i = 0; i < 3; ++i)
     {
-        plugins.push_back (loadKestorpad (linkRate, block));
+        plugins.push_back (loadKestorpad (GetParam(), linkRate, block));
         ASSERT_NE (plugins.back(), nullptr);
         plugins.back()->prepare (linkRate, block);
     }
@@ -218,3 +224,5 @@ TEST (InstanceLink, HardModeInstanceDropsExactlyTheSelectedPartnersBleed)
         EXPECT_EQ (countVoiceStarts (outputs[1]), c.expectedVoices) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, InstanceLink, ::testing::ValuesIn (builtFormats()), FormatCaseName());

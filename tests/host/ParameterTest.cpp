@@ -1,5 +1,7 @@
 // The 21 parameters as the host sees them through the VST3 edit controller, plus the host's
-// own bypass, which the wrapper adds at the end.
+// own bypass, which the wrapper adds at the end; and as the LV2 host sees them. The texts a host
+// shows and reads are the VST3's only: an LV2 host gets no text from the plug-in and shows the
+// plain value as a number (the text tables below are the VST3's for that reason).
 #include "HostTestSupport.h"
 
 using namespace hosttest;
@@ -12,32 +14,33 @@ struct ParameterRow
     const char* name;
     float defaultNormalised;
     const char* defaultText;
+    const char* lv2DefaultText;   // the plain value, as the LV2 host writes it
 };
 
 std::vector<ParameterRow> expectedParameters()
 {
     return {
-        { "detail",               "Threshold",            0.5f,                                    "50" },
-        { "sensitivity",          "Sensitivity",          0.5f,                                    "50" },
-        { "retrigger",            "ReTrigger",            normalised (15.0f, 8.0f, 250.0f),        "15 ms" },
-        { "leveling",             "Leveling",             0.0f,                                    "0 %" },
-        { "mix",                  "Mix",                  1.0f,                                    "100 %" },
-        { "output",               "Output",               normalised (0.0f, -24.0f, 12.0f),        "0.0 dB" },
-        { "phaseInvert",          "Phase Invert",         0.0f,                                    "Off" },
-        { "bypass",               "Bypass",               0.0f,                                    "Off" },
-        { "liveMode",             "Live Mode",            0.0f,                                    "Off" },
-        { "velocityCurve",        "Velocity Curve",       0.5f,                                    "0" },
-        { "velocityRangeStart",   "Velocity Range Start", 0.0f,                                    "0.000" },
-        { "velocityRangeEnd",     "Velocity Range End",   1.0f,                                    "1.000" },
-        { "rrMode",               "RR Mode",              0.0f,                                    "Cycle" },
-        { "rrReset",              "RR Reset",             0.5f,                                    "Host Transport" },
-        { "inputHPF",             "Input HPF",            normalised (58.0f, 24.0f, 2000.0f, 0.35f), "58Hz" },
-        { "inputLPF",             "Input LPF",            1.0f,                                    "20.0kHz" },
-        { "sidechainGate",        "Sidechain Gate",       0.0f,                                    "0 %" },
-        { "instanceLinkEnable",   "Instance Link Enable", 0.0f,                                    "Off" },
-        { "instanceLinkWindowMs", "Instance Link Window", normalised (14.0f, 2.0f, 40.0f),         "14.0 ms" },
-        { "instanceLinkMode",     "Instance Link Mode",   1.0f,                                    "Off" },
-        { "inputGain",            "Input Gain",           0.5f,                                    "0.0 dB" },
+        { "detail",               "Threshold",            0.5f,                                    "50", "0.5" },
+        { "sensitivity",          "Sensitivity",          0.5f,                                    "50", "0.4" },
+        { "retrigger",            "ReTrigger",            normalised (15.0f, 8.0f, 250.0f),        "15 ms", "15" },
+        { "leveling",             "Leveling",             0.0f,                                    "0 %", "0" },
+        { "mix",                  "Mix",                  1.0f,                                    "100 %", "1" },
+        { "output",               "Output",               normalised (0.0f, -24.0f, 12.0f),        "0.0 dB", "0" },
+        { "phaseInvert",          "Phase Invert",         0.0f,                                    "Off", "Off" },
+        { "bypass",               "Bypass",               0.0f,                                    "Off", "Off" },
+        { "liveMode",             "Live Mode",            0.0f,                                    "Off", "Off" },
+        { "velocityCurve",        "Velocity Curve",       0.5f,                                    "0", "0" },
+        { "velocityRangeStart",   "Velocity Range Start", 0.0f,                                    "0.000", "0" },
+        { "velocityRangeEnd",     "Velocity Range End",   1.0f,                                    "1.000", "1" },
+        { "rrMode",               "RR Mode",              0.0f,                                    "Cycle", "0" },
+        { "rrReset",              "RR Reset",             0.5f,                                    "Host Transport", "1" },
+        { "inputHPF",             "Input HPF",            normalised (58.0f, 24.0f, 2000.0f, 0.35f), "58Hz", "58" },
+        { "inputLPF",             "Input LPF",            1.0f,                                    "20.0kHz", "20000" },
+        { "sidechainGate",        "Sidechain Gate",       0.0f,                                    "0 %", "0" },
+        { "instanceLinkEnable",   "Instance Link Enable", 0.0f,                                    "Off", "Off" },
+        { "instanceLinkWindowMs", "Instance Link Window", normalised (14.0f, 2.0f, 40.0f),         "14.0 ms", "14" },
+        { "instanceLinkMode",     "Instance Link Mode",   1.0f,                                    "Off", "1" },
+        { "inputGain",            "Input Gain",           0.5f,                                    "0.0 dB", "0" },
     };
 }
 
@@ -74,6 +77,37 @@ TEST (Parameters, HostSeesTheTwentyOneInOrderThenTheHostBypass)
     EXPECT_EQ (hostBypass, plugin->processor().getBypassParameter());
     EXPECT_EQ (hostBypass->getName (128), "Bypass");
     EXPECT_NE (hostBypass, kpadhost::findParameter (plugin->processor(), "bypass"));
+}
+
+// The LV2 host lists its bypass (the plug-in's "enabled" port) first, then the parameters of the
+// description, each under the plug-in's URI and its own id. The host's normalised scale is linear
+// in the plain value, so the default is checked as the plain value the host shows.
+TEST (Parameters, Lv2HostSeesItsBypassThenTheTwentyOneWithTheirDefaults)
+{
+    if (builtFormats().size() < 2)
+        GTEST_SKIP() << "this tree builds no LV2 (sanitizer trees do not)";
+
+    auto plugin = loadKestorpad (PluginFormat::lv2);
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->processor().getParameters();
+    const auto expected = expectedParameters();
+
+    ASSERT_EQ (parameters.size(), (int) expected.size() + 1);
+    EXPECT_EQ (parameters.getFirst(), plugin->processor().getBypassParameter());
+    EXPECT_EQ (parameters.getFirst()->getName (128), "Bypass");
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.id);
+        auto* p = kpadhost::findParameter (plugin->processor(), e.id);
+        ASSERT_NE (p, nullptr);
+        EXPECT_NE (p, parameters.getFirst());
+        EXPECT_EQ (hostedId (p), juce::String ("des:urn:tovaru:kestorpad:") + e.id);
+        EXPECT_EQ (p->getName (128), e.name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 128), e.lv2DefaultText);
+        EXPECT_EQ (p->getValue(), p->getDefaultValue());
+        EXPECT_TRUE (p->isAutomatable());
+    }
 }
 
 /** A fixture holding a loaded plug-in and the parameter the case names. */

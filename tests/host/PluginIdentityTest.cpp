@@ -123,18 +123,26 @@ INSTANTIATE_TEST_SUITE_P (PluginIdentity, BusLayoutCheck, ::testing::Combine (::
 INSTANTIATE_TEST_SUITE_P (Formats, PluginIdentity, ::testing::ValuesIn (builtFormats()), FormatCaseName());
 
 // A VST3 host may switch any bus off: the framework's wrapper then keeps the processor's main
-// input as it was and feeds it silence, so the host is never refused and nothing passes.
-TEST (PluginIdentityVst3, HostSwitchingTheMainInputOffGetsSilence)
+// input as it was and feeds it silence, so the host is never refused and nothing passes. An LV2's
+// main input ports are not optional in its description, so a host may not leave them unconnected:
+// the LV2 host refuses that layout and the plug-in keeps its stereo input.
+TEST_P (PluginIdentity, HostSwitchingTheMainInputOffGetsSilenceOrARefusal)
 {
-    auto plugin = loadKestorpad();
+    auto plugin = loadKestorpad (GetParam());
     ASSERT_NE (plugin, nullptr);
     const auto layout = kpadhost::makeLayout (Set::disabled(), Set::disabled(), Set::stereo());
+    const auto lv2 = GetParam() == PluginFormat::lv2;
 
-    ASSERT_TRUE (plugin->applyLayout (layout));
+    ASSERT_EQ (plugin->applyLayout (layout), ! lv2);
     setParameter (*plugin, "mix", 0.0f);
     plugin->prepare (48000.0, 512);
 
-    const auto output = renderThrough (*plugin, drumTrack (2, 8000, 48000.0, { 0 }), 512, 1114);
+    const auto input = drumTrack (2, 8000, 48000.0, { 0 });
+    const auto output = renderThrough (*plugin, input, 512, 1114);
     EXPECT_EQ (output.getNumChannels(), 2);
-    EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f);
+
+    if (lv2)
+        expectDelayedCopy (input, output, 1114, 1.0f);
+    else
+        EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f);
 }

@@ -1,8 +1,9 @@
 // The host saves the plug-in's state into its project and gives it back on load, in every format
-// built (the damaged-chunk case cuts into the VST3 host's own state layout).
+// built.
 #include "AudioFiles.h"
 #include "HostTestSupport.h"
 #include "PluginChunk.h"
+#include "HostStateFormats.h"
 #include "PluginStateFile.h"
 #include <cmath>
 
@@ -79,48 +80,115 @@ TEST_P (State, SavedStateRestoresEveryParameterInAnotherInstance)
     EXPECT_EQ (restored->getLatencySamples(), 680);
 }
 
-TEST (Vst3State, DamagedStateNeitherCrashesNorStopsProcessing)
+namespace
 {
-    const auto folder = freshScratchFolder ("state-damaged");
-    const auto stateFile = folder.getChildFile ("kestorpad.state");
-    juce::String error;
+/** The first `share` of the chunk with every seventh byte flipped. */
+juce::MemoryBlock cutAndScrambled (const juce::MemoryBlock& chunk, double share)
+{
+    juce::MemoryBlock damaged (chunk.getData(), (size_t) ((double) chunk.getSize() * share));
 
-    auto plugin = loadKestorpad();
-    ASSERT_NE (plugin, nullptr);
-    setParameter (*plugin, "mix", 0.0f);
-    ASSERT_TRUE (kpadhost::saveStateToFile (plugin->processor(), stateFile, error)) << error;
+    for (size_t i = 0; i < damaged.getSize(); i += 7)
+        damaged[i] = (char) (damaged[i] ^ 0x5a);
 
-    // Keep the host's wrapper intact but cut and scramble the plug-in's own chunk inside it.
-    juce::MemoryBlock saved;
-    ASSERT_TRUE (stateFile.loadFileAsData (saved));
+    return damaged;
+}
+
+/** Host states that keep the host's own layout intact but carry a cut and scrambled plug-in
+    chunk: the VST3 host's XML with its component data, the LV2 host's state text with its state
+    string. The LV2 host's text itself cut short comes last. */
+std::vector<juce::MemoryBlock> damagedHostStates (PluginFormat format, kpadhost::HostedPlugin& plugin,
+                                                  const juce::MemoryBlock& saved)
+{
+    std::vector<juce::MemoryBlock> states;
+
+    if (format == PluginFormat::lv2)
+    {
+        juce::MemoryBlock chunk;
+        EXPECT_TRUE (kpadhost::pluginChunkFromLv2State (saved, chunk));
+
+        for (const auto cut : { 0.5, 0.1 })
+            states.push_back (kpadhost::lv2StateWithPluginChunk (plugin.processor(), cutAndScrambled (chunk, cut)));
+
+        states.emplace_back (saved.getData(), saved.getSize() / 2);
+        return states;
+    }
+
     auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    ASSERT_NE (xml, nullptr);
-    auto* component = xml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
+    EXPECT_NE (xml, nullptr);
+    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    EXPECT_NE (component, nullptr);
+
+    if (component == nullptr)
+        return states;
 
     for (const auto cut : { 0.5, 0.1 })
     {
         juce::MemoryBlock chunk;
         chunk.fromBase64Encoding (component->getAllSubText());
-        juce::MemoryBlock damaged (chunk.getData(), (size_t) ((double) chunk.getSize() * cut));
-
-        for (size_t i = 0; i < damaged.getSize(); i += 7)
-            damaged[i] = (char) (damaged[i] ^ 0x5a);
 
         juce::XmlElement copy (*xml);
         copy.getChildByName ("IComponent")->deleteAllTextElements();
-        copy.getChildByName ("IComponent")->addTextElement (damaged.toBase64Encoding());
+        copy.getChildByName ("IComponent")->addTextElement (cutAndScrambled (chunk, cut).toBase64Encoding());
         juce::MemoryBlock damagedState;
         juce::AudioProcessor::copyXmlToBinary (copy, damagedState);
-
-        plugin->processor().setStateInformation (damagedState.getData(), (int) damagedState.getSize());
+        states.push_back (damagedState);
     }
+
+    return states;
+}
+} // namespace
+
+TEST_P (State, DamagedStateNeitherCrashesNorStopsProcessing)
+{
+    const auto stateFile = scratchFolder ("state-damaged").getChildFile ("kestorpad.state");
+    juce::String error;
+
+    auto plugin = loadKestorpad (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    setParameter (*plugin, "mix", 0.0f);
+    exchangeParameterEvents (*plugin);
+    ASSERT_TRUE (kpadhost::saveStateToFile (plugin->processor(), stateFile, error)) << error;
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (stateFile.loadFileAsData (saved));
+    const auto damagedStates = damagedHostStates (GetParam(), *plugin, saved);
+    ASSERT_FALSE (damagedStates.empty());
+
+    for (const auto& damagedState : damagedStates)
+        plugin->processor().setStateInformation (damagedState.getData(), (int) damagedState.getSize());
 
     setParameter (*plugin, "mix", 0.0f);
     plugin->prepare (48000.0, 512);
     const auto input = drumTrack (2, 6000, 48000.0, { 5 });
     expectDelayedCopy (input, renderThrough (*plugin, input, 512, plugin->getLatencySamples()),
                        plugin->getLatencySamples(), 1.0f);
+}
+
+// A project opens and plays: the input gain saved with it applies from the first sample on, as
+// it would had it been set before playing, not reached by smoothing from the default.
+TEST_P (State, RestoredInputGainAppliesFromTheFirstSample)
+{
+    const auto stateFile = scratchFolder ("state-input-gain").getChildFile ("kestorpad.state");
+    const auto gainDb = -6.0f;
+    juce::String error;
+
+    {
+        auto source = loadKestorpad (GetParam());
+        ASSERT_NE (source, nullptr);
+        setParameter (*source, "mix", 0.0f);
+        setParameter (*source, "inputGain", normalised (gainDb, -24.0f, 24.0f));
+        exchangeParameterEvents (*source);
+        ASSERT_TRUE (kpadhost::saveStateToFile (source->processor(), stateFile, error)) << error;
+    }
+
+    auto restored = loadKestorpad (GetParam());
+    ASSERT_NE (restored, nullptr);
+    ASSERT_TRUE (kpadhost::restoreStateFromFile (restored->processor(), stateFile, error)) << error;
+    restored->prepare (48000.0, 512);
+    const auto input = drumTrack (2, 6000, 48000.0, { 0, 3000 });
+    const auto latency = restored->getLatencySamples();
+    expectDelayedCopy (input, renderThrough (*restored, input, 512, latency), latency,
+                       juce::Decibels::decibelsToGain (gainDb), 1.0e-5f, 1.0e-6f);
 }
 
 // The VST3 wrapper keeps the host's bypass in its own data; the LV2 host keeps it as the value

@@ -148,6 +148,11 @@ std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::
     if (counts != nullptr)
         *counts = renderer.getCounts();
 
+    // The play head is the caller's and may go before the plug-ins do: none keeps it past the
+    // render (the framework's LV2 host reads it even in the block a later preparation runs).
+    for (auto* plugin : plugins)
+        plugin->setPlayHead (nullptr);
+
     return outputs;
 }
 } // namespace kpadhost

@@ -65,7 +65,8 @@ private:
 };
 
 /** Renders request.totalFrames frames through the plug-ins; one output buffer per instance.
-    `counts`, when given, receives what the rendering thread did block by block. */
+    `counts`, when given, receives what the rendering thread did block by block. No plug-in
+    keeps `playHead` afterwards. */
 std::vector<juce::AudioBuffer<float>> renderSideBySide (const std::vector<juce::AudioProcessor*>& plugins,
                                                         const RenderRequest& request,
                                                         HostPlayHead* playHead,

@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 #include "PluginReport.h"
+#include "XEventWake.h"
 #if JUCE_LINUX
  #include <juce_gui_extra/juce_gui_extra.h>
 #endif
@@ -66,10 +67,15 @@ void EditorWindow::childBoundsChanged (juce::Component* child)
 }
 void EditorWindow::timerCallback()
 {
-    fitEmbeddedWindows();
+    if (settleTicksLeft > 0)
+    {
+        --settleTicksLeft;
+        fitEmbeddedWindows();
+    }
 
-    if (--settleTicksLeft <= 0)
-        stopTimer();
+    // The embedding also asks the X server for window attributes when the plug-in's window
+    // changes, later on: events may have come in with the answers.
+    wakeEventReading (getPeer());
 }
 
 void EditorWindow::fitEmbeddedWindows()
@@ -113,6 +119,9 @@ void EditorWindow::fitEmbeddedWindows()
             inner->updateEmbeddedBounds();
         }
     }
+
+    // Embedding asks the X server for window attributes: events may have come in with the answers.
+    wakeEventReading (getPeer());
    #endif
 }
 } // namespace kpadhost

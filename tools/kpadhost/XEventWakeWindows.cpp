@@ -1,0 +1,8 @@
+#include "XEventWake.h"
+
+namespace kpadhost
+{
+void wakeEventReading (juce::ComponentPeer*)
+{
+}
+} // namespace kpadhost
