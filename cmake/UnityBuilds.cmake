@@ -14,8 +14,10 @@ else()
   set(TOVARU_UNITY_WITH_GCC OFF)
 endif()
 
-# tovaru_compile_in_batches(<target> [<source>...]): the target's own sources in batches; JUCE's
-# module sources (they configure JUCE themselves) and the sources named stay on their own.
+# tovaru_compile_in_batches(<target> [<source>...]): the target's own sources in batches. On their
+# own stay JUCE's module sources, the sources named, and every source that configures JUCE with a
+# #define before including it (a batch has included JUCE before): configure the tree again after
+# adding such a #define to a source.
 function(tovaru_compile_in_batches target)
   if(NOT TOVARU_UNITY_WITH_GCC)
     return()
@@ -24,8 +26,18 @@ function(tovaru_compile_in_batches target)
   # A Windows source includes <windows.h>, whose macros (min, max, CreateFile...) must not reach
   # the sources after it.
   get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "Windows\\.cpp$")
-  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} ${sources} ${ARGN}
+  set(on_their_own ${ARGN})
+  foreach(source IN LISTS sources)
+    if(source MATCHES "Windows\\.cpp$")
+      list(APPEND on_their_own ${source})
+    elseif(source MATCHES "\\.cpp$" AND EXISTS ${source})
+      file(STRINGS ${source} configures_juce REGEX "^#define JUCE_" LIMIT_COUNT 1)
+      if(configures_juce)
+        list(APPEND on_their_own ${source})
+      endif()
+    endif()
+  endforeach()
+  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} ${on_their_own}
     TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # A batch includes its sources as GCC sees headers included, so it warns about every class in an
   # anonymous namespace that a member of another class refers to; in a source file that is fine.
