@@ -69,20 +69,29 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.73, 0.78 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.74, 0.81 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.94, 0.94 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.82, 0.84 },
-    ScoreCase { "ForzeeStereo", Drum::snare, 0.89, 0.88 },
+    ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.89 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.95, 0.95 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.95, 0.95 },
-    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.90, 0.91 },
-    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.68, 0.73 },
-    ScoreCase { "BJA_Pacific", Drum::snare, 0.83, 0.82 },
+    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.91, 0.92 },
+    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.93 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.68, 0.74 },
+    ScoreCase { "BJA_Pacific", Drum::snare, 0.84, 0.83 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.91, 0.92 },
-    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.79, 0.74 },
-    ScoreCase { "synthetic", Drum::kick, 0.86, 0.85 },
-    ScoreCase { "synthetic", Drum::snare, 0.96, 0.96 }),
+    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.82, 0.81 },
+    // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
+    // not reopen the suppressor and fire a second voice.
+    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.78, 0.70 },
+    ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "VariBreaks", Drum::kick, 0.68, 0.63 },
+    ScoreCase { "HardElectro1", Drum::snare, 0.92, 0.90 },
+    ScoreCase { "ElectricEmpireKit", Drum::kick, 0.93, 0.92 },
+    ScoreCase { "synthetic", Drum::kick, 0.87, 0.86 },
+    ScoreCase { "synthetic", Drum::snare, 0.97, 0.97 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
 // The same real track gives the same onsets, levels and evidence whatever the block size.

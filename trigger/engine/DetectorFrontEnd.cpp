@@ -60,10 +60,10 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
             out.largestInputSample = x[c];
     }
 
-    out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, suppressorSettings, rates);
-
     // The suppressor only shapes the detector input in the tail of a hit that was accepted.
     const auto afterAcceptedHit = lastAcceptedOnset >= 0 && clock.timingSample > lastAcceptedOnset;
+    const auto samplesSinceAcceptedHit = afterAcceptedHit ? clock.timingSample - lastAcceptedOnset : (int64_t) -1;
+    out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, attackPeak, samplesSinceAcceptedHit, suppressorSettings, rates);
     out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;
     out.suppressedFrameMagnitude = out.appliedGain * out.rawFramePeak;
 

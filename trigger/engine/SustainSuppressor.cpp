@@ -10,6 +10,12 @@ namespace
 float logFloor (float value) noexcept { return std::log (std::max (1.0e-7f, value)); }
 
 float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// A tail swell comes within this time of the hit whose tail it is; a hit after a longer
+// gap reopens on the broadband test alone.
+constexpr int swellZoneMs = 60;
+// How long an attack in the high-passed input vouches for a broadband rise out of the tail.
+constexpr int attackEvidenceMs = 8;
 } // namespace
 
 SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
@@ -33,7 +39,16 @@ SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning
 
 float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSettings& s, const DetectorRates& r) noexcept
 {
+    return process (rawFramePeak, -1.0f, -1, s, r);
+}
+
+float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, int64_t samplesSinceAcceptedHit,
+                                          const SuppressorSettings& s, const DetectorRates& r) noexcept
+{
     auto& st = state;
+
+    if (attackPeak >= 0.0f)
+        attackRise.process (attackPeak, r);
 
     if (st.reopenCooldownSamples > 0)
         --st.reopenCooldownSamples;
@@ -70,7 +85,8 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
                          && fast >= body * s.reopenBodyRatio
                          && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
                                              st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
-                                             activityThreshold * 1.2f });
+                                             activityThreshold * 1.2f })
+                         && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
 
     if (reopens)
     {
@@ -105,6 +121,14 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, const SuppressorSe
     const auto gain = smoothGain (s, r);
     st.suppressorReopenReferenceEnv = std::max (0.0f, followEnvelope (st.suppressorReopenReferenceEnv, e, r.suppressorReopenAttack, r.suppressorReopenRelease));
     return gain;
+}
+
+bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit,
+                                                   const DetectorRates& r) const noexcept
+{
+    return attackPeak >= 0.0f && samplesSinceAcceptedHit >= 0
+           && samplesSinceAcceptedHit < (int64_t) r.window1Ms * swellZoneMs
+           && ! attackRise.roseWithin (r.window1Ms * attackEvidenceMs);
 }
 
 void AdaptiveSustainSuppressor::startBody (const DetectorRates& rates) noexcept

@@ -1,4 +1,5 @@
 #pragma once
+#include "AttackRiseMemory.h"
 #include "DetectorState.h"
 
 /** Lowers the detector input while the ringing tail of a hit decays, and opens
@@ -9,10 +10,20 @@ public:
     /** Reads the suppressor group of the tuning record and applies its limits. */
     static SuppressorSettings readSettings (const DetectorTuning& tuning) noexcept;
 
-    /** One sample: updates the envelopes and the phase and returns the smoothed gain. */
+    /** One sample: updates the envelopes and the phase and returns the smoothed gain. The
+        high-passed peak (AttackHighPass) tells a new hit from a swell in the tail of the hit
+        accepted the given number of samples ago (negative: none). */
+    float process (float rawFramePeak, float attackPeak, int64_t samplesSinceAcceptedHit,
+                   const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
+
+    /** The same without a high-passed input: any broadband rise out of the tail reopens. */
     float process (float rawFramePeak, const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
 
-    void reset() noexcept { state = {}; }
+    void reset() noexcept
+    {
+        state = {};
+        attackRise.reset();
+    }
 
     bool isInTail() const noexcept { return state.suppressorPhase == AdaptiveSustainSuppressorState::tail; }
     const AdaptiveSustainSuppressorState& getState() const noexcept { return state; }
@@ -32,7 +43,10 @@ private:
         float get (float decibels) noexcept;
     };
 
+    bool swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit, const DetectorRates& rates) const noexcept;
+
     AdaptiveSustainSuppressorState state;
+    AttackRiseMemory attackRise;
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };

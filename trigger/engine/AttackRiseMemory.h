@@ -1,0 +1,86 @@
+#pragma once
+#include "DetectorMath.h"
+#include "DetectorState.h"
+#include <algorithm>
+#include <array>
+
+/** Remembers when the high-passed input (AttackHighPass, ahead of the suppressor) last jumped
+    well above everything it held over the preceding several milliseconds. A new hit brings such
+    a jump with its attack, even one struck into a loud tail; a swell in a drum's own ringing
+    tail lifts the low band and passes the broadband reopen test, but raises the high-passed
+    level only as slowly as the swell itself grows. */
+class AttackRiseMemory
+{
+public:
+    /** How far the newest peak must rise above the reference to count as a new attack. */
+    static constexpr float riseRatio = 1.6f;
+    /** Both levels are held peaks: the newest over the last delayMs, the reference over about
+        holdMs before that. The hold spans more than half a period of a low drum's fundamental,
+        so the ripple of a ringing tail never looks like a rise; the delay keeps the newest attack
+        out of its own reference. Both fall away smoothly once their hold has run out. */
+    static constexpr float delayMs = 1.0f, holdMs = 12.0f, releaseMs = 6.0f;
+
+    void reset() noexcept { *this = {}; }
+
+    /** One sample of the high-passed peak. */
+    void process (float attackPeak, const DetectorRates& r) noexcept
+    {
+        if (r.sampleRate != coefficientRate)
+            updateCoefficients (r.sampleRate);
+
+        const auto x = std::max (0.0f, attackPeak);
+        newest.fold (x, delaySamples, release);
+        reference.fold (delayed[(size_t) writeIndex], holdSamples, release);
+
+        if (newest.level > 1.0e-6f && newest.level >= reference.level * riseRatio)
+            samplesSinceRise = 0;
+        else if (samplesSinceRise < unknownAge)
+            ++samplesSinceRise;
+
+        delayed[(size_t) writeIndex] = x;
+        writeIndex = (writeIndex + 1) % delaySamples;
+    }
+
+    /** True when the last rise lies no more than the given number of samples back. */
+    bool roseWithin (int samples) const noexcept { return samplesSinceRise <= samples; }
+
+private:
+    /** A peak that holds for a while, then decays by one pole. */
+    struct HeldPeak
+    {
+        float level = 0.0f;
+        int holdLeft = 0;
+
+        void fold (float x, int holdSamples, float release) noexcept
+        {
+            if (x >= level)
+            {
+                level = x;
+                holdLeft = holdSamples;
+            }
+            else if (holdLeft > 0)
+                --holdLeft;
+            else
+                level -= level * release;
+        }
+    };
+
+    void updateCoefficients (double rate) noexcept
+    {
+        coefficientRate = rate;
+        delaySamples = std::clamp (windowSamples (rate, delayMs), 1, maxDelay);
+        holdSamples = windowSamples (rate, holdMs);
+        release = onePoleCoefficient (releaseMs, rate);
+        writeIndex = 0;
+        delayed.fill (0.0f);
+    }
+
+    static constexpr int unknownAge = 1 << 30;
+    static constexpr int maxDelay = 1024;   // 1 ms up to 1 MHz
+    double coefficientRate = 0.0;
+    int delaySamples = 1, holdSamples = 0, writeIndex = 0;
+    float release = 0.0f;
+    HeldPeak newest, reference;
+    int samplesSinceRise = unknownAge;
+    std::array<float, maxDelay> delayed {};
+};
