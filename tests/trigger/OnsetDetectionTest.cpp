@@ -181,13 +181,15 @@ TEST (OnsetDetection, StaleFrontStartExpiresAfterTheLookAhead)
 {
     Harness h;
     const auto track = drumsignal::renderTrack (12000, 48000.0, drumsignal::hitsAt ({ 3000 }, 0.1f));
-    h.run (std::vector<float> (track.begin(), track.begin() + 3400), 1);
+    // The tracker may follow the still rising hit up to its longest life for a slow attack.
+    const auto givenUpBy = 3000 + h.detector->getRates().longestRisingFrontTracker + 100;
+    h.run (std::vector<float> (track.begin(), track.begin() + givenUpBy), 1);
     ASSERT_EQ (h.count (DetectorDecisionPoint::candidateGivenUp), 1);
     const auto frontStart = h.detector->getPendingFrontStart();
     ASSERT_GE (frontStart, 3000);
 
     // Still kept at exactly one look-ahead of age, gone one sample later.
-    h.run (std::vector<float> (track.begin() + 3400, track.begin() + frontStart + h.latency + 1), 1);
+    h.run (std::vector<float> (track.begin() + givenUpBy, track.begin() + frontStart + h.latency + 1), 1);
     EXPECT_EQ (h.detector->getPendingFrontStart(), frontStart);
     h.run (std::vector<float> (1, 0.0f), 1);
     EXPECT_EQ (h.detector->getPendingFrontStart(), -1);
@@ -195,7 +197,8 @@ TEST (OnsetDetection, StaleFrontStartExpiresAfterTheLookAhead)
 }
 
 // A hit whose trigger signal stays under the threshold starts the front tracker,
-// which gives up (quiet or expired) with the threshold gate failed and nothing accepted.
+// which gives up (quiet or expired, a still rising one at the latest at the body hold)
+// with the threshold gate failed and nothing accepted.
 TEST (OnsetDetection, HitJustBelowThresholdIsGivenUpWithThresholdGateFailed)
 {
     Harness h;
@@ -215,7 +218,7 @@ TEST (OnsetDetection, HitJustBelowThresholdIsGivenUpWithThresholdGateFailed)
         {
             EXPECT_FALSE (d.gates.threshold);
             EXPECT_LT (d.frontTrackerPeakSignal, h.settings.thresholdAmp);
-            EXPECT_LE (d.timingSample - startedAt, h.detector->getRates().longestFrontTracker + 1);
+            EXPECT_LE (d.timingSample - startedAt, h.detector->getRates().longestRisingFrontTracker + 1);
         }
     }
 }

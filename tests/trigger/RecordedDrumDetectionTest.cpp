@@ -70,57 +70,61 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.74, 0.81 },
-    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "ForzeeStereo", Drum::kick, 0.82, 0.84 },
+    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.95, 0.95 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.89 },
-    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.95, 0.95 },
-    ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.95, 0.95 },
-    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.91, 0.92 },
-    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.93 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.68, 0.74 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.96, 0.97 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.96, 0.96 },
+    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.92, 0.92 },
+    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.76, 0.78 },
     ScoreCase { "BJA_Pacific", Drum::snare, 0.84, 0.83 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.91, 0.92 },
-    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.82, 0.81 },
+    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.83, 0.82 },
     // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
     // not reopen the suppressor and fire a second voice.
-    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.78, 0.70 },
+    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.79, 0.71 },
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "VariBreaks", Drum::kick, 0.68, 0.63 },
-    ScoreCase { "HardElectro1", Drum::snare, 0.92, 0.90 },
-    ScoreCase { "ElectricEmpireKit", Drum::kick, 0.93, 0.92 },
-    ScoreCase { "synthetic", Drum::kick, 0.87, 0.86 },
-    ScoreCase { "synthetic", Drum::snare, 0.97, 0.97 }),
+    ScoreCase { "VariBreaks", Drum::kick, 0.70, 0.65 },
+    ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
+    ScoreCase { "ElectricEmpireKit", Drum::kick, 0.95, 0.94 },
+    ScoreCase { "synthetic", Drum::kick, 0.88, 0.87 },
+    ScoreCase { "synthetic", Drum::snare, 0.98, 0.98 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
-// The same real track gives the same onsets, levels and evidence whatever the block size.
+// The same real track gives the same onsets, levels and evidence whatever the block size; the
+// second kit's soft kicks are the slow attacks the front tracker follows past its usual life.
 TEST (RecordedDrumsBlockSize, SameOnsetsForBlocksOf64And512And4096)
 {
-    const auto& kit = kitNamed ("The Black Pearl 1.0");
-    ASSERT_TRUE (kit.isComplete());
-    const auto track = closemic::buildTrack (kit, Drum::kick);
-
-    std::vector<std::vector<AcceptedOnset>> results;
-
-    for (const auto blockSize : { 64, 512, 4096 })
+    for (const auto* kitName : { "The Black Pearl 1.0", "BJA_Pacific" })
     {
-        detectortest::Harness h (track.sampleRate);
-        h.run (track.audio, blockSize);
-        results.push_back (h.accepted);
-    }
+        const auto& kit = kitNamed (kitName);
+        ASSERT_TRUE (kit.isComplete()) << kitName;
+        const auto track = closemic::buildTrack (kit, Drum::kick);
 
-    ASSERT_GT (results[0].size(), 100u);
+        std::vector<std::vector<AcceptedOnset>> results;
 
-    for (size_t run = 1; run < results.size(); ++run)
-    {
-        ASSERT_EQ (results[run].size(), results[0].size());
-
-        for (size_t i = 0; i < results[0].size(); ++i)
+        for (const auto blockSize : { 64, 512, 4096 })
         {
-            EXPECT_EQ (results[run][i].onsetSample, results[0][i].onsetSample) << i;
-            EXPECT_EQ (results[run][i].level, results[0][i].level) << i;
-            EXPECT_EQ (results[run][i].evidence, results[0][i].evidence) << i;
+            detectortest::Harness h (track.sampleRate);
+            h.run (track.audio, blockSize);
+            results.push_back (h.accepted);
+        }
+
+        ASSERT_GE (results[0].size(), 100u) << kitName;
+
+        for (size_t run = 1; run < results.size(); ++run)
+        {
+            ASSERT_EQ (results[run].size(), results[0].size()) << kitName;
+
+            for (size_t i = 0; i < results[0].size(); ++i)
+            {
+                EXPECT_EQ (results[run][i].onsetSample, results[0][i].onsetSample) << kitName << " " << i;
+                EXPECT_EQ (results[run][i].level, results[0][i].level) << kitName << " " << i;
+                EXPECT_EQ (results[run][i].evidence, results[0][i].evidence) << kitName << " " << i;
+            }
         }
     }
 }

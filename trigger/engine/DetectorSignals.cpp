@@ -13,6 +13,7 @@ namespace
 {
 constexpr int low = 0, mid = 1, high = 2;
 constexpr int lanes = BandTrackerLanes::lanes;
+constexpr float largestBandLift = 1.3f;
 
 /** sqrt of each lane. The vector instruction rounds every lane exactly as the
     scalar one does (both are correctly rounded), so the results are the same. */
@@ -126,9 +127,11 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     timingNoveltyHistory.at (clock.writePosition) = out.normalizedTimingNovelty;
 
     // Spectrally balanced peak: quieter bands are lifted towards the mix, louder ones lowered.
+    // The lift stays small: on a close-mic track the quiet bands carry the other drums' bleed,
+    // and a larger lift brings bleed 20 dB down to within a few dB of the drum's soft hits.
     const auto slowLow = bands.slowEnv[low], slowMid = bands.slowEnv[mid], slowHigh = bands.slowEnv[high];
     const auto z = std::max (1.0e-4f, 0.24f * slowLow + 0.46f * slowMid + 0.3f * slowHigh);
-    const auto balance = [z] (float slow) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), 0.6f, 1.7f); };
+    const auto balance = [z] (float slow) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), 0.6f, largestBandLift); };
     out.displayPeakLocal = std::max (1.85f * (0.24f * out.bandPeaks[low] * balance (slowLow)
                                               + 0.46f * out.bandPeaks[mid] * balance (slowMid)
                                               + 0.3f * out.bandPeaks[high] * balance (slowHigh)),

@@ -115,6 +115,8 @@ struct DetectorRates : RateTimeConstants
     int searchSpan = 1;          // win(20 ms)
     int searchExtension = 1;     // win(5 ms)
     int longestFrontTracker = 1; // max(1, min(look-ahead, win(8 ms)))
+    int longestRisingFrontTracker = 1; // max(longestFrontTracker, min(look-ahead, body hold)): a slow attack
+    int slowAttackOnsetReach = 1;      // win(5 ms): how far a slow attack's front start may precede the search's onset
     int attackReach = 1;         // win(9 ms): how far an onset may move back to a hidden attack
 };
 
@@ -245,6 +247,7 @@ struct OnsetDecision
     float frontRiseEvidence = 0.0f;
     int32_t durationSamples = 0;
     bool bandConfirmed = false;
+    bool slowAttack = false; // ready only after the front tracker's usual life, on a still rising input
 
     bool isFilled() const noexcept { return peakSample >= 0 || onsetSample >= 0; }
 };

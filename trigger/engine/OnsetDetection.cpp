@@ -9,6 +9,9 @@ constexpr float strongBandNoveltyLevel = 0.24f;
 constexpr float noveltyGate = 0.055f;
 constexpr float weakNoveltyGate = 0.02475f;
 constexpr float minPeakNovelty = 0.13f;
+// A candidate still rising at the end of the tracker's usual life keeps being followed only
+// when its trigger signal already came this close to the threshold.
+constexpr float slowAttackShareOfThreshold = 0.65f;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -162,7 +165,9 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
                        && t.frontTrackerDurationSamples >= minTrackerDuration
                        && t.frontTrackerBandConfirmed;
 
-    const auto expired = now - t.frontTrackerStartSample > rates.longestFrontTracker;
+    const auto age = now - t.frontTrackerStartSample;
+    const auto expired = age > rates.longestFrontTracker
+                         && (age > rates.longestRisingFrontTracker || ! isSlowAttackStillRising());
 
     if (ready)
     {
@@ -173,6 +178,7 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
         decision.frontRiseEvidence = t.frontTrackerFrontRiseEvidence;
         decision.durationSamples = t.frontTrackerDurationSamples;
         decision.bandConfirmed = t.frontTrackerBandConfirmed;
+        decision.slowAttack = age > rates.longestFrontTracker;
         decision.strength = std::min (4.0f, std::max (0.0005f, ratio));
 
         pendingFrontStart = decision.onsetSample;
@@ -189,6 +195,28 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
 
     pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
+}
+
+bool TransientDetector::isSlowAttackStillRising() const noexcept
+{
+    // A soft, rounded attack (a kick's body building up) reaches the threshold only some
+    // milliseconds after its front began; while the input is still above its slow follower
+    // and the trigger signal is near the threshold, the tracker follows it up to the body hold.
+    const auto& b = bands;
+    const auto rising = b.fastEnv[0] + b.fastEnv[1] + b.fastEnv[2] > b.slowEnv[0] + b.slowEnv[1] + b.slowEnv[2];
+    return rising && tracker.frontTrackerPeakSignal >= slowAttackShareOfThreshold * outputs.effectiveThreshold;
+}
+
+int TransientDetector::slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack,
+                                            const DetectorClock& clock) const noexcept
+{
+    // The search dates a slow attack to its strongest novelty, some milliseconds into the rise;
+    // the front the tracker followed from its start is the drum's own attack, when it is near.
+    if (! decision.slowAttack || onset < 0)
+        return refinedBack;
+
+    const auto frontBack = std::min ((int64_t) clock.maxBack(), clock.timingSample - onset);
+    return frontBack > refinedBack && frontBack - refinedBack <= rates.slowAttackOnsetReach ? (int) frontBack : refinedBack;
 }
 
 AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept
@@ -212,7 +240,7 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
 
     if (refined.found)
     {
-        back = refined.back;
+        back = slowAttackOnsetBack (decision, onset, refined.back, clock);
         level = refined.level;
         evidence = std::max (0.0005f, refined.evidence);
     }

@@ -42,6 +42,8 @@ void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexce
     rates.searchExtension = windowSamples (rate, 5.0f);
     rates.attackReach = windowSamples (rate, 9.0f);
     rates.longestFrontTracker = std::max (1, std::min (rates.lookAheadSamples, rates.window8Ms));
+    rates.longestRisingFrontTracker = std::max (rates.longestFrontTracker, std::min (rates.lookAheadSamples, rates.bodyHoldSamples));
+    rates.slowAttackOnsetReach = windowSamples (rate, 5.0f);
     attackHighPass.setSampleRate (rate);
 }
 

@@ -196,6 +196,8 @@ private:
     bool startFrontTracker (const DetectorClock& clock) noexcept;
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
+    bool isSlowAttackStillRising() const noexcept;
+    int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }

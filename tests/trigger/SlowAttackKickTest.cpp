@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <cmath>
+#include <limits>
+
+// The soft layers of some recorded kicks build up slowly: a faint beater front, then a
+// rounded body that reaches the threshold only some milliseconds later. Played softly a few
+// hundred milliseconds after loud kicks, such a hit must still fire one voice, and that voice
+// must start at the drum's own attack, not where the body became loud.
+namespace
+{
+struct SlowAttackCase
+{
+    const char* name;
+    float softStrength;   // of the soft hit, relative to the loud ones
+    float gapMs;          // from the last loud kick to the soft one
+};
+
+constexpr double slowAttackRate = 48000.0;
+constexpr float slowAttackLoudPeak = 0.89f;   // -1 dBFS
+constexpr int slowAttackLoudKicks = 3;
+constexpr float slowAttackLoudSpacingMs = 400.0f;
+
+const recordedkit::Kit& slowAttackKit()
+{
+    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("BJA_Pacific"), slowAttackRate);
+    return kit;
+}
+
+int samplesOfMs (float ms) { return (int) std::lround (ms * slowAttackRate / 1000.0); }
+
+/** Places one kick recording at strength; returns its true attack (10 % of its peak). */
+int64_t placeKick (std::vector<float>& track, const recordedkit::Instrument& kick, int start, float strength)
+{
+    const auto& layer = kick.layerFor (strength);
+    const auto gain = strength * slowAttackLoudPeak / layer.peak;
+
+    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
+        track[(size_t) start + s] += gain * layer.audio[s];
+
+    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
+}
+} // namespace
+
+class SlowAttackKick : public ::testing::TestWithParam<SlowAttackCase> {};
+
+TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
+{
+    const auto& c = GetParam();
+    const auto& kick = slowAttackKit().kick;
+    ASSERT_FALSE (kick.isEmpty()) << "BJA_Pacific not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                  << " (Debian package hydrogen-drumkits)";
+
+    std::vector<float> track ((size_t) samplesOfMs (2500.0f), 0.0f);
+    auto start = samplesOfMs (100.0f);
+
+    for (int i = 0; i < slowAttackLoudKicks; ++i, start += samplesOfMs (slowAttackLoudSpacingMs))
+        placeKick (track, kick, start, 1.0f);
+
+    start += samplesOfMs (c.gapMs - slowAttackLoudSpacingMs);
+    const auto softAttack = placeKick (track, kick, start, c.softStrength);
+
+    detectortest::Harness h (slowAttackRate);
+    h.run (track, 512);
+
+    int voicesOnSoftHit = 0;
+    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+
+    for (const auto onset : h.acceptedOnsets())
+    {
+        if (onset < softAttack - samplesOfMs (20.0f) || onset > softAttack + samplesOfMs (60.0f))
+            continue;
+
+        ++voicesOnSoftHit;
+        nearestDistance = std::min (nearestDistance, std::abs (onset - softAttack));
+    }
+
+    EXPECT_EQ (voicesOnSoftHit, 1) << c.name;
+    EXPECT_LE (nearestDistance, samplesOfMs (2.0f)) << c.name << ": the voice starts "
+                                                    << (double) nearestDistance * 1000.0 / slowAttackRate << " ms off the attack";
+    EXPECT_EQ (h.acceptedOnsets().size(), (size_t) slowAttackLoudKicks + 1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (SoftLayers, SlowAttackKick, ::testing::Values (
+    SlowAttackCase { "minus7dBAfter300ms", 0.45f, 300.0f },
+    SlowAttackCase { "minus8dBAfter250ms", 0.40f, 250.0f },
+    SlowAttackCase { "minus9dBAfter500ms", 0.36f, 500.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
