@@ -280,7 +280,10 @@ TEST_F (Bin, OpeningRefillsTheBinFromTheSlotWithoutFilesThatHaveGone)
 
 namespace
 {
-/** `count` files named name00000.wav... in a fresh folder, each holding `bytes`; their paths. */
+/** `count` files named sample00000.wav... in a fresh folder, each holding `bytes`; their paths.
+    The names are longer than DOS's 8.3 on purpose: wine compares the name of every file it
+    creates with each name already in the folder (its lookup is case-insensitive), and for an
+    8.3 name with each one's short form too, which makes a folder of 20,000 cost minutes. */
 juce::StringArray writeCopies (const juce::File& folder, int count, const juce::MemoryBlock& bytes)
 {
     folder.deleteRecursively();
@@ -288,13 +291,19 @@ juce::StringArray writeCopies (const juce::File& folder, int count, const juce::
     juce::StringArray paths;
 
     for (int i = 0; i < count; ++i)
-    {
-        const auto file = folder.getChildFile ("hit" + juce::String (i).paddedLeft ('0', 5) + ".wav");
-        std::ofstream (file.getFullPathName().toStdString(), std::ios::binary).write ((const char*) bytes.getData(), (std::streamsize) bytes.getSize());
-        paths.add (file.getFullPathName());
-    }
+        paths.add (folder.getChildFile ("sample" + juce::String (i).paddedLeft ('0', 5) + ".wav").getFullPathName());
+
+    for (const auto& path : paths)
+        std::ofstream (path.toStdString(), std::ios::binary).write ((const char*) bytes.getData(), (std::streamsize) bytes.getSize());
 
     return paths;
+}
+
+/** Gives each existing file the same bytes in place (wine looks an existing name up at once). */
+void rewriteAll (const juce::StringArray& paths, const juce::MemoryBlock& bytes)
+{
+    for (const auto& path : paths)
+        std::ofstream (path.toStdString(), std::ios::binary | std::ios::trunc).write ((const char*) bytes.getData(), (std::streamsize) bytes.getSize());
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)
@@ -319,38 +328,40 @@ TEST_F (Bin, AddAllAndDropsOnFoldersOfTwentyThousandFilesGiveTheTextsOfAnyOtherS
     for (int i = 0; i < 12; ++i)
         intaketest::writeClaimingWav (heavy.getChildFile ("wide" + juce::String (i) + ".wav"), 48000, 8, 16, 1440000);
 
-    struct Folder
-    {
-        const char* what;
-        juce::File folder;
-        juce::String toast;
-    };
-
-    const Folder folders[] = {
-        { "20,000 short samples", many.getChildFile ("samples"), "BIN has 53 slots left. Remove samples or load fewer files." },
-        { "20,000 empty files", many.getChildFile ("empty"), "Skipped 20000 files. 20000 files unreadable." },
-        { "62 samples past the decoded limit", heavy, "BIN too large: 527.802 MB decoded. Max 512 MB." },
-    };
-    const auto samples = writeCopies (folders[0].folder, 20000, bytesOf (sample));
-    const auto empty = writeCopies (folders[1].folder, 20000, {});
-
-    for (const auto& [what, folder, toast] : folders)
+    const auto addAllIn = [&e] (const juce::File& folder)
     {
         e.navigateBrowserTo (folder, true, -1);
         e.browserToast = {};
         e.addAllToBin();
-        EXPECT_EQ (e.browserToast.text, toast) << what;
-        EXPECT_EQ (e.binFiles.size(), 7) << what;
-    }
-
+        return e.browserToast.text;
+    };
     // The same files dragged onto the open browser are judged alike.
-    for (const auto& [files, toast] : { std::pair (samples, folders[0].toast), std::pair (empty, folders[1].toast) })
+    const auto drop = [&e] (const juce::StringArray& files)
     {
         e.browserToast = {};
         e.filesDropped (files, e.sampleBrowserArea.getCentreX(), e.sampleBrowserArea.getCentreY());
-        EXPECT_EQ (e.browserToast.text, toast);
-        EXPECT_EQ (e.binFiles.size(), 7);
-    }
+        return e.browserToast.text;
+    };
+
+    // One folder of 20,000 files, empty first, then each given a short sample's bytes in place.
+    const auto twentyThousand = many.getChildFile ("twenty-thousand");
+    const auto files = writeCopies (twentyThousand, 20000, {});
+
+    const juce::String unreadable = "Skipped 20000 files. 20000 files unreadable.";
+    EXPECT_EQ (addAllIn (twentyThousand), unreadable) << "20,000 empty files";
+    EXPECT_EQ (e.binFiles.size(), 7);
+    EXPECT_EQ (drop (files), unreadable) << "20,000 empty files dropped";
+    EXPECT_EQ (e.binFiles.size(), 7);
+
+    EXPECT_EQ (addAllIn (heavy), "BIN too large: 527.802 MB decoded. Max 512 MB.") << "62 samples past the decoded limit";
+    EXPECT_EQ (e.binFiles.size(), 7);
+
+    rewriteAll (files, bytesOf (sample));
+    const juce::String full = "BIN has 53 slots left. Remove samples or load fewer files.";
+    EXPECT_EQ (addAllIn (twentyThousand), full) << "20,000 short samples";
+    EXPECT_EQ (e.binFiles.size(), 7);
+    EXPECT_EQ (drop (files), full) << "20,000 short samples dropped";
+    EXPECT_EQ (e.binFiles.size(), 7);
 
     many.deleteRecursively();
 }

@@ -9,15 +9,41 @@ root="$PWD"
 build="${KESTORPAD_WINDOWS_BUILD_DIR:-build-win}"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
+LC_NUMERIC=C
 
-bash tools/ci/install-deps.sh
-bash tools/windows/install-deps.sh
+# step <name> <command...>: runs one step of this stage and notes its wall and CPU seconds (the
+# CPU of everything it waited for: compilers under ninja, programs under wine). Wine's server
+# outlives the steps: its CPU shows in the stage's total only.
+step_times=()
+step_times_file="$(mktemp)"
+# The CPU seconds of this shell and of every child it waited for: `times` runs in this shell (in a
+# pipe or a command substitution it would run in a fork and see no children), awk reads its file.
+cpu_seconds_so_far () {
+  awk '{ for (i = 1; i <= NF; i++) { split($i, t, "m"); sum += t[1] * 60 + t[2] } } END { printf "%.1f", sum }' "$step_times_file"
+}
+step () {
+  local name="$1" start="$EPOCHREALTIME" cpu_before
+  shift
+  times >"$step_times_file"
+  cpu_before="$(cpu_seconds_so_far)"
+  "$@"
+  times >"$step_times_file"
+  step_times+=("$(awk -v name="$name" -v a="$start" -v b="$EPOCHREALTIME" -v c0="$cpu_before" -v c1="$(cpu_seconds_so_far)" \
+    'BEGIN { printf "%-28s %8.0f %8.0f", name, b - a, c1 - c0 }')")
+}
+print_step_times () {
+  printf '%-28s %8s %8s\n' "windows step" "wall s" "CPU s"
+  printf '%s\n' "${step_times[@]}"
+}
+
+step "packages" bash tools/ci/install-deps.sh
+step "windows packages" bash tools/windows/install-deps.sh
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export DISPLAY=:65123
 toolchain="$root/cmake/MingwW64Toolchain.cmake"
 codecs="$build/codecs/prefix"
-bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
+step "codecs" bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
 
 # Wine runs in a prefix of the build tree, never in ~/.wine: CMake runs the test programs through
 # the same wrapper when it lists their tests at build time, and CTest when it runs them.
@@ -30,37 +56,43 @@ export TOVARU_WINE_BUILD_DIR="$build"
 # needs the check's own display.
 stop_wine_server () { WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true; WINEPREFIX="$build/wineprefix" wineserver -w; }
 start_wine_services () { wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
-start_wine_services
-WINEPREFIX="$build/wineprefix" wineserver -w
-WINEPREFIX="$build/wineprefix" wineserver -p
+start_wine_server () {
+  start_wine_services
+  WINEPREFIX="$build/wineprefix" wineserver -w
+  WINEPREFIX="$build/wineprefix" wineserver -p
+  start_wine_services
+}
+step "wine start" start_wine_server
 trap stop_wine_server EXIT
-start_wine_services
 
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
 # The detection debug log's fixed path is written as the Windows programs see it: wine's drive
 # Z: is the root folder.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVARU_CODEC_PREFIX="$codecs" \
   -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
-  -DTOVARU_BUILD_BENCHMARKS=OFF \
+  -DTOVARU_BUILD_BENCHMARKS=OFF -DTOVARU_TEST_PROGRAM_OPTIMISATION=-O1 \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-run.sh" \
   -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
+step "build" cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
   kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
 windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
 
 bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
 library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
-bash tools/windows/check-bundle.sh "$bundle"
+step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
 # in our host), each program run under wine in parts side by side; a part that times out runs once
 # more. Every part writes a GoogleTest report: the test command counts their tests one by one.
 rm -rf "$build/test-reports"
-ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --repeat after-timeout:2 \
-  > "$build/ctest.log" 2>&1 \
-  || { tail -n 200 "$build/ctest.log"; exit 1; }
+run_windows_tests () {
+  ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --repeat after-timeout:2 \
+    > "$build/ctest.log" 2>&1 \
+    || { tail -n 200 "$build/ctest.log"; exit 1; }
+}
+step "tests under wine" run_windows_tests
 grep -E "tests passed|Total Test time" "$build/ctest.log"
 python3 tools/ci/count-tests.py "$build"/test-reports/*.xml
 if [[ -n "${TOVARU_TEST_RESULTS_DIR:-}" ]]; then
@@ -73,21 +105,25 @@ start_wine_services
 # The demo, rendered as tools/ci/demo.sh renders it on Linux.
 demo="$build/demo"
 rm -rf "$demo" && mkdir -p "$demo"
-wine_run "$build/tools/demogen/demogen.exe" --out "$(windows_path "$demo/demo-loop.wav")" --bars 4 \
-  --tempo 120 --rate 48000 --kit "$(windows_path "$demo/kit")" --kit-state "$(windows_path "$demo/demo-kit.state")"
-wine_run "$build/tools/kpadhost/kpadhost.exe" render "$(windows_path "$bundle")" \
-  --in "$(windows_path "$demo/demo-loop.wav")" --out "$(windows_path "$demo/demo-kestorpad.wav")" --format float \
-  --block 512 --rate 48000 --play-from 0 --tempo 120 \
-  --state-in "$(windows_path "$demo/demo-kit.state")" --state-out "$(windows_path "$demo/demo-kestorpad.state")" \
-  > "$demo/render.json"
+render_demo_under_wine () {
+  wine_run "$build/tools/demogen/demogen.exe" --out "$(windows_path "$demo/demo-loop.wav")" --bars 4 \
+    --tempo 120 --rate 48000 --kit "$(windows_path "$demo/kit")" --kit-state "$(windows_path "$demo/demo-kit.state")"
+  wine_run "$build/tools/kpadhost/kpadhost.exe" render "$(windows_path "$bundle")" \
+    --in "$(windows_path "$demo/demo-loop.wav")" --out "$(windows_path "$demo/demo-kestorpad.wav")" --format float \
+    --block 512 --rate 48000 --play-from 0 --tempo 120 \
+    --state-in "$(windows_path "$demo/demo-kit.state")" --state-out "$(windows_path "$demo/demo-kestorpad.state")" \
+    > "$demo/render.json"
+}
+step "demo under wine" render_demo_under_wine
 echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
 
 # The same commit's Linux render, then the two compared sample by sample.
-bash tools/ci/demo.sh > "$build/demo-linux.txt"
+step "linux demo" env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH bash tools/ci/demo.sh > "$build/demo-linux.txt"
 python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
 
 # The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes,
 # in a wine session of its own that starts on that display.
 stop_wine_server
-WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
+step "editor check" env WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"
+print_step_times

@@ -59,13 +59,21 @@ source_versions | while read -r name version; do fetch_source "$name" "$version"
 source_dir () { find "$work/src/$1" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1; }
 
 jobs="$(nproc)"
+# Compiled through ccache where it is installed, as the project's own sources are: a fresh checkout
+# or a new source version rebuilds here, and on a machine that built them before it costs little.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# build <name> [cmake options...]: builds and installs one codec; with only_target=T set for the
+# call, builds just target T before installing (its other targets are not installed).
 build () {
   local name="$1"; shift
   cmake -S "$(source_dir "$name")" -B "$work/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVARU_CODEC_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$work/build/$name" --parallel "$jobs" >/dev/null
+    -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$work/build/$name" --parallel "$jobs" ${only_target:+--target "$only_target"} >/dev/null
   cmake --install "$work/build/$name" >/dev/null
 }
 
@@ -80,8 +88,9 @@ build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TES
   -DZLIB_ROOT=/usr/x86_64-w64-mingw32
 build libogg -DINSTALL_DOCS=OFF
 build libvorbis
-# MinGW links no stack-protector library statically into a plug-in; FLAC's own tools are not needed.
-build flac -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF -DBUILD_PROGRAMS=OFF \
+# MinGW links no stack-protector library statically into a plug-in; FLAC's own tools are not needed,
+# nor the helper libraries and the benchmark its build makes besides the library.
+only_target=FLAC build flac -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF -DBUILD_PROGRAMS=OFF \
   -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
   -DBUILD_CXXLIBS=OFF -DWITH_OGG=OFF
 # A static FLAC must be compiled against without its DLL import declarations.

@@ -1,0 +1,18 @@
+# A tree that builds the test programs only to run them once (the Windows cross build, whose tests
+# run under wine) may compile their own sources, and the framework copy of our host that they
+# drive the plug-in through, at a lower optimisation level: TOVARU_TEST_PROGRAM_OPTIMISATION=-O1
+# makes those compiles about a third cheaper. The plug-in's code and its framework copy, which are
+# what the tests test, keep the tree's own level. Empty (the default) changes nothing.
+set(TOVARU_TEST_PROGRAM_OPTIMISATION "" CACHE STRING
+  "Optimisation flag of the test programs' own sources and the host's framework copy (empty: the tree's own)")
+
+add_library(tovaru_test_program_optimisation INTERFACE)
+if(TOVARU_TEST_PROGRAM_OPTIMISATION)
+  target_compile_options(tovaru_test_program_optimisation INTERFACE ${TOVARU_TEST_PROGRAM_OPTIMISATION})
+endif()
+
+# tovaru_compile_as_test_program(<target>): call it after the target's other links. Compile options
+# come in link order and the framework's own -O3 appears once, so this flag comes after it and wins.
+function(tovaru_compile_as_test_program target)
+  target_link_libraries(${target} PRIVATE tovaru_test_program_optimisation)
+endfunction()
