@@ -15,7 +15,14 @@ else()
 endif()
 # Sources per batch. Larger batches parse the headers fewer times, but a batch is compiled again
 # whole when one of its sources changes, and fewer batches leave cores idle at the end of a build.
-set(TOVARU_BATCH_SIZE 8)
+# With Clang, whose batches load a precompiled header, batches of sixteen cost about a fifth
+# less compile time for our sources than batches of eight in a cold sanitizer tree; GCC trees keep
+# eight.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(TOVARU_BATCH_SIZE 16)
+else()
+  set(TOVARU_BATCH_SIZE 8)
+endif()
 
 # A batch includes its sources as GCC sees headers included, so it warns about every class in an
 # anonymous namespace that a member of another class (or a test of its fixture) refers to; in a
