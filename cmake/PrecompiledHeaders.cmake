@@ -9,12 +9,16 @@ file(GLOB TOVARU_JUCE_MODULE_SOURCES
   ${TOVARU_JUCE_MODULES_DIR}/juce_*/*.cpp
   ${TOVARU_JUCE_MODULES_DIR}/juce_*/*.c)
 
-# tovaru_precompile_headers(<target> <header>...): the headers, as written in an #include.
+# tovaru_precompile_headers(<target> <header>...): the headers, as written in an #include. Call it
+# once the target has its sources.
 function(tovaru_precompile_headers target)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
-  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target}
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # Sources that configure JUCE before including it see the headers as they configure them.
+  get_target_property(sources ${target} SOURCES)
+  tovaru_sources_configuring_juce(configuring_juce ${sources})
+  set_source_files_properties(${TOVARU_JUCE_MODULE_SOURCES} ${configuring_juce}
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -9,6 +9,6 @@ apt-get install -y -qq --no-install-recommends \
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev \
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  clang libclang-rt-14-dev \
+  clang libclang-rt-14-dev lld \
   xvfb xauth python3-xlib xdotool imagemagick jackd2 fonts-inter lame \
   dpkg-dev lintian desktop-file-utils lilv-utils lv2-dev sordi hydrogen-drumkits >/dev/null
