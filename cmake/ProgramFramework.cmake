@@ -29,9 +29,11 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Lv2HostLibsChecks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XEmbedPatch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Lv2HostQueuePatch.cmake)
 
 # tovaru_add_program_framework(): the shared copy; call it once the programs exist. It carries the
-# host's mends of the framework: the X embedding (plug-in windows) and the LV2 libraries' checks.
+# host's mends of the framework: the X embedding (plug-in windows), the LV2 host's message buffer
+# and the LV2 libraries' checks.
 function(tovaru_add_program_framework)
   add_library(tovaru_program_framework STATIC)
   list(TRANSFORM TOVARU_PROGRAM_MODULES PREPEND juce:: OUTPUT_VARIABLE modules)
@@ -50,4 +52,5 @@ function(tovaru_add_program_framework)
   tovaru_check_lv2_host_libs_as_c(tovaru_program_framework)
   tovaru_compile_as_test_program(tovaru_program_framework)
   tovaru_patch_xembed(tovaru_program_framework)
+  tovaru_patch_lv2_host_queue(tovaru_program_framework)
 endfunction()

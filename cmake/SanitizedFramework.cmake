@@ -31,13 +31,15 @@ function(tovaru_compile_framework_cheaply)
     return()
   endif()
   _tovaru_directories_below(${PROJECT_SOURCE_DIR} directories)
-  # The VST3 client is compiled from a patched copy (see Vst3WrapperPatch.cmake).
-  file(GLOB patched_client ${CMAKE_BINARY_DIR}/juce_vst3_wrapper_client/*.cpp)
-  set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_client} DIRECTORY ${directories}
+  # The VST3 client and our host's hosting module are compiled from patched copies (see
+  # Vst3WrapperPatch.cmake and Lv2HostQueuePatch.cmake).
+  file(GLOB patched_modules ${CMAKE_BINARY_DIR}/juce_vst3_wrapper_client/*.cpp
+                           ${CMAKE_BINARY_DIR}/juce_audio_processors_patch/*/juce_audio_processors.cpp)
+  set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules} DIRECTORY ${directories}
     APPEND PROPERTY COMPILE_OPTIONS -g0)
   set(unoptimised ${TOVARU_JUCE_MODULE_SOURCES})
   list(FILTER unoptimised INCLUDE REGEX
     "/juce_(gui_basics|gui_extra|audio_processors|audio_utils|audio_devices|dsp|events|data_structures)/")
-  set_property(SOURCE ${unoptimised} ${patched_client} DIRECTORY ${directories}
+  set_property(SOURCE ${unoptimised} ${patched_modules} DIRECTORY ${directories}
     APPEND PROPERTY COMPILE_OPTIONS -O0)
 endfunction()
