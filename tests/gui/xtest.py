@@ -53,6 +53,11 @@ class XTestError(Exception):
     pass
 
 
+# A sanitizer build paints many times slower than a user's build, more so on a small machine
+# that builds the next tree meanwhile: its test runs stretch every wait for the screen by this.
+SCREEN_WAIT_SCALE = float(os.environ.get('TOVARU_GUI_WAIT_SCALE', '1'))
+
+
 def wait_until(condition, timeout, interval=0.05, what='condition'):
     """Polls `condition` until it returns a true value, which is returned; raises on timeout."""
     deadline = time.monotonic() + timeout
@@ -326,6 +331,7 @@ class Desktop:
         that image. On timeout raises with the last failures and the last screenshot's path."""
         last = {'failures': ['no screenshot taken'], 'path': None}
         count = [0]
+        timeout *= SCREEN_WAIT_SCALE
 
         def good():
             count[0] += 1
