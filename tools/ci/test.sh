@@ -37,12 +37,15 @@ run_tests () {
   local dir="$1"; shift
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE gui $(junit_report) "$@")
 }
-# The GUI tests act at real-time pace against X and audio servers of their own: they run one at
-# a time, and one that fails on a loaded machine gets a second run and fails the job only when
+# The GUI tests act at real-time pace against X and audio servers of their own: one at a time on
+# a small machine, a few side by side where there are cores for them (a quarter of the cores, at
+# most three); one that fails on a loaded machine gets a second run and fails the job only when
 # that fails too.
+gui_jobs=$(( jobs / 4 < 1 ? 1 : jobs / 4 > 3 ? 3 : jobs / 4 ))
 run_gui_tests () {
   local dir="$1"; shift
-  (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --repeat until-pass:2 --no-tests=ignore $(junit_report) "$@")
+  (cd "$dir" && ctest --output-on-failure --timeout 900 -L gui --parallel "$gui_jobs" --repeat until-pass:2 \
+     --no-tests=ignore $(junit_report) "$@")
 }
 asan_environment () {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -60,26 +63,32 @@ stage "release: configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "release: build" build build
 stage "release: tests" run_tests build
 
-# AddressSanitizer + UndefinedBehaviorSanitizer. The tree is built while the Release GUI tests
+# The Windows cross-build's packages, before any build runs beside the GUI tests (a package
+# install is never stopped half-way).
+stage "windows: packages" bash tools/ci/windows.sh packages
+
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the ThreadSanitizer tree (only the test
+# executables that hold the stress tests, named Tsan*): both are built while the Release GUI tests
 # run, in the CPU time they leave idle (see run_while in stages.sh).
 stage_beside_next release_gui "release: GUI tests" run_gui_tests build
 stage "asan: configure" configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 stage "asan: build" run_while "$stage_pid_release_gui" build build-asan
-wait_for_stage release_gui
-stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
-
-# ThreadSanitizer: only the test executables that hold the stress tests, built in the CPU time
-# the AddressSanitizer GUI tests leave idle.
-stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
 stage "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVARU_SANITIZER=thread -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-stage "tsan: build" run_while "$stage_pid_asan_gui" build build-tsan \
+stage "tsan: build" run_while "$stage_pid_release_gui" build build-tsan \
   --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
-wait_for_stage asan_gui
+wait_for_stage release_gui
+stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
+
+# Windows x64: Kestorpad cross-built with MinGW-w64 (tools/ci/windows.sh; build tree build-win/)
+# while the AddressSanitizer GUI tests run.
+stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+stage "windows: build" run_while "$stage_pid_asan_gui" bash tools/ci/windows.sh build
+wait_for_stage asan_gui
 
 # Debian packages: both built in a tree of their own (lintian must report no error), unpacked into
 # a scratch root, and the plug-in run from there through our host.
@@ -89,6 +98,5 @@ run_package_tests () {
 stage "packages: build" bash tools/ci/package.sh
 stage "packages: tests" run_package_tests
 
-# Windows x64: Kestorpad cross-built with MinGW-w64, the demo rendered and one editor check run
-# under wine (tools/ci/windows.sh; build tree build-win/).
-stage "windows" bash tools/ci/windows.sh
+# Windows x64: the test programs, the demo rendered and one editor check run under wine.
+stage "windows: tests" bash tools/ci/windows.sh test

@@ -3,7 +3,17 @@
 # (kpadhost.exe), the demo generator (demogen.exe) and the test programs that need no window
 # system; runs those tests under wine, renders the demo under wine into build-win/demo/, checks it
 # against the Linux render of the same checkout, and opens the editor once under wine on Xvfb.
+#   windows.sh [all|packages|build|test]
+# runs it all, or one part: the packages it needs, the build (which the test command runs beside
+# GUI tests in the idle scheduling class, so it may be stopped and run again: every step of it picks
+# up where it stopped), or the tests and the demo on a built tree.
 set -euo pipefail
+part="${1:-all}"
+case "$part" in
+  all|packages|build|test) ;;
+  *) echo "usage: windows.sh [all|packages|build|test]" >&2; exit 2 ;;
+esac
+runs () { [[ "$part" == all || "$part" == "$1" ]]; }
 cd "$(dirname "$0")/../.."
 root="$PWD"
 build="${KESTORPAD_WINDOWS_BUILD_DIR:-build-win}"
@@ -36,14 +46,17 @@ print_step_times () {
   printf '%s\n' "${step_times[@]}"
 }
 
-step "packages" bash tools/ci/install-deps.sh
-step "windows packages" bash tools/windows/install-deps.sh
+if runs packages; then
+  [[ "$part" == packages ]] || step "packages" bash tools/ci/install-deps.sh
+  step "windows packages" bash tools/windows/install-deps.sh
+fi
+[[ "$part" != packages ]] || { print_step_times; exit 0; }
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export DISPLAY=:65123
 toolchain="$root/cmake/MingwW64Toolchain.cmake"
 codecs="$build/codecs/prefix"
-step "codecs" bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
+runs build && step "codecs" bash tools/windows/build-codecs.sh "$build/codecs" "$toolchain"
 
 # Wine runs in a prefix of the build tree, never in ~/.wine: CMake runs the test programs through
 # the same wrapper when it lists their tests at build time, and CTest when it runs them.
@@ -67,6 +80,11 @@ trap stop_wine_server EXIT
 
 export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig"
 export PKG_CONFIG_PATH=
+windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
+bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
+library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
+
+build_windows () {
 # The detection debug log's fixed path is written as the Windows programs see it: wine's drive
 # Z: is the root folder.
 step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -77,11 +95,15 @@ step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
 step "build" cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
   kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
-windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
-
-bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
-library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
+}
+runs build && build_windows
+if [[ "$part" == build ]]; then
+  stop_wine_server
+  trap - EXIT
+  print_step_times
+  exit 0
+fi
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
 # in our host), each program run under wine in parts side by side; a part that times out runs once
