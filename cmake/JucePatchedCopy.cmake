@@ -81,3 +81,41 @@ function(tovaru_build_client_from_copy target format client_copy patch_file)
   set_source_files_properties(${client_copy} TARGET_DIRECTORY ${target}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# tovaru_compile_module_with_patched_file(<target> <module> <file> <patch file>
+#     [INCLUDE_DIRS <dir in module>...] REPLACE <old> <new> <why> [<old> <new> <why>]...)
+# makes <target>, which compiles JUCE's <module>, compile it with one of its files (<file>, a path
+# inside the module folder) patched, from copies generated into the build tree at configure time.
+# The copy of the module's source is the original byte for byte: its quoted includes find the
+# patched file beside it and every other file in the original module folder (and in INCLUDE_DIRS,
+# for the patched file's own quoted includes of files beside the original). The original module
+# source is left out of every target in <target>'s folder (a source file's properties belong to its
+# folder): there it is compiled by <target> only.
+function(tovaru_compile_module_with_patched_file target module file patch_file)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "INCLUDE_DIRS;REPLACE")
+  get_target_property(modules_dir juce_core INTERFACE_JUCE_MODULE_PATH)
+  set(module_dir ${modules_dir}/${module})
+  set(module_source ${module_dir}/${module}.cpp)
+  set(copy_dir ${CMAKE_BINARY_DIR}/${module}_patch/${target})
+
+  get_target_property(module_sources ${module} INTERFACE_SOURCES)
+  list(FIND module_sources ${module_source} module_index)
+  if(module_index EQUAL -1)
+    message(FATAL_ERROR "${module} does not build ${module_source}; update ${patch_file}.")
+  endif()
+
+  tovaru_write_patched_copy(${module_dir}/${file} ${copy_dir}/${file} ${patch_file} ${arg_REPLACE})
+  configure_file(${module_source} ${copy_dir}/${module}.cpp COPYONLY)
+
+  set(include_dirs ${module_dir})
+  foreach(dir IN LISTS arg_INCLUDE_DIRS)
+    list(APPEND include_dirs ${module_dir}/${dir})
+  endforeach()
+  set_source_files_properties(${module_source} TARGET_DIRECTORY ${target}
+    PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${copy_dir}/${module}.cpp)
+  set_source_files_properties(${copy_dir}/${module}.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES INCLUDE_DIRECTORIES "${include_dirs}"
+               SKIP_PRECOMPILE_HEADERS ON
+               SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

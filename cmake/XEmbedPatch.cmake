@@ -7,11 +7,8 @@
 #    editor deletes the embedding while such a callback is still queued: it then runs on freed
 #    memory and the host crashes. In the copy the callback holds a safe pointer to the component
 #    and does nothing once the component is gone (the embedding dies with it).
-# Only the one file of the module changes: the copy of the module's source is the original byte for
-# byte, and its quoted includes find that one mended file beside it and every other file in the
-# original module folder. The original module source is left out of every target in <target>'s
-# folder (a source file's properties belong to its folder): there it is compiled by <target> only.
-# Configuring fails unless the replaced text is found exactly once (see cmake/JucePatchedCopy.cmake).
+# Only the one file of the module changes (see tovaru_compile_module_with_patched_file in
+# cmake/JucePatchedCopy.cmake); configuring fails unless the replaced text is found exactly once.
 # No JUCE source is changed or committed.
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatchedCopy.cmake)
 
@@ -19,30 +16,10 @@ function(tovaru_patch_xembed target)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()   # the X embedding is built on Linux only
   endif()
-  get_target_property(modules_dir juce_core INTERFACE_JUCE_MODULE_PATH)
-  set(module_dir ${modules_dir}/juce_gui_extra)
-  set(module_source ${module_dir}/juce_gui_extra.cpp)
-  set(copy_dir ${CMAKE_BINARY_DIR}/juce_gui_extra_patch/${target})
-
-  get_target_property(module_sources juce_gui_extra INTERFACE_SOURCES)
-  list(FIND module_sources ${module_source} module_index)
-  if(module_index EQUAL -1)
-    message(FATAL_ERROR "juce_gui_extra does not build ${module_source}; update cmake/XEmbedPatch.cmake.")
-  endif()
-
-  tovaru_write_patched_copy(${module_dir}/native/juce_linux_XEmbedComponent.cpp
-    ${copy_dir}/native/juce_linux_XEmbedComponent.cpp cmake/XEmbedPatch.cmake
-
+  tovaru_compile_module_with_patched_file(${target} juce_gui_extra native/juce_linux_XEmbedComponent.cpp
+    cmake/XEmbedPatch.cmake
+    REPLACE
     [=[MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});]=]
     [=[MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); });]=]
     "XEmbedComponent still posts a callback holding a raw pointer to itself")
-  configure_file(${module_source} ${copy_dir}/juce_gui_extra.cpp COPYONLY)
-
-  set_source_files_properties(${module_source} TARGET_DIRECTORY ${target}
-    PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${copy_dir}/juce_gui_extra.cpp)
-  set_source_files_properties(${copy_dir}/juce_gui_extra.cpp TARGET_DIRECTORY ${target}
-    PROPERTIES INCLUDE_DIRECTORIES ${module_dir}
-               SKIP_PRECOMPILE_HEADERS ON
-               SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
