@@ -15,13 +15,12 @@ else()
 endif()
 # Sources per batch. Larger batches parse the headers fewer times, but a batch is compiled again
 # whole when one of its sources changes, and fewer batches leave cores idle at the end of a build.
-# With Clang, whose batches load a precompiled header, batches of sixteen cost about a fifth
-# less compile time for our sources than batches of eight in a cold sanitizer tree; GCC trees keep
-# eight.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+# Batches of sixteen cost about a fifth less compile time for our sources than batches of eight,
+# with Clang on top of its precompiled header (a cold sanitizer tree) as with GCC without one (the
+# plug-in, Zolvadeck and the larger test programs of a cold Release tree: 443 -> 343 CPU seconds).
+# -DTOVARU_BATCH_SIZE=<n> sets another size.
+if(NOT DEFINED TOVARU_BATCH_SIZE)
   set(TOVARU_BATCH_SIZE 16)
-else()
-  set(TOVARU_BATCH_SIZE 8)
 endif()
 
 # A batch includes its sources as GCC sees headers included, so it warns about every class in an

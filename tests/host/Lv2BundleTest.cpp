@@ -45,7 +45,7 @@ RunResult renderDemo (const juce::File& bundle, const DemoFiles& demo, const juc
                       "--state-out", stateOut.getFullPathName() });
 }
 
-kpadhost::AudioFileData readBack (const juce::File& file)
+kpadhost::AudioFileData readLv2TestOutput (const juce::File& file)
 {
     kpadhost::AudioFileData data;
     juce::String error;
@@ -119,9 +119,9 @@ TEST (Lv2Bundle, RendersTheDemoAsTheVst3DoesAndKeepsTheKitInItsState)
     ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
     EXPECT_EQ ((int) lv2.json["latency_samples"], 1114);
 
-    const auto expected = readBack (folder.getChildFile ("vst3.wav")).audio;
+    const auto expected = readLv2TestOutput (folder.getChildFile ("vst3.wav")).audio;
     EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.1f) << "the kit did not play";
-    expectSampleIdentical (expected, readBack (folder.getChildFile ("lv2.wav")).audio);
+    expectSampleIdentical (expected, readLv2TestOutput (folder.getChildFile ("lv2.wav")).audio);
 
     // The LV2 host's saved state holds what the VST3 saved, kit paths and all; only the instance's
     // own link id and name, drawn afresh for every instance, differ.
@@ -146,7 +146,7 @@ TEST (Lv2Bundle, RendersTheDemoAsTheVst3DoesAndKeepsTheKitInItsState)
     const auto reopened = renderDemo (lv2BundleFile(), demo, folder.getChildFile ("lv2-again.wav"),
                                       folder.getChildFile ("lv2.state"), folder.getChildFile ("lv2-again.state"));
     ASSERT_EQ (reopened.exitCode, 0) << reopened.output;
-    expectSampleIdentical (expected, readBack (folder.getChildFile ("lv2-again.wav")).audio);
+    expectSampleIdentical (expected, readLv2TestOutput (folder.getChildFile ("lv2-again.wav")).audio);
 }
 
 TEST (Lv2Bundle, UnconnectedSidechainPortsAreASilentSidechain)
@@ -178,9 +178,9 @@ TEST (Lv2Bundle, UnconnectedSidechainPortsAreASilentSidechain)
     ASSERT_EQ (connected.exitCode, 0) << connected.output;
     EXPECT_EQ (unconnected.json["sidechain_layout"].toString(), "disabled");
 
-    const auto expected = readBack (folder.getChildFile ("connected.wav")).audio;
+    const auto expected = readLv2TestOutput (folder.getChildFile ("connected.wav")).audio;
     EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.01f);
-    expectSampleIdentical (expected, readBack (folder.getChildFile ("unconnected.wav")).audio);
+    expectSampleIdentical (expected, readLv2TestOutput (folder.getChildFile ("unconnected.wav")).audio);
 }
 
 // What a plug-in validator does to a plug-in, done through the framework's LV2 host in this
