@@ -30,6 +30,7 @@ struct Track
 {
     std::vector<float> audio;
     std::vector<int64_t> attacks;   // true attacks of the close-mic drum, in samples
+    std::vector<int64_t> bleedAttacks, hatAttacks;   // attacks of the other drum's and the hats' bleed
     double sampleRate = 48000.0;
 };
 
@@ -98,12 +99,12 @@ inline Track buildTrack (const recordedkit::Kit& kit, Drum drum, const TrackSett
     Dice bleedDice (settings.seed * 7u + 3u);
     const auto averageGap = 0.5f * (settings.minGapMs + settings.maxGapMs);
     const auto otherHits = (int) ((double) end / (rate * 0.001 * averageGap));
-    playPattern (track.audio, other, rate, bleedDice, otherHits, bleed, settings.minStrength, settings.minGapMs,
+    track.bleedAttacks = playPattern (track.audio, other, rate, bleedDice, otherHits, bleed, settings.minStrength, settings.minGapMs,
                  settings.maxGapMs, (int) (rate * 0.45));
 
     const auto hatGap = 0.5f * (settings.hatMinGapMs + settings.hatMaxGapMs);
     const auto hatHits = (int) ((double) end / (rate * 0.001 * hatGap));
-    playPattern (track.audio, kit.hat, rate, bleedDice, hatHits, bleed, settings.minStrength, settings.hatMinGapMs,
+    track.hatAttacks = playPattern (track.audio, kit.hat, rate, bleedDice, hatHits, bleed, settings.minStrength, settings.hatMinGapMs,
                  settings.hatMaxGapMs, (int) (rate * 0.2));
     return track;
 }

@@ -150,6 +150,75 @@ void printUnmatchedVoices (const closemic::Track& track, const detectortest::Har
     std::printf ("\n");
 }
 
+/** Signed distance in ms from v to the nearest of times, or a large number when there is none. */
+double nearestMs (int64_t v, const std::vector<int64_t>& times, double rate)
+{
+    double best = 1.0e9;
+    for (auto t : times)
+        if (std::abs (toMs (v - t, rate)) < std::abs (best))
+            best = toMs (v - t, rate);
+    return best;
+}
+
+/** Each voice off an attack by its likely cause: a copy of an attack left without a voice
+    (early or late placement), a bleed or hat hit at its time, or a second voice inside the
+    sound of an attack that already has one; then each attack left without any voice. */
+void printClasses (const closemic::Track& track, const detectortest::Harness& harness)
+{
+    const auto rate = track.sampleRate;
+    const auto onsets = harness.acceptedOnsets();
+    const auto near = [&] (int64_t v, int64_t a, double ms) { return std::abs (toMs (v - a, rate)) <= ms; };
+    int early = 0, late = 0, bleed = 0, hat = 0, second = 0, other = 0, missed = 0;
+
+    for (auto v : onsets)
+    {
+        const auto toAttack = nearestMs (v, track.attacks, rate);
+        if (std::abs (toAttack) <= 2.0)
+            continue;
+
+        const auto toBleed = nearestMs (v, track.bleedAttacks, rate), toHat = nearestMs (v, track.hatAttacks, rate);
+        int64_t attack = -1;
+        for (auto a : track.attacks)
+            if (near (v, a, 15.0))
+                attack = a;
+
+        bool attackHasVoice = false;
+        for (auto o : onsets)
+            attackHasVoice = attackHasVoice || (attack >= 0 && near (o, attack, 2.0));
+
+        const char* kind = "other";
+        if (attack >= 0 && ! attackHasVoice)
+            kind = v < attack ? (++early, "early") : (++late, "late");
+        else if (toBleed >= -2.0 && toBleed <= 6.0)
+            kind = (++bleed, "bleed");
+        else if (toHat >= -2.0 && toHat <= 6.0)
+            kind = (++hat, "hat");
+        else if (toAttack > 0.0 && toAttack < 150.0)
+            kind = (++second, "second");
+        else
+            ++other;
+
+        std::printf ("  class %-6s voice %8lld  attack %+8.2f ms  bleed %+8.2f ms  hat %+8.2f ms\n", kind, (long long) v,
+                     toAttack, toBleed, toHat);
+    }
+
+    for (auto a : track.attacks)
+    {
+        bool anyNear = false;
+        for (auto o : onsets)
+            anyNear = anyNear || near (o, a, 15.0);
+        if (! anyNear)
+        {
+            ++missed;
+            std::printf ("  class missed attack %8lld  previous attack %+8.2f ms\n", (long long) a,
+                         [&] { double p = -1.0e9; for (auto b : track.attacks) if (b < a) p = toMs (b - a, rate); return p; }());
+        }
+    }
+
+    std::printf ("  classes: early %d late %d bleed %d hat %d second %d other %d missed %d\n", early, late, bleed, hat, second,
+                 other, missed);
+}
+
 onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum drum, const Options& options)
 {
     closemic::TrackSettings settings;
@@ -166,6 +235,7 @@ onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum d
     {
         printAttacks (track, settings, harness);
         printUnmatchedVoices (track, harness);
+        printClasses (track, harness);
     }
 
     return score;

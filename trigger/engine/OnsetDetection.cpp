@@ -12,6 +12,13 @@ constexpr float minPeakNovelty = 0.13f;
 // A candidate still rising at the end of the tracker's usual life keeps being followed only
 // when its trigger signal already came this close to the threshold.
 constexpr float slowAttackShareOfThreshold = 0.65f;
+// A trigger signal below this share of the threshold belongs to a sound too weak to be a hit
+// (bleed, a hat, the last of a tail); a front whose trigger signal stayed below the second share
+// until a hit jumped out of it was such a sound, not the hit's own click.
+constexpr float weakSoundShareOfThreshold = 0.35f;
+constexpr float weakFrontShareOfThreshold = 0.4f;
+// The suppressor held the front start at most this far down: a weak trigger there is a weak sound.
+constexpr float openSuppressorGain = 0.5f;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -107,6 +114,14 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
+    frontTriggerPeak = pendingFrontStart == now ? triggerSignal : std::max (frontTriggerPeak, triggerSignal);
+
+    if (triggerSignal < weakSoundShareOfThreshold * out.effectiveThreshold)
+    {
+        lastWeakTriggerSample = now;
+        frontTriggerPeakBeforeJump = frontTriggerPeak;
+    }
+
     // 10. Tracker update
     OnsetDecision decision;
 
@@ -172,7 +187,7 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     if (ready)
     {
         decision.peakSample = t.frontTrackerPeakSample >= 0 ? t.frontTrackerPeakSample : t.frontTrackerStartSample;
-        decision.onsetSample = t.frontTrackerOnsetSample >= 0 ? t.frontTrackerOnsetSample : decision.peakSample;
+        decision.onsetSample = onsetOfThresholdJump (t.frontTrackerOnsetSample >= 0 ? t.frontTrackerOnsetSample : decision.peakSample, clock);
         decision.peakSignal = t.frontTrackerPeakSignal;
         decision.peakNovelty = t.frontTrackerPeakNovelty;
         decision.frontRiseEvidence = t.frontTrackerFrontRiseEvidence;
@@ -195,6 +210,26 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
 
     pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
+}
+
+int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept
+{
+    // A front that began on a weak sound (bleed from another drum, a hat) and stayed weak until a
+    // hit jumped from there to the threshold within about a millisecond would date the hit to the
+    // weak sound. The hit begins where its jump began. (A drum's own click that came nearer the
+    // threshold is not weak: a body that follows it keeps the click's start.) A front the
+    // suppressor held down keeps its start: a hidden attack looks weak to the trigger signal too.
+    const auto now = clock.timingSample;
+    const auto jumpStart = lastWeakTriggerSample;
+
+    const auto jumpedOutOfWeakFront = jumpStart >= 0 && now - jumpStart <= rates.thresholdJumpSamples
+                                      && frontTriggerPeakBeforeJump < weakFrontShareOfThreshold * outputs.effectiveThreshold;
+
+    if (! jumpedOutOfWeakFront || jumpStart - frontStart < rates.window1Ms)
+        return frontStart;
+
+    const auto frontBack = (int) std::min ((int64_t) clock.maxBack(), now - frontStart);
+    return historyAt (History::appliedGain, frontBack, clock) >= openSuppressorGain ? jumpStart : frontStart;
 }
 
 bool TransientDetector::isSlowAttackStillRising() const noexcept

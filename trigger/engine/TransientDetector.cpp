@@ -44,6 +44,7 @@ void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexce
     rates.longestFrontTracker = std::max (1, std::min (rates.lookAheadSamples, rates.window8Ms));
     rates.longestRisingFrontTracker = std::max (rates.longestFrontTracker, std::min (rates.lookAheadSamples, rates.bodyHoldSamples));
     rates.slowAttackOnsetReach = windowSamples (rate, 5.0f);
+    rates.thresholdJumpSamples = windowSamples (rate, 1.25f);
     attackHighPass.setSampleRate (rate);
 }
 
@@ -70,6 +71,8 @@ void TransientDetector::reset() noexcept
     tracker = {};
     candidates.reset();
     pendingFrontStart = -1;
+    lastWeakTriggerSample = -1;
+    frontTriggerPeak = frontTriggerPeakBeforeJump = 0.0f;
     lastAcceptedOnset = -1;
     previousRefinedOnset = -1;
     refinedOnsetLevel = 0.0f;

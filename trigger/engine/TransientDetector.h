@@ -197,6 +197,7 @@ private:
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
     bool isSlowAttackStillRising() const noexcept;
+    int64_t onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
@@ -242,6 +243,9 @@ private:
     FrontTracker tracker;
     OnsetCandidateRing candidates;
     int64_t pendingFrontStart = -1;
+    int64_t lastWeakTriggerSample = -1;   // the latest sample whose trigger signal stayed at a weak sound's level
+    float frontTriggerPeak = 0.0f;             // the trigger signal's peak since the pending front start
+    float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
     int64_t lastAcceptedOnset = -1;
     int64_t previousRefinedOnset = -1;
     float refinedOnsetLevel = 0.0f;

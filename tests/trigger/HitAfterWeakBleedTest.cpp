@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <cmath>
+#include <limits>
+
+// Kick bleed well below the snare starts a front that never reaches the threshold; when the
+// close-mic snare strikes a few milliseconds later, its trigger signal jumps from the bleed's
+// weak level to the threshold. The snare fires one voice at its own attack, not at the start
+// of the bleed in front of it, and the bleed fires nothing.
+namespace
+{
+struct WeakBleedCase
+{
+    const char* name;
+    float bleedPeak;     // relative to a full hit
+    float bleedLeadMs;   // how long before the snare the bleed begins
+    float hitStrength;
+};
+
+constexpr double weakBleedRate = 48000.0;
+constexpr float weakBleedFullPeak = 0.89f;   // -1 dBFS
+
+const recordedkit::Kit& weakBleedKit()
+{
+    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("ElectricEmpireKit"),
+                                                  weakBleedRate);
+    return kit;
+}
+
+int weakBleedSamples (float ms) { return (int) std::lround (ms * weakBleedRate / 1000.0); }
+
+/** Places one recording at peak; returns its true attack (10 % of its peak). */
+int64_t placeWeakBleedHit (std::vector<float>& track, const recordedkit::Instrument& instrument, int start, float peak)
+{
+    const auto& layer = instrument.layerFor (1.0f);
+    const auto gain = peak / layer.peak;
+
+    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
+        track[(size_t) start + s] += gain * layer.audio[s];
+
+    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
+}
+} // namespace
+
+class HitAfterWeakBleed : public ::testing::TestWithParam<WeakBleedCase> {};
+
+TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = weakBleedKit();
+    ASSERT_TRUE (kit.isComplete()) << "ElectricEmpireKit not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                   << " (Debian package hydrogen-drumkits)";
+
+    std::vector<float> track ((size_t) weakBleedSamples (1500.0f), 0.0f);
+    const auto hitStart = weakBleedSamples (600.0f);
+    const auto bleedStart = hitStart - weakBleedSamples (c.bleedLeadMs);
+    placeWeakBleedHit (track, kit.kick, weakBleedSamples (100.0f), c.bleedPeak * weakBleedFullPeak);   // bleed on its own
+    placeWeakBleedHit (track, kit.kick, bleedStart, c.bleedPeak * weakBleedFullPeak);
+    const auto attack = placeWeakBleedHit (track, kit.snare, hitStart, c.hitStrength * weakBleedFullPeak);
+
+    detectortest::Harness h (weakBleedRate);
+    h.run (track, 512);
+
+    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+
+    for (const auto onset : h.acceptedOnsets())
+        nearestDistance = std::min (nearestDistance, std::abs (onset - attack));
+
+    EXPECT_EQ (h.acceptedOnsets().size(), 1u) << c.name << ": the bleed must fire nothing, the hit one voice";
+    EXPECT_LE (nearestDistance, weakBleedSamples (2.0f)) << c.name << ": the voice starts "
+                                                         << (double) nearestDistance * 1000.0 / weakBleedRate << " ms off the attack";
+}
+
+INSTANTIATE_TEST_SUITE_P (BleedLeads, HitAfterWeakBleed, ::testing::Values (
+    WeakBleedCase { "minus26dBBleed3msAheadOfFullSnare", 0.05f, 3.0f, 1.0f },
+    WeakBleedCase { "minus26dBBleed9msAheadOfFullSnare", 0.05f, 9.0f, 1.0f },
+    WeakBleedCase { "minus23dBBleed5msAheadOfMinus3dBSnare", 0.07f, 5.0f, 0.7f },
+    WeakBleedCase { "minus23dBBleed12msAheadOfMinus8dBSnare", 0.07f, 12.0f, 0.4f },
+    WeakBleedCase { "minus26dBBleed4msAheadOfMinus8dBSnare", 0.05f, 4.0f, 0.4f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
