@@ -51,7 +51,19 @@ asan_environment () {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
-run_asan_tests () { asan_environment; run_tests "$@"; }
+# The AddressSanitizer tree runs each test program in parts (tests/CMakeLists.txt), each writing a
+# GoogleTest report that the closing line counts test by test, also when a part fails.
+run_asan_tests () {
+  local dir="$1" status=0
+  asan_environment
+  rm -rf "$dir/test-reports"
+  run_tests "$@" || status=$?
+  local report
+  for report in "$dir"/test-reports/*.xml; do
+    [ -e "$report" ] && cp "$report" "$TOVARU_TEST_RESULTS_DIR/asan-${report##*/}"
+  done
+  return "$status"
+}
 run_asan_gui_tests () { asan_environment; run_gui_tests "$@"; }
 run_tsan_tests () {
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp"
