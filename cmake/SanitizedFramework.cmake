@@ -31,10 +31,11 @@ function(tovaru_compile_framework_cheaply)
     return()
   endif()
   _tovaru_directories_below(${PROJECT_SOURCE_DIR} directories)
-  # The VST3 client and our host's hosting module are compiled from patched copies (see
-  # Vst3WrapperPatch.cmake and Lv2HostQueuePatch.cmake).
+  # The VST3 client and our host's hosting and GUI extras modules are compiled from patched copies
+  # (see Vst3WrapperPatch.cmake and JucePatchedCopy.cmake).
   file(GLOB patched_modules ${CMAKE_BINARY_DIR}/juce_vst3_wrapper_client/*.cpp
-                           ${CMAKE_BINARY_DIR}/juce_audio_processors_patch/*/juce_audio_processors.cpp)
+                           ${CMAKE_BINARY_DIR}/juce_audio_processors_patch/*/juce_audio_processors.cpp
+                           ${CMAKE_BINARY_DIR}/juce_gui_extra_patch/*/juce_gui_extra.cpp)
   set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules} DIRECTORY ${directories}
     APPEND PROPERTY COMPILE_OPTIONS -g0)
   set(unoptimised ${TOVARU_JUCE_MODULE_SOURCES})
