@@ -2,12 +2,14 @@
 # more cheaply than our own:
 # - Without debug information. A report's frames inside JUCE then name the function without its
 #   file and line, which the symbol table gives anyway. Our own sources keep their line tables.
-# - The modules our tests pass through but spend little time in (components and windows, plug-in
-#   hosting and the plug-in client, devices, the DSP module's compiled part, messages, value trees)
-#   without optimisation: that more than halves their compile time (the GUI module takes 2.5 times
-#   as long to compile at -O1 with AddressSanitizer as at -O0), and the tests' run time stays the
-#   same. The renderer (juce_graphics), juce_core, the audio buffers and the file formats, where
-#   the tests do spend their time, keep the tree's optimisation level.
+# - The modules our tests pass through but spend little time in, and that are on no path the GUI
+#   tests need at real-time pace (the GUI extras, messages, value trees, the DSP module's compiled
+#   part), without optimisation: that more than halves their compile time, and the tests' run time
+#   stays the same. The renderer (juce_graphics), the components and windows (juce_gui_basics,
+#   whose copy of each frame to the X server runs per pixel), juce_core, the audio buffers, file
+#   formats, devices, utilities and plug-in hosting and client keep the tree's optimisation level:
+#   unoptimised, an x2 frame of the editor took several times as long to reach the screen, and on
+#   two cores the host GUI tests could no longer keep pace.
 # Every module keeps the sanitizer's instrumentation either way, so every memory access and every
 # synchronisation in the framework is still checked (our stress tests rely on ThreadSanitizer
 # seeing JUCE's locks, events and atomics, and AddressSanitizer checks the framework's reads of
@@ -38,9 +40,7 @@ function(tovaru_compile_framework_cheaply)
                            ${CMAKE_BINARY_DIR}/juce_gui_extra_patch/*/juce_gui_extra.cpp)
   set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules} DIRECTORY ${directories}
     APPEND PROPERTY COMPILE_OPTIONS -g0)
-  set(unoptimised ${TOVARU_JUCE_MODULE_SOURCES})
-  list(FILTER unoptimised INCLUDE REGEX
-    "/juce_(gui_basics|gui_extra|audio_processors|audio_utils|audio_devices|dsp|events|data_structures)/")
-  set_property(SOURCE ${unoptimised} ${patched_modules} DIRECTORY ${directories}
-    APPEND PROPERTY COMPILE_OPTIONS -O0)
+  set(unoptimised ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules})
+  list(FILTER unoptimised INCLUDE REGEX "/juce_(gui_extra|dsp|events|data_structures)(_patch/[^/]+)?/")
+  set_property(SOURCE ${unoptimised} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS -O0)
 endfunction()
