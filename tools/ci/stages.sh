@@ -84,12 +84,15 @@ run_while () {
     "$@"
     return
   fi
-  local low_priority=(nice -n 19)
-  if chrt --idle 0 true 2>/dev/null; then
-    low_priority=(chrt --idle 0 nice -n 19)
-  fi
-  setsid "${low_priority[@]}" "$@" &
+  # The command may be a shell function (a build), which no program can start: a subshell lowers
+  # its own priority, which every process it starts inherits. With job control on, the subshell
+  # gets a process group of its own, so it can be stopped whole.
+  set -m
+  ( chrt --idle -p 0 "$BASHPID" 2>/dev/null || true
+    renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+    "$@" ) &
   local low_pid="$!"
+  set +m
   while kill -0 "$low_pid" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do
     sleep 2
   done
