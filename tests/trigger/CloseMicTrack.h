@@ -53,6 +53,18 @@ inline int firstReaching (const std::vector<float>& audio, float level)
     return 0;
 }
 
+/** Adds a recording into track from start, scaled to reach peak; returns its true attack (where it
+    first reaches 10 % of its peak). */
+inline int64_t placeLayer (std::vector<float>& track, const recordedkit::Layer& layer, int64_t start, float peak)
+{
+    const auto gain = peak / layer.peak;
+
+    for (size_t s = 0; s < layer.audio.size() && start + (int64_t) s < (int64_t) track.size(); ++s)
+        track[(size_t) start + s] += gain * layer.audio[s];
+
+    return start + firstReaching (layer.audio, 0.1f * layer.peak);
+}
+
 /** Plays instrument on its own pattern into track; returns each placed recording's attack. */
 inline std::vector<int64_t> playPattern (std::vector<float>& track, const recordedkit::Instrument& instrument, double rate,
                                          Dice& dice, int hits, float peakAtFull, float minStrength, float minGapMs,
@@ -64,14 +76,7 @@ inline std::vector<int64_t> playPattern (std::vector<float>& track, const record
     for (int i = 0; i < hits; ++i)
     {
         const auto strength = dice.between (minStrength, 1.0f);
-        const auto& layer = instrument.layerFor (strength);
-        const auto gain = strength * peakAtFull / layer.peak;
-        const auto start = (int64_t) std::llround (position);
-
-        for (size_t s = 0; s < layer.audio.size() && start + (int64_t) s < (int64_t) track.size(); ++s)
-            track[(size_t) start + s] += gain * layer.audio[s];
-
-        attacks.push_back (start + firstReaching (layer.audio, 0.1f * layer.peak));
+        attacks.push_back (placeLayer (track, instrument.layerFor (strength), std::llround (position), strength * peakAtFull));
         position += rate * 0.001 * dice.between (minGapMs, maxGapMs);
     }
 

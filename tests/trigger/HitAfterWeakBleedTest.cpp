@@ -30,17 +30,6 @@ const recordedkit::Kit& weakBleedKit()
 
 int weakBleedSamples (float ms) { return (int) std::lround (ms * weakBleedRate / 1000.0); }
 
-/** Places one recording at peak; returns its true attack (10 % of its peak). */
-int64_t placeWeakBleedHit (std::vector<float>& track, const recordedkit::Instrument& instrument, int start, float peak)
-{
-    const auto& layer = instrument.layerFor (1.0f);
-    const auto gain = peak / layer.peak;
-
-    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
-        track[(size_t) start + s] += gain * layer.audio[s];
-
-    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
-}
 } // namespace
 
 class HitAfterWeakBleed : public ::testing::TestWithParam<WeakBleedCase> {};
@@ -55,9 +44,9 @@ TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
     std::vector<float> track ((size_t) weakBleedSamples (1500.0f), 0.0f);
     const auto hitStart = weakBleedSamples (600.0f);
     const auto bleedStart = hitStart - weakBleedSamples (c.bleedLeadMs);
-    placeWeakBleedHit (track, kit.kick, weakBleedSamples (100.0f), c.bleedPeak * weakBleedFullPeak);   // bleed on its own
-    placeWeakBleedHit (track, kit.kick, bleedStart, c.bleedPeak * weakBleedFullPeak);
-    const auto attack = placeWeakBleedHit (track, kit.snare, hitStart, c.hitStrength * weakBleedFullPeak);
+    closemic::placeLayer (track, kit.kick.layerFor (1.0f), weakBleedSamples (100.0f), c.bleedPeak * weakBleedFullPeak);   // bleed on its own
+    closemic::placeLayer (track, kit.kick.layerFor (1.0f), bleedStart, c.bleedPeak * weakBleedFullPeak);
+    const auto attack = closemic::placeLayer (track, kit.snare.layerFor (1.0f), hitStart, c.hitStrength * weakBleedFullPeak);
 
     detectortest::Harness h (weakBleedRate);
     h.run (track, 512);

@@ -29,18 +29,6 @@ const recordedkit::Kit& slowAttackKit()
 }
 
 int samplesOfMs (float ms) { return (int) std::lround (ms * slowAttackRate / 1000.0); }
-
-/** Places one kick recording at strength; returns its true attack (10 % of its peak). */
-int64_t placeKick (std::vector<float>& track, const recordedkit::Instrument& kick, int start, float strength)
-{
-    const auto& layer = kick.layerFor (strength);
-    const auto gain = strength * slowAttackLoudPeak / layer.peak;
-
-    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
-        track[(size_t) start + s] += gain * layer.audio[s];
-
-    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
-}
 } // namespace
 
 class SlowAttackKick : public ::testing::TestWithParam<SlowAttackCase> {};
@@ -56,10 +44,10 @@ TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
     auto start = samplesOfMs (100.0f);
 
     for (int i = 0; i < slowAttackLoudKicks; ++i, start += samplesOfMs (slowAttackLoudSpacingMs))
-        placeKick (track, kick, start, 1.0f);
+        closemic::placeLayer (track, kick.layerFor (1.0f), start, slowAttackLoudPeak);
 
     start += samplesOfMs (c.gapMs - slowAttackLoudSpacingMs);
-    const auto softAttack = placeKick (track, kick, start, c.softStrength);
+    const auto softAttack = closemic::placeLayer (track, kick.layerFor (c.softStrength), start, c.softStrength * slowAttackLoudPeak);
 
     detectortest::Harness h (slowAttackRate);
     h.run (track, 512);

@@ -74,13 +74,16 @@ stage_beside_next () {
 }
 
 # run_while <pid> <command...>: runs the command in the idle scheduling class (nice 19 where that
-# class is missing) while process <pid> lives, then stops it and runs it again at normal priority.
+# class is missing) while process <pid> lives, then raises it to normal priority where it stands.
 # Meant for a build beside timing-sensitive tests: the build takes only the CPU the tests leave
 # idle and leaves the processor to them at once, and once they are over, a machine shared with
-# other work cannot starve it (the second run picks up where the first stopped).
+# other work cannot starve it. With no such process (a pid of 0), the command simply runs. Where
+# priorities cannot be raised (only root may lower a nice value), it is stopped and run again at
+# normal priority instead: every build step picks up where the last one stopped, losing only the
+# compiles in flight.
 run_while () {
   local pid="$1"; shift
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! [[ "$pid" =~ ^[1-9][0-9]*$ ]] || ! kill -0 "$pid" 2>/dev/null; then
     "$@"
     return
   fi
@@ -96,12 +99,45 @@ run_while () {
   while kill -0 "$low_pid" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do
     sleep 2
   done
-  if kill -0 "$low_pid" 2>/dev/null; then
-    echo "(the process it ran beside is over: stopping it, to go on at normal priority)"
-    kill -TERM -- "-$low_pid" 2>/dev/null || true
+  if ! kill -0 "$low_pid" 2>/dev/null; then
+    wait "$low_pid"
+    return
   fi
+  if _raise_to_normal_priority "$low_pid"; then
+    echo "(the process it ran beside is over: going on at normal priority)"
+    wait "$low_pid"
+    return
+  fi
+  echo "(the process it ran beside is over: stopping it, to go on at normal priority)"
+  kill -TERM -- "-$low_pid" 2>/dev/null || true
   wait "$low_pid" || true
   "$@"
+}
+
+# _process_tree <pid>: the process and every process it started, parents before their children.
+_process_tree () {
+  local child
+  echo "$1"
+  for child in $(pgrep -P "$1"); do
+    _process_tree "$child"
+  done
+}
+
+# _raise_to_normal_priority <pid>: every thread of the process and of its descendants to the
+# normal scheduling class at nice 0. A parent is raised before its children are listed, so what
+# it starts meanwhile inherits the normal class; a second pass catches what started during the
+# first. Fails when the process itself cannot be raised; a descendant that ends meanwhile is fine.
+_raise_to_normal_priority () {
+  renice -n 0 -p "$1" >/dev/null 2>&1 && chrt --other -a -p 0 "$1" 2>/dev/null || return 1
+  local pass pid task
+  for pass in 1 2; do
+    for pid in $(_process_tree "$1"); do
+      chrt --other -a -p 0 "$pid" 2>/dev/null || true
+      for task in /proc/"$pid"/task/*; do
+        renice -n 0 -p "${task##*/}" >/dev/null 2>&1 || true
+      done
+    done
+  done
 }
 
 # junit_report: the ctest option that writes this run's JUnit report to a file of its own.

@@ -79,10 +79,34 @@ stage "release: tests" run_tests build
 # install is never stopped half-way).
 stage "windows: packages" bash tools/ci/windows.sh packages
 
+# The stages that follow overlap where the machine allows. The GUI tests act at real-time pace,
+# so whatever runs beside them runs in the idle scheduling class and takes only the CPU they leave
+# idle (run_while in stages.sh). With six cores or more, the Windows tree builds beside the Release
+# GUI tests along with the sanitizer trees, on half the cores (two trees' compilers at once must
+# still fit in memory), and the Windows tests and the packages run beside the AddressSanitizer GUI
+# tests. With fewer cores, where every stage is bound by CPU anyway, the trees build one at a time
+# and the Windows tree builds beside the AddressSanitizer GUI tests.
+roomy=$(( jobs >= 6 ))
+run_package_tests () {
+  (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
+}
+# Debian packages: both built in a tree of their own (lintian must report no error), unpacked into
+# a scratch root, and the plug-in run from there through our host.
+package_stages () {
+  stage "packages: build" run_while "$1" bash tools/ci/package.sh
+  stage "packages: tests" run_while "$1" run_package_tests
+}
+# Windows x64: Kestorpad cross-built with MinGW-w64 (tools/ci/windows.sh; build tree build-win/);
+# its test programs, the demo rendered and one editor check run under wine.
+windows_build () { run_while "$1" env TOVARU_BUILD_JOBS="$2" bash tools/ci/windows.sh build; }
+windows_tests () { run_while "$1" bash tools/ci/windows.sh test; }
+
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the ThreadSanitizer tree (only the test
-# executables that hold the stress tests, named Tsan*): both are built while the Release GUI tests
-# run, in the CPU time they leave idle (see run_while in stages.sh).
+# executables that hold the stress tests, named Tsan*), built while the Release GUI tests run.
 stage_beside_next release_gui "release: GUI tests" run_gui_tests build
+if (( roomy )); then
+  stage_beside_next windows_build "windows: build" windows_build "$stage_pid_release_gui" $(( jobs / 2 ))
+fi
 stage "asan: configure" configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -96,19 +120,16 @@ wait_for_stage release_gui
 stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 
-# Windows x64: Kestorpad cross-built with MinGW-w64 (tools/ci/windows.sh; build tree build-win/)
-# while the AddressSanitizer GUI tests run.
-stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
-stage "windows: build" run_while "$stage_pid_asan_gui" bash tools/ci/windows.sh build
-wait_for_stage asan_gui
-
-# Debian packages: both built in a tree of their own (lintian must report no error), unpacked into
-# a scratch root, and the plug-in run from there through our host.
-run_package_tests () {
-  (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
-}
-stage "packages: build" bash tools/ci/package.sh
-stage "packages: tests" run_package_tests
-
-# Windows x64: the test programs, the demo rendered and one editor check run under wine.
-stage "windows: tests" bash tools/ci/windows.sh test
+if (( roomy )); then
+  wait_for_stage windows_build
+  stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+  package_stages "$stage_pid_asan_gui"
+  stage "windows: tests" windows_tests "$stage_pid_asan_gui"
+  wait_for_stage asan_gui
+else
+  stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+  stage "windows: build" windows_build "$stage_pid_asan_gui" "$jobs"
+  wait_for_stage asan_gui
+  package_stages 0
+  stage "windows: tests" windows_tests 0
+fi

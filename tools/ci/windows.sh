@@ -53,6 +53,8 @@ fi
 [[ "$part" != packages ]] || { print_step_times; exit 0; }
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# The test command may build this tree beside another one, on part of the cores.
+build_jobs="${TOVARU_BUILD_JOBS:-$(nproc)}"
 export DISPLAY=:65123
 toolchain="$root/cmake/MingwW64Toolchain.cmake"
 codecs="$build/codecs/prefix"
@@ -93,7 +95,7 @@ step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTOVARU_BUILD_BENCHMARKS=OFF -DTOVARU_TEST_PROGRAM_OPTIMISATION=-O1 \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-run.sh" \
   -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
-step "build" cmake --build "$build" --parallel "$(nproc)" --target Kestorpad_VST3 kpadhost demogen \
+step "build" cmake --build "$build" --parallel "$build_jobs" --target Kestorpad_VST3 kpadhost demogen \
   kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
 step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
 }

@@ -58,7 +58,7 @@ fetch_source () {
 source_versions | while read -r name version; do fetch_source "$name" "$version"; done
 source_dir () { find "$work/src/$1" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1; }
 
-jobs="$(nproc)"
+jobs="${TOVARU_BUILD_JOBS:-$(nproc)}"
 # Compiled through ccache where it is installed, as the project's own sources are: a fresh checkout
 # or a new source version rebuilds here, and on a machine that built them before it costs little.
 launcher=()
