@@ -19,6 +19,9 @@ constexpr float weakSoundShareOfThreshold = 0.35f;
 constexpr float weakFrontShareOfThreshold = 0.4f;
 // The suppressor held the front start at most this far down: a weak trigger there is a weak sound.
 constexpr float openSuppressorGain = 0.5f;
+// The input level around an accepted hit's attack reaches at least this share of the level around
+// its tracker's strongest novelty when both belong to the one sound.
+constexpr float ownAttackShareOfFrontLevel = 0.45f;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -134,7 +137,7 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
     // 11. Decision
     const auto onset = decision.onsetSample >= 0 ? decision.onsetSample : decision.peakSample;
     const auto tooClose = lastAcceptedOnset >= 0 && onset - lastAcceptedOnset < minOnsetSpacing;
-    const auto retriggerPassed = lastAcceptedOnset < 0 || onset - lastAcceptedOnset >= block.retriggerSamples;
+    const auto retriggerPassed = lastAcceptedOnset < 0 || onset - retriggerReference() >= block.retriggerSamples;
     const auto timingPassed = acceptHoldoffSamples <= 0 && ! tooClose && ! sameAsLastFire;
 
     if (retriggerPassed && timingPassed)
@@ -232,6 +235,28 @@ int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const Detec
     return historyAt (History::appliedGain, frontBack, clock) >= openSuppressorGain ? jumpStart : frontStart;
 }
 
+int64_t TransientDetector::retriggerReference() const noexcept
+{
+    // An accepted hit may be dated back to its own attack more than the retrigger time before
+    // the front its tracker followed (a soft attack whose body crossed the threshold later).
+    // That front goes on after the acceptance and starts new candidates at once: timed from the
+    // attack alone, the same front would pass as a new hit. Then the retrigger time runs from
+    // the tracker's strongest novelty.
+    return std::max (lastAcceptedOnset, lastAcceptedPeakSample);
+}
+
+bool TransientDetector::attackBelongsToFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
+{
+    // A drum's own attack carries a good share of the level its body reaches; a weak sound the
+    // onset was dated onto (bleed, a tail ahead of the hit) stays far below a hit that follows
+    // it, and that hit's front is a new hit.
+    if (peakSample < 0)
+        return false;
+
+    const auto peakBack = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, clock.timingSample - peakSample));
+    return peakAround (attackBack, 0.0f, clock) >= ownAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock);
+}
+
 bool TransientDetector::isSlowAttackStillRising() const noexcept
 {
     // A soft, rounded attack (a kick's body building up) reaches the threshold only some
@@ -293,6 +318,7 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
     candidates.add (now - back, level, evidence);
     pendingFrontStart = -1;
     lastAcceptedOnset = now - back;
+    lastAcceptedPeakSample = attackBelongsToFront (clock, back, decision.peakSample) ? decision.peakSample : -1;
 
     AcceptedOnset result;
     result.accepted = true;

@@ -74,6 +74,7 @@ void TransientDetector::reset() noexcept
     lastWeakTriggerSample = -1;
     frontTriggerPeak = frontTriggerPeakBeforeJump = 0.0f;
     lastAcceptedOnset = -1;
+    lastAcceptedPeakSample = -1;
     previousRefinedOnset = -1;
     refinedOnsetLevel = 0.0f;
     refinedOnsetLevelSample = -1;

@@ -165,6 +165,7 @@ public:
     float getBodyHoldMs() const noexcept { return bodyHoldMs; }
     int32_t getSamplesSinceAcceptedHit() const noexcept { return samplesSinceAcceptedHit; }
     int64_t getLastAcceptedOnset() const noexcept { return lastAcceptedOnset; }
+    int64_t getLastAcceptedPeakSample() const noexcept { return lastAcceptedPeakSample; }
     int64_t getPendingFrontStart() const noexcept { return pendingFrontStart; }
     float getSidechainKeyEnv() const noexcept { return sidechainKeyEnv; }
 
@@ -197,6 +198,8 @@ private:
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
     bool isSlowAttackStillRising() const noexcept;
+    int64_t retriggerReference() const noexcept;
+    bool attackBelongsToFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept;
     int64_t onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
@@ -247,6 +250,7 @@ private:
     float frontTriggerPeak = 0.0f;             // the trigger signal's peak since the pending front start
     float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
     int64_t lastAcceptedOnset = -1;
+    int64_t lastAcceptedPeakSample = -1;  // where the accepted hit's tracker saw its largest novelty, when its attack belongs to that front; else -1
     int64_t previousRefinedOnset = -1;
     float refinedOnsetLevel = 0.0f;
     int64_t refinedOnsetLevelSample = -1;

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <cmath>
+#include <limits>
+
+// A kick whose soft attack stays under the threshold and whose body crosses it some 17 ms
+// later: the hit is dated back to its attack, and the body that goes on after that acceptance
+// fires no second voice. The next soft hit is still its own hit.
+namespace
+{
+struct SoftAttackCase
+{
+    const char* name;
+    float firstStrength;   // relative to a full hit
+    float secondStrength;  // 0: a single hit
+    float secondAfterMs;
+};
+
+constexpr double softAttackRate = 48000.0;
+constexpr float softAttackFullPeak = 0.89f;   // -1 dBFS
+
+const recordedkit::Kit& softAttackKit()
+{
+    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("VariBreaks"),
+                                                  softAttackRate);
+    return kit;
+}
+
+int softAttackSamples (float ms) { return (int) std::lround (ms * softAttackRate / 1000.0); }
+
+/** Places the kick recording at peak; returns its true attack (10 % of its peak). */
+int64_t placeSoftAttackKick (std::vector<float>& track, const recordedkit::Instrument& kick, int start, float peak)
+{
+    const auto& layer = kick.layerFor (1.0f);
+    const auto gain = peak / layer.peak;
+
+    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
+        track[(size_t) start + s] += gain * layer.audio[s];
+
+    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
+}
+} // namespace
+
+class SoftAttackBody : public ::testing::TestWithParam<SoftAttackCase> {};
+
+TEST_P (SoftAttackBody, OneVoicePerHitAtItsAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = softAttackKit();
+    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                   << " (Debian package hydrogen-drumkits)";
+
+    // A full hit 400 ms ahead sets the level the others are played against, as in a groove.
+    std::vector<float> track ((size_t) softAttackSamples (1500.0f), 0.0f);
+    const auto firstStart = softAttackSamples (500.0f);
+    std::vector<int64_t> attacks { placeSoftAttackKick (track, kit.kick, softAttackSamples (100.0f), softAttackFullPeak) };
+    attacks.push_back (placeSoftAttackKick (track, kit.kick, firstStart, c.firstStrength * softAttackFullPeak));
+
+    if (c.secondStrength > 0.0f)
+        attacks.push_back (placeSoftAttackKick (track, kit.kick, firstStart + softAttackSamples (c.secondAfterMs),
+                                                c.secondStrength * softAttackFullPeak));
+
+    detectortest::Harness h (softAttackRate);
+    h.run (track, 512);
+    const auto onsets = h.acceptedOnsets();
+
+    ASSERT_EQ (onsets.size(), attacks.size()) << c.name << ": one voice per hit";
+
+    for (size_t i = 0; i < attacks.size(); ++i)
+        EXPECT_LE (std::abs (onsets[i] - attacks[i]), softAttackSamples (2.0f))
+            << c.name << ": hit " << i << " voice " << (double) (onsets[i] - attacks[i]) * 1000.0 / softAttackRate
+            << " ms off its attack";
+}
+
+INSTANTIATE_TEST_SUITE_P (Strengths, SoftAttackBody, ::testing::Values (
+    SoftAttackCase { "minus6dBKick", 0.5f, 0.0f, 0.0f },
+    SoftAttackCase { "minus7dBKick", 0.45f, 0.0f, 0.0f },
+    SoftAttackCase { "minus8dBKick", 0.4f, 0.0f, 0.0f },
+    SoftAttackCase { "minus9dBKick", 0.35f, 0.0f, 0.0f },
+    SoftAttackCase { "minus10dBKick", 0.32f, 0.0f, 0.0f },
+    SoftAttackCase { "minus8dBKickThenMinus6dB250msLater", 0.4f, 0.5f, 250.0f },
+    SoftAttackCase { "minus6dBKickThenMinus9dB300msLater", 0.5f, 0.35f, 300.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
