@@ -28,18 +28,6 @@ const recordedkit::Kit& softAttackKit()
 }
 
 int softAttackSamples (float ms) { return (int) std::lround (ms * softAttackRate / 1000.0); }
-
-/** Places the kick recording at peak; returns its true attack (10 % of its peak). */
-int64_t placeSoftAttackKick (std::vector<float>& track, const recordedkit::Instrument& kick, int start, float peak)
-{
-    const auto& layer = kick.layerFor (1.0f);
-    const auto gain = peak / layer.peak;
-
-    for (size_t s = 0; s < layer.audio.size() && (size_t) start + s < track.size(); ++s)
-        track[(size_t) start + s] += gain * layer.audio[s];
-
-    return start + closemic::firstReaching (layer.audio, 0.1f * layer.peak);
-}
 } // namespace
 
 class SoftAttackBody : public ::testing::TestWithParam<SoftAttackCase> {};
@@ -54,11 +42,11 @@ TEST_P (SoftAttackBody, OneVoicePerHitAtItsAttack)
     // A full hit 400 ms ahead sets the level the others are played against, as in a groove.
     std::vector<float> track ((size_t) softAttackSamples (1500.0f), 0.0f);
     const auto firstStart = softAttackSamples (500.0f);
-    std::vector<int64_t> attacks { placeSoftAttackKick (track, kit.kick, softAttackSamples (100.0f), softAttackFullPeak) };
-    attacks.push_back (placeSoftAttackKick (track, kit.kick, firstStart, c.firstStrength * softAttackFullPeak));
+    std::vector<int64_t> attacks { closemic::placeLayer (track, kit.kick.layerFor (1.0f), softAttackSamples (100.0f), softAttackFullPeak) };
+    attacks.push_back (closemic::placeLayer (track, kit.kick.layerFor (1.0f), firstStart, c.firstStrength * softAttackFullPeak));
 
     if (c.secondStrength > 0.0f)
-        attacks.push_back (placeSoftAttackKick (track, kit.kick, firstStart + softAttackSamples (c.secondAfterMs),
+        attacks.push_back (closemic::placeLayer (track, kit.kick.layerFor (1.0f), firstStart + softAttackSamples (c.secondAfterMs),
                                                 c.secondStrength * softAttackFullPeak));
 
     detectortest::Harness h (softAttackRate);
