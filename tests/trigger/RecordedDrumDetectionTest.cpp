@@ -69,7 +69,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.74, 0.81 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.75, 0.82 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.97, 0.97 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.90 },
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
-    ScoreCase { "VariBreaks", Drum::kick, 0.79, 0.81 },
+    ScoreCase { "VariBreaks", Drum::kick, 0.82, 0.85 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
     ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
@@ -97,10 +97,11 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
 // The same real track gives the same onsets, levels and evidence whatever the block size; the
-// second kit's soft kicks are the slow attacks the front tracker follows past its usual life.
+// second kit's soft kicks are the slow attacks the front tracker follows past its usual life,
+// the third kit's soft kicks rise from bleed ahead of them to the threshold only at their body.
 TEST (RecordedDrumsBlockSize, SameOnsetsForBlocksOf64And512And4096)
 {
-    for (const auto* kitName : { "The Black Pearl 1.0", "BJA_Pacific" })
+    for (const auto* kitName : { "The Black Pearl 1.0", "BJA_Pacific", "VariBreaks" })
     {
         const auto& kit = kitNamed (kitName);
         ASSERT_TRUE (kit.isComplete()) << kitName;

@@ -70,3 +70,51 @@ INSTANTIATE_TEST_SUITE_P (Strengths, SoftAttackBody, ::testing::Values (
     SoftAttackCase { "minus8dBKickThenMinus6dB250msLater", 0.4f, 0.5f, 250.0f },
     SoftAttackCase { "minus6dBKickThenMinus9dB300msLater", 0.5f, 0.35f, 300.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A hat or the other drum's bleed some milliseconds ahead of a soft kick starts a front of its
+// own; the kick's attack must still date the hit when the bleed's front start runs stale.
+namespace
+{
+struct SoftAttackAfterBleedCase
+{
+    const char* name;
+    bool leadIsHat;        // else the snare's bleed
+    float leadAheadMs;     // the lead sound's start ahead of the kick's
+    float kickStrength;
+};
+} // namespace
+
+class SoftAttackAfterBleed : public ::testing::TestWithParam<SoftAttackAfterBleedCase> {};
+
+TEST_P (SoftAttackAfterBleed, HitIsDatedToTheKicksOwnAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = softAttackKit();
+    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                   << " (Debian package hydrogen-drumkits)";
+
+    std::vector<float> track ((size_t) softAttackSamples (1500.0f), 0.0f);
+    const auto kickStart = softAttackSamples (600.0f);
+    const auto bleedPeak = 0.1f * softAttackFullPeak;   // -20 dB
+    closemic::placeLayer (track, kit.kick.layerFor (1.0f), softAttackSamples (100.0f), softAttackFullPeak);
+    closemic::placeLayer (track, (c.leadIsHat ? kit.hat : kit.snare).layerFor (1.0f), kickStart - softAttackSamples (c.leadAheadMs), bleedPeak);
+    const auto attack = closemic::placeLayer (track, kit.kick.layerFor (1.0f), kickStart, c.kickStrength * softAttackFullPeak);
+
+    detectortest::Harness h (softAttackRate);
+    h.run (track, 512);
+    const auto onsets = h.acceptedOnsets();
+
+    ASSERT_EQ (onsets.size(), 2u) << c.name << ": one voice per kick, none for the bleed";
+    EXPECT_LE (std::abs (onsets[1] - attack), softAttackSamples (2.0f))
+        << c.name << ": voice " << (double) (onsets[1] - attack) * 1000.0 / softAttackRate << " ms off the kick's attack";
+}
+
+INSTANTIATE_TEST_SUITE_P (LeadSounds, SoftAttackAfterBleed, ::testing::Values (
+    SoftAttackAfterBleedCase { "hat15msAheadMinus5dB", true, 15.0f, 0.56f },
+    SoftAttackAfterBleedCase { "hat20msAheadMinus5dB", true, 20.0f, 0.56f },
+    SoftAttackAfterBleedCase { "hat10msAheadMinus7dB", true, 10.0f, 0.45f },
+    SoftAttackAfterBleedCase { "hat15msAheadMinus7dB", true, 15.0f, 0.45f },
+    SoftAttackAfterBleedCase { "hat20msAheadMinus7dB", true, 20.0f, 0.45f },
+    SoftAttackAfterBleedCase { "snare5msAheadMinus5dB", false, 5.0f, 0.56f },
+    SoftAttackAfterBleedCase { "snare20msAheadMinus5dB", false, 20.0f, 0.56f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -97,10 +97,10 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
     const auto startCondition = n >= noveltyGate && r >= minFrontRise && bandGate;
     const auto frontGate = startCondition || (n >= weakNoveltyGate && (r >= minFrontRise || bandGate));
 
-    // 7. A stale front start is forgotten.
+    // 7. A stale front start is forgotten, or gives way to a rise that came near the threshold since.
     if (! tracker.frontTrackerActive && pendingFrontStart >= 0
         && (now - pendingFrontStart > rates.lookAheadSamples || quiet))
-        pendingFrontStart = -1;
+        pendingFrontStart = frontStartAfterStale (now, quiet);
 
     // 8.
     if (startCondition && pendingFrontStart < 0)
@@ -119,11 +119,18 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
 
     frontTriggerPeak = pendingFrontStart == now ? triggerSignal : std::max (frontTriggerPeak, triggerSignal);
 
-    if (triggerSignal < weakSoundShareOfThreshold * out.effectiveThreshold)
+    const auto weakTrigger = triggerSignal < weakSoundShareOfThreshold * out.effectiveThreshold;
+
+    if (weakTrigger)
     {
         lastWeakTriggerSample = now;
         frontTriggerPeakBeforeJump = frontTriggerPeak;
     }
+
+    triggerPeakSinceWeak = weakTrigger ? triggerSignal : std::max (triggerPeakSinceWeak, triggerSignal);
+
+    if (pendingFrontStart == now || (firstRiseFromWeakSample < 0 && ! weakTrigger))
+        firstRiseFromWeakSample = weakTrigger ? -1 : now;
 
     // 10. Tracker update
     OnsetDecision decision;
@@ -233,6 +240,35 @@ int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const Detec
 
     const auto frontBack = (int) std::min ((int64_t) clock.maxBack(), now - frontStart);
     return historyAt (History::appliedGain, frontBack, clock) >= openSuppressorGain ? jumpStart : frontStart;
+}
+
+int64_t TransientDetector::frontStartAfterStale (int64_t now, bool quiet) const noexcept
+{
+    // A front start from an earlier sound (a hat, bleed) can still be pending when a soft attack
+    // begins: the attack sets no start of its own and runs on under the threshold until the old
+    // start goes stale. Forgotten outright, the attack's start is lost, and its body, crossing
+    // the threshold some 17 ms later, is dated onto itself. While the front goes on, its start
+    // moves to the newest rise out of a weak sound's level that came as near the threshold as a
+    // slow attack still followed: the rise since the trigger signal was last weak, or else the
+    // first rise since the old start. A sound that stays weak moves nothing, and neither does a
+    // rise within a millisecond of the old start: that is the old sound's own.
+    if (quiet)
+        return -1;
+
+    const auto nearThreshold = slowAttackShareOfThreshold * outputs.effectiveThreshold;
+    const auto isFresh = [this, now] (int64_t sample)
+    {
+        return sample - pendingFrontStart >= rates.window1Ms && now - sample <= rates.lookAheadSamples;
+    };
+    int64_t start = -1;
+
+    if (isFresh (firstRiseFromWeakSample) && frontTriggerPeak >= nearThreshold)
+        start = firstRiseFromWeakSample;
+
+    if (isFresh (lastWeakTriggerSample) && triggerPeakSinceWeak >= nearThreshold)
+        start = std::max (start, lastWeakTriggerSample);
+
+    return start;
 }
 
 int64_t TransientDetector::retriggerReference() const noexcept

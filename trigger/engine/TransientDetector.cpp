@@ -72,7 +72,8 @@ void TransientDetector::reset() noexcept
     candidates.reset();
     pendingFrontStart = -1;
     lastWeakTriggerSample = -1;
-    frontTriggerPeak = frontTriggerPeakBeforeJump = 0.0f;
+    frontTriggerPeak = frontTriggerPeakBeforeJump = triggerPeakSinceWeak = 0.0f;
+    firstRiseFromWeakSample = -1;
     lastAcceptedOnset = -1;
     lastAcceptedPeakSample = -1;
     previousRefinedOnset = -1;

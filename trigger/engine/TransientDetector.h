@@ -201,6 +201,7 @@ private:
     int64_t retriggerReference() const noexcept;
     bool attackBelongsToFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept;
     int64_t onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept;
+    int64_t frontStartAfterStale (int64_t now, bool quiet) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
@@ -249,6 +250,8 @@ private:
     int64_t lastWeakTriggerSample = -1;   // the latest sample whose trigger signal stayed at a weak sound's level
     float frontTriggerPeak = 0.0f;             // the trigger signal's peak since the pending front start
     float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
+    float triggerPeakSinceWeak = 0.0f;         // the trigger signal's peak since lastWeakTriggerSample
+    int64_t firstRiseFromWeakSample = -1;      // the first sample since the pending front start above a weak sound's level
     int64_t lastAcceptedOnset = -1;
     int64_t lastAcceptedPeakSample = -1;  // where the accepted hit's tracker saw its largest novelty, when its attack belongs to that front; else -1
     int64_t previousRefinedOnset = -1;
