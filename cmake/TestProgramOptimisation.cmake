@@ -1,8 +1,9 @@
-# A tree that builds the test programs only to run them once (the Windows cross build, whose tests
-# run under wine) may compile their own sources, and the framework copy of our host that they
-# drive the plug-in through, at a lower optimisation level: TOVARU_TEST_PROGRAM_OPTIMISATION=-O1
-# makes those compiles about a third cheaper. The plug-in's code and its framework copy, which are
-# what the tests test, keep the tree's own level. Empty (the default) changes nothing.
+# A tree that builds the test programs to run them, not to measure them, may compile their own
+# sources at a lower optimisation level: TOVARU_TEST_PROGRAM_OPTIMISATION=-O1 makes those compiles
+# about a third cheaper. The test command sets it in every tree whose test programs it builds but
+# the ThreadSanitizer one (the Release tree's benchmarks are programs of their own and keep the
+# tree's level). The plug-in's and Zolvadeck's code, the framework and our host, which are what
+# the tests test, keep the tree's own level. Empty (the default) changes nothing.
 set(TOVARU_TEST_PROGRAM_OPTIMISATION "" CACHE STRING
   "Optimisation flag of the test programs' own sources and the host's framework copy (empty: the tree's own)")
 

@@ -71,7 +71,9 @@ run_tsan_tests () {
 }
 
 # Release: every target (the programs, the plug-in, every test and the benchmarks).
-stage "release: configure" configure build -DCMAKE_BUILD_TYPE=Release
+# The test programs' own sources compile at -O1 in the Release and AddressSanitizer trees (see
+# cmake/TestProgramOptimisation.cmake): what they test keeps the tree's level.
+stage "release: configure" configure build -DCMAKE_BUILD_TYPE=Release -DTOVARU_TEST_PROGRAM_OPTIMISATION=-O1
 stage "release: build" build build
 stage "release: tests" run_tests build
 
@@ -108,7 +110,7 @@ if (( roomy )); then
   stage_beside_next windows_build "windows: build" windows_build "$stage_pid_release_gui" $(( jobs / 2 ))
 fi
 stage "asan: configure" configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF \
+  -DTOVARU_SANITIZER=address -DTOVARU_BUILD_BENCHMARKS=OFF -DTOVARU_TEST_PROGRAM_OPTIMISATION=-O1 \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 stage "asan: build" run_while "$stage_pid_release_gui" build build-asan
 stage "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
