@@ -16,9 +16,10 @@
 using kestorpad::BrowserColumnsRequest;
 using kestorpad::listBrowserColumns;
 
+// Unused where the test is skipped (Windows).
 namespace
 {
-juce::StringArray rowNamesOf (const juce::Array<kestorpad::BrowserEntry>& entries)
+[[maybe_unused]] juce::StringArray rowNamesOf (const juce::Array<kestorpad::BrowserEntry>& entries)
 {
     juce::StringArray names;
     for (const auto& entry : entries)
@@ -26,7 +27,7 @@ juce::StringArray rowNamesOf (const juce::Array<kestorpad::BrowserEntry>& entrie
     return names;
 }
 
-BrowserColumnsRequest requestFor (const juce::File& folder)
+[[maybe_unused]] BrowserColumnsRequest requestFor (const juce::File& folder)
 {
     BrowserColumnsRequest request;
     request.candidates = { folder.getFullPathName() };

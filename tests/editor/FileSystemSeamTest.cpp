@@ -74,6 +74,9 @@ mode_t modeArgument (int flags, va_list arguments)
 }
 } // namespace
 
+// These definitions take the place of the C library's own, which its headers already declare.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wredundant-decls"
 extern "C"
 {
 int stat (const char* path, struct stat* info) noexcept
@@ -140,6 +143,7 @@ DIR* opendir (const char* path)
     return next (path);
 }
 } // extern "C"
+#pragma GCC diagnostic pop
 
 namespace FileSystemSeam
 {

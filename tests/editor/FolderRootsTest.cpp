@@ -73,6 +73,8 @@ TEST (FolderRoots, APathOfTheFrameworkIsWrittenWithTheRootsSeparator)
     EXPECT_TRUE (FolderRoots::all().contains (rootText, true)) << FolderRoots::all().joinIntoString (" ");
 
     if (! testplatform::hasOneRootFolder)
+    {
         for (const auto& root : FolderRoots::all())
             EXPECT_TRUE (root.length() == 3 && root.endsWith (":\\")) << root;
+    }
 }

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
+#include "TestPalette.h"
 #include "browser/BrowserLayout.h"
 #include "FolderRoots.h"
 #include "RegularFile.h"
@@ -204,8 +205,10 @@ TEST_F (SampleBrowser, WithoutAnyFolderToReturnToItStartsAtTheRealRoot)
     EXPECT_EQ (e.browserCurrentFolder, juce::File (root));
     EXPECT_EQ (e.browserColumnFolders[0], juce::File (root));
     if (kestorpad::FolderRoots::pathOf (topFolder.getParentDirectory()).equalsIgnoreCase (root))
+    {
         EXPECT_TRUE (columnNames (0).contains (topFolder.getFileName(), true)) << topFolder.getFileName();   // the root's own folders
     EXPECT_FALSE (available (e.browserUpButton));
+    }
     EXPECT_EQ (e.browserPathBar.getPath(), root);
 }
 
@@ -287,14 +290,13 @@ TEST_F (SampleBrowser, HoveringAFolderRowShowsItsStarAndAStarClickTogglesTheFavo
         e.paintBrowserRow (3, 1, g, image.getWidth(), image.getHeight(), false);
         return image;
     };
-    const auto gold = juce::Colour (0xffd5bf7a);
     const auto centre = star.getCentre();
-    EXPECT_FALSE (pixelIs (paintRow(), centre.x, centre.y, juce::Colours::black.interpolatedWith (gold, 0.92f), 20));
+    EXPECT_FALSE (pixelIs (paintRow(), centre.x, centre.y, juce::Colours::black.interpolatedWith (palette::gold, 0.92f), 20));
 
     pointAt (rowBounds.getPosition() + star.getCentre());
     tick();
     EXPECT_TRUE (e.browserHoverOnStar);
-    EXPECT_TRUE (pixelIs (paintRow(), centre.x, centre.y, juce::Colours::black.interpolatedWith (gold, 0.92f), 20));
+    EXPECT_TRUE (pixelIs (paintRow(), centre.x, centre.y, juce::Colours::black.interpolatedWith (palette::gold, 0.92f), 20));
 
     // Files have no star; leaving the column clears the hover.
     pointAt (list.getPosition() + list.getRowPosition (3, true).getCentre());

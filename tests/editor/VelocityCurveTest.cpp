@@ -72,23 +72,23 @@ TEST_F (EditorFixture, VelocityCurveDragsOverTheWholeRangeInOneGesture)
 {
     auto& e = openEditor();
     GestureLog log (processor);
-    const auto panel = e.velocityCurveArea;
-    const auto start = panel.getCentre().toFloat();
-    const auto dragTo = [&] (juce::Point<float> to) { e.velocityCurveDragged (PanelTest::pointerEvent (e, to, start)); };
+    const auto curveArea = e.velocityCurveArea;
+    const auto dragStart = curveArea.getCentre().toFloat();
+    const auto dragTo = [&] (juce::Point<float> to) { e.velocityCurveDragged (PanelTest::pointerEvent (e, to, dragStart)); };
 
-    // A press alone changes nothing; up by half the panel's height from 0.8 stops at 1.
+    // A press alone changes nothing; up by half the curveArea's height from 0.8 stops at 1.
     setCurve (processor, 0.8f);
     log.clear();
-    e.velocityCurvePressed (PanelTest::pointerEvent (e, start, start));
+    e.velocityCurvePressed (PanelTest::pointerEvent (e, dragStart, dragStart));
     EXPECT_TRUE (e.velocityCurveDragActive);
     EXPECT_NEAR (curveValue (processor), 0.8f, 1.0e-3f);
-    dragTo (start - juce::Point<float> (0.0f, (float) panel.getHeight() / 10.0f));
+    dragTo (dragStart - juce::Point<float> (0.0f, (float) curveArea.getHeight() / 10.0f));
     EXPECT_NEAR (curveValue (processor), 1.0f, 1.0e-3f);
-    dragTo (start + juce::Point<float> (40.0f, (float) panel.getHeight() / 4.0f));   // sideways counts for nothing
+    dragTo (dragStart + juce::Point<float> (40.0f, (float) curveArea.getHeight() / 4.0f));   // sideways counts for nothing
     EXPECT_NEAR (curveValue (processor), 0.3f, 1.0e-3f);
-    dragTo (start - juce::Point<float> (0.0f, (float) panel.getHeight() / 2.0f));
+    dragTo (dragStart - juce::Point<float> (0.0f, (float) curveArea.getHeight() / 2.0f));
     EXPECT_NEAR (curveValue (processor), 1.0f, 1.0e-3f);
-    dragTo (start + juce::Point<float> (0.0f, 500.0f));   // far below the panel
+    dragTo (dragStart + juce::Point<float> (0.0f, 500.0f));   // far below the curveArea
     EXPECT_NEAR (curveValue (processor), -1.0f, 1.0e-3f);
     e.velocityCurveReleased();
     EXPECT_FALSE (e.velocityCurveDragActive);
@@ -96,7 +96,7 @@ TEST_F (EditorFixture, VelocityCurveDragsOverTheWholeRangeInOneGesture)
 
     // A press and release without movement: one gesture, no change.
     log.clear();
-    e.velocityCurvePressed (PanelTest::pointerEvent (e, start, start));
+    e.velocityCurvePressed (PanelTest::pointerEvent (e, dragStart, dragStart));
     e.velocityCurveReleased();
     EXPECT_NEAR (curveValue (processor), -1.0f, 1.0e-3f);
     EXPECT_EQ (log.gestures, (std::vector<std::string> { "begin velocityCurve", "end velocityCurve" }));
@@ -104,16 +104,16 @@ TEST_F (EditorFixture, VelocityCurveDragsOverTheWholeRangeInOneGesture)
 
     // The second press of a double-click resets to the straight line in a gesture of its own.
     log.clear();
-    e.velocityCurvePressed (PanelTest::pointerEvent (e, start, start, 2));
+    e.velocityCurvePressed (PanelTest::pointerEvent (e, dragStart, dragStart, 2));
     EXPECT_FALSE (e.velocityCurveDragActive);
     e.velocityCurveReleased();
     EXPECT_NEAR (curveValue (processor), 0.0f, 1.0e-6f);
     EXPECT_EQ (log.gestures, (std::vector<std::string> { "begin velocityCurve", "end velocityCurve" }));
 
-    // A panel that was never laid out takes no drag.
+    // A curveArea that was never laid out takes no drag.
     e.velocityCurveArea = {};
-    e.velocityCurvePressed (PanelTest::pointerEvent (e, start, start));
-    dragTo (start - juce::Point<float> (0.0f, 30.0f));
+    e.velocityCurvePressed (PanelTest::pointerEvent (e, dragStart, dragStart));
+    dragTo (dragStart - juce::Point<float> (0.0f, 30.0f));
     e.velocityCurveReleased();
     EXPECT_NEAR (curveValue (processor), 0.0f, 1.0e-6f);
 }

@@ -87,7 +87,9 @@ TEST_F (ReplacingExport, ARenamedSlotsOldFolderGoesUnlessItHoldsOtherFiles)
         record ({ 0.3f, 0.6f });
         ASSERT_TRUE (exportTo (lib, false));
         if (c.foreignFile)
+        {
             ASSERT_TRUE (lib.getChildFile ("KICK/readme.txt").replaceWithText ("mine"));
+        }
 
         rig.processor.setSlotName (0, "SNARE");
         rig.processor.clearAllTakes();

@@ -1,6 +1,9 @@
 #include "SamplerRig.h"
 
+namespace
+{
 using Processor = TovaruautosamplerAudioProcessor;
+}
 
 TEST (SlotRouting, GridAndRetriggerAreClamped)
 {

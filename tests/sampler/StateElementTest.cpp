@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, StateRestore, ::testing::Values (
     RestoreCase { "TagsAreMatchedIgnoringCaseAndOnlyTheFirstSlotsCounts", "",
                   "<slots><anything index=\"1\" name=\"First\"/></slots><SLOTS><SLOT index=\"1\" name=\"Second\"/></SLOTS>",
                   [] (const Processor& p) { EXPECT_EQ (p.slots[1].name, "First"); } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (StateElement, RefusesAnotherTagAndKeepsEverything)
 {

@@ -144,7 +144,9 @@ TEST_F (AddSampleFiles, AddingAgainRefreshesInPlace)
         EXPECT_EQ (manualAfter[i].path, manualBefore[i].path);
         EXPECT_EQ (manualAfter[i].enabled, manualBefore[i].enabled);
         if (manualAfter[i].path == kit[0])
+        {
             EXPECT_NE (manualAfter[i].sample, manualBefore[i].sample);
+        }
     }
 }
 
@@ -229,10 +231,14 @@ TEST_F (AddSampleFiles, PreparationReloadsOnlyTheActiveSlotAtTheNewRate)
     EXPECT_EQ (host.stateChanges, 0);
     for (const auto& cell : slotCopy (0).autoCells)
         if (cell.occupied)
+        {
             EXPECT_EQ (cell.sample->audio.getNumSamples(), 9600);
+        }
     for (const auto& cell : slotCopy (1).autoCells)
         if (cell.occupied)
+        {
             EXPECT_EQ (cell.sample->audio.getNumSamples(), 4800);
+        }
     EXPECT_EQ (slotCopy (0).undoHistory.size(), 2u);
 }
 

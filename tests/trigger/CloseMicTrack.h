@@ -88,7 +88,7 @@ inline Track buildTrack (const recordedkit::Kit& kit, Drum drum, const TrackSett
     Track track;
     track.sampleRate = kit.sampleRate;
     const auto rate = kit.sampleRate;
-    const auto length = (size_t) (rate * (0.3 + settings.hits * settings.maxGapMs * 0.001 * 0.6 + 2.0));
+    const auto length = (size_t) (rate * (0.3 + (double) settings.hits * settings.maxGapMs * 0.001 * 0.6 + 2.0));
     track.audio.assign (length, 0.0f);
 
     const auto& close = drum == Drum::kick ? kit.kick : kit.snare;

@@ -20,9 +20,9 @@ struct LatencyListener : juce::AudioProcessorListener
     }
 };
 
-int liveLatency (double rate, int block)
+int liveLatency (double sampleRate, int block)
 {
-    return std::min (8192, std::min (block, 8192) + (int) std::nearbyint (rate * 0.0035));
+    return std::min (8192, std::min (block, 8192) + (int) std::nearbyint (sampleRate * 0.0035));
 }
 
 struct RateCase
@@ -36,7 +36,7 @@ class LatencyAtRate : public ProcessorFixture, public ::testing::WithParamInterf
 
 TEST_P (LatencyAtRate, PreparationReportsTheLookAheadForEveryBlockSize)
 {
-    const auto [rate, offLatency] = GetParam();
+    const auto [sampleRate, offLatency] = GetParam();
 
     for (const bool live : { false, true })
     {
@@ -44,9 +44,9 @@ TEST_P (LatencyAtRate, PreparationReportsTheLookAheadForEveryBlockSize)
 
         for (const int block : { 64, 128, 256, 512, 1024 })
         {
-            processor.prepareToPlay (rate, block);
-            const auto expected = live ? liveLatency (rate, block) : offLatency;
-            EXPECT_EQ (processor.getLatencySamples(), expected) << rate << " Hz, block " << block << ", live " << live;
+            processor.prepareToPlay (sampleRate, block);
+            const auto expected = live ? liveLatency (sampleRate, block) : offLatency;
+            EXPECT_EQ (processor.getLatencySamples(), expected) << sampleRate << " Hz, block " << block << ", live " << live;
             EXPECT_EQ (processor.getLookAheadSamples(), expected);
         }
     }

@@ -118,7 +118,7 @@ TEST_P (OnsetInsidePreviousTail, EachHitStartsAtOrJustAfterItsOnset)
 }
 
 /** A close-miked kick: a low body under a short beater click, rising over 0.5 ms. */
-DrumHit kick (float toneHz, float toneDecayMs)
+static DrumHit kick (float toneHz, float toneDecayMs)
 {
     DrumHit hit;
     hit.amplitude = 0.5f;

@@ -203,7 +203,9 @@ TEST (PendingHitStage, DueHitsAreDroppedWhenNothingIsLoadedOrTheLinkMasksThem)
         EXPECT_EQ (result.displayPendingHitLevel, masked ? 0.0f : 0.5f);
         EXPECT_EQ (link.flagUpdates.size(), masked ? 1u : 0u);
         if (masked)
+        {
             EXPECT_EQ (link.flagUpdates[0], std::make_tuple (9, 4, 2));
+        }
     }
     EXPECT_EQ (firing.voices.countActive(), 0);
 }

@@ -151,7 +151,9 @@ TEST_F (PluginStateRoundTrip, SaveDestroyRestoreSaveGivesTheSameChunkAndTellsThe
     EXPECT_EQ (countOccupied (slot0.autoCells), 3);
     for (const auto& c : slot0.autoCells)
         if (c.occupied)
+        {
             EXPECT_TRUE (c.sample != nullptr && ! c.missing && c.startOffset == c.sample->startOffset);
+        }
     EXPECT_EQ (slot1.mode, 1);
     EXPECT_EQ (countOccupied (slot1.manualCells), 2);
     EXPECT_FALSE (at (slot1.manualCells, 0, 0).enabled);

@@ -120,7 +120,9 @@ TEST_F (SampleDecoding, BadFilesAreRefusedOrSilencedWithoutHanging)
     flac.replaceWithData (data.getData(), data.getSize() / 2);
     decoded.clear();
     if (decode (flac, 48000.0))
+    {
         EXPECT_LE (decoded[0].numSamples, 48000);
+    }
 
     const auto claiming = folder.getChildFile ("claims.wav");
     intaketest::writeClaimingWav (claiming, 48000, 2, 16, 48000);

@@ -372,8 +372,8 @@ TEST_F (SlotOperations, WaveformOverviewShowsTheLoudestPublishedSample)
     audio.setSize (2, 5000);
     for (int i = 0; i < 5000; ++i)
     {
-        audio.setSample (0, i, i < 100 ? 0.9f : (i - 100) / 2400.0f);
-        audio.setSample (1, i, i < 100 ? 0.9f : -(i - 100) / 4800.0f);
+        audio.setSample (0, i, i < 100 ? 0.9f : (float) (i - 100) / 2400.0f);
+        audio.setSample (1, i, i < 100 ? 0.9f : (float) -(i - 100) / 4800.0f);
     }
     audio.setSample (0, 1000, 3.0f);   // beyond full scale: clamped
     audio.setSample (1, 1000, 3.0f);

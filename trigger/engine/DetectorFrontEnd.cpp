@@ -62,8 +62,8 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
 
     // The suppressor only shapes the detector input in the tail of a hit that was accepted.
     const auto afterAcceptedHit = lastAcceptedOnset >= 0 && clock.timingSample > lastAcceptedOnset;
-    const auto samplesSinceAcceptedHit = afterAcceptedHit ? clock.timingSample - lastAcceptedOnset : (int64_t) -1;
-    out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, attackPeak, samplesSinceAcceptedHit, suppressorSettings, rates);
+    const auto sinceAcceptedHit = afterAcceptedHit ? clock.timingSample - lastAcceptedOnset : (int64_t) -1;
+    out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, attackPeak, sinceAcceptedHit, suppressorSettings, rates);
     out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;
     out.suppressedFrameMagnitude = out.appliedGain * out.rawFramePeak;
 
@@ -73,20 +73,20 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     out.broadbandPeak = out.rawPeak = 0.0f;
     out.bandPeaks[0] = out.bandPeaks[1] = out.bandPeaks[2] = 0.0f;
 
-    ChannelBands bands;
+    ChannelBands channelBands;
 
     for (int c = 0; c < numInputs; ++c)
-        bands.broadband[c] = x[c] * out.appliedGain;
+        channelBands.broadband[c] = x[c] * out.appliedGain;
 
     if (numInputs == 2)
-        filterBands<2> (filters, bands);
+        filterBands<2> (filters, channelBands);
     else
-        filterBands<1> (filters, bands);
+        filterBands<1> (filters, channelBands);
 
-    const auto& w = bands.broadband;
-    const auto& low = bands.low;
-    const auto& mid = bands.mid;
-    const auto& high = bands.high;
+    const auto& w = channelBands.broadband;
+    const auto& low = channelBands.low;
+    const auto& mid = channelBands.mid;
+    const auto& high = channelBands.high;
 
     for (int c = 0; c < numInputs; ++c)
     {

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace zolvadeck;
+namespace
+{
 using Rect = juce::Rectangle<int>;
+}
 
 TEST (EditorScale, LogicalRectanglesRoundTheOriginDownAndTheFarEdgeUp)
 {

@@ -13,13 +13,13 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
     using Processor = TovaruautosamplerAudioProcessor;
     struct Case { Processor::ExportStats stats; bool includeInactive, complete; const char* title; const char* message; };
     const Case cases[] = {
-        { { 6, 6, 3 }, false, true, "EXPORT COMPLETE",
+        { { 6, 6, 3, {}, 0, 0 }, false, true, "EXPORT COMPLETE",
           "Exported 6 of 6 WAV files.\nFolder: kit\nCells: 3 | Slots: active slots\nNew Session clears samples only." },
-        { { 10, 10, 5 }, true, true, "EXPORT COMPLETE",
+        { { 10, 10, 5, {}, 0, 0 }, true, true, "EXPORT COMPLETE",
           "Exported 10 of 10 WAV files.\nFolder: kit\nCells: 5 | Slots: all slots\nNew Session clears samples only." },
-        { { 5, 6, 3 }, true, false, "EXPORT INCOMPLETE",
+        { { 5, 6, 3, {}, 0, 0 }, true, false, "EXPORT INCOMPLETE",
           "Exported 5 of 6 WAV files.\nFolder: kit\nSome files could not be written.\nNew Session clears samples only." },
-        { { 0, 7, 7, "No space left on device" }, false, false, "EXPORT INCOMPLETE",
+        { { 0, 7, 7, "No space left on device", 0, 0 }, false, false, "EXPORT INCOMPLETE",
           "Exported 0 of 7 WAV files.\nFolder: kit\nSome files could not be written.\nNo space left on device\n"
           "New Session clears samples only." },
     };

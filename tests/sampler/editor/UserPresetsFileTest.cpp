@@ -218,7 +218,7 @@ TEST_F (PresetsFile, OversizedFileIsRefusedUnread)
 
     // The limit is 4 MB: a file just over it is refused, one at it is read.
     const auto body = presetsDocument (preset ("Kit", state));
-    const auto padding = (int) UserPresetsFile::maxFileBytes - body.getNumBytesAsUTF8();
+    const auto padding = (int) UserPresetsFile::maxFileBytes - (int) body.getNumBytesAsUTF8();
     writeText (body + juce::String::repeatedString (" ", padding));
     EXPECT_EQ (read (Verdict::sound).size(), 1u);
     writeText (body + juce::String::repeatedString (" ", padding + 1));
