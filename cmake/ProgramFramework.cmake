@@ -48,9 +48,11 @@ function(tovaru_add_program_framework)
   else()
     target_compile_definitions(tovaru_program_framework PRIVATE
       JUCE_STANDALONE_APPLICATION=1 ${TOVARU_PROGRAM_FRAMEWORK_DEFINITIONS})
+    # Without Zolvadeck the copy serves only our host and the test programs, and compiles as the
+    # test programs do; Zolvadeck's copy keeps the tree's level.
+    tovaru_compile_as_test_program(tovaru_program_framework)
   endif()
   tovaru_check_lv2_host_libs_as_c(tovaru_program_framework)
-  tovaru_compile_as_test_program(tovaru_program_framework)
   tovaru_patch_xembed(tovaru_program_framework)
   tovaru_patch_lv2_host_queue(tovaru_program_framework)
 endfunction()

@@ -2,8 +2,10 @@
 # sources at a lower optimisation level: TOVARU_TEST_PROGRAM_OPTIMISATION=-O1 makes those compiles
 # about a third cheaper. The test command sets it in every tree whose test programs it builds but
 # the ThreadSanitizer one (the Release tree's benchmarks are programs of their own and keep the
-# tree's level). The plug-in's and Zolvadeck's code, the framework and our host, which are what
-# the tests test, keep the tree's own level. Empty (the default) changes nothing.
+# tree's level). The plug-in's and Zolvadeck's code and our host, which are what the tests test,
+# keep the tree's own level, and so does the framework copy that Zolvadeck links; only in a tree
+# without Zolvadeck (the Windows one) does that copy, which then serves only our host and the test
+# programs, compile at this level too. Empty (the default) changes nothing.
 set(TOVARU_TEST_PROGRAM_OPTIMISATION "" CACHE STRING
   "Optimisation flag of the test programs' own sources and the host's framework copy (empty: the tree's own)")
 
