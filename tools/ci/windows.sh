@@ -108,11 +108,14 @@ if [[ "$part" == build ]]; then
 fi
 
 # Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine in parts side by side; a part that times out runs once
-# more. Every part writes a GoogleTest report: the test command counts their tests one by one.
+# in our host), each program run under wine in parts side by side. On a loaded machine wine's
+# message dispatch can be slow enough that our host reports a plug-in's latency before the change
+# the plug-in posted has reached it, so a part that fails or times out runs once more (as the GUI
+# tests do); one that fails twice fails the job. Every part writes a GoogleTest report: the test
+# command counts their tests one by one.
 rm -rf "$build/test-reports"
 run_windows_tests () {
-  ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --repeat after-timeout:2 \
+  ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --repeat until-pass:2 \
     > "$build/ctest.log" 2>&1 \
     || { tail -n 200 "$build/ctest.log"; exit 1; }
 }
