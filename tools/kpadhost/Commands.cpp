@@ -126,6 +126,9 @@ int runRender (const HostOptions& options)
                                            options.transport == TransportMode::none ? nullptr : &playHead, &counts);
     HostedPlugin::pumpMessages (50);   // lets latency changes posted while processing arrive
 
+    for (auto& plugin : plugins)   // a loaded machine can take longer to deliver them
+        plugin->waitForLatencyNotification();
+
     juce::Array<juce::var> statesWritten;
     error = saveStates (options, plugins, statesWritten);
 

@@ -34,11 +34,15 @@ public:
         latency differs from `previous`, or the time is up. Returns the latency then reported. */
     int waitForLatencyChange (int previous, int timeoutMs);
 
+    /** Runs the message loop until the latency the host holds is the one the plug-in answers
+        when asked directly (a latency change reaches the host through the message loop), or
+        ten seconds have passed. Does nothing for a plug-in that cannot be asked. */
+    void waitForLatencyNotification();
+
     /** Runs the message loop for a while, so that messages the plug-in posted are handled. */
     static void pumpMessages (int milliseconds);
 
 private:
-    void waitForLatencyNotification();
     void learnLatencyFromFirstBlock (double sampleRate, int blockSize);
 
     HostedPlugin (std::unique_ptr<juce::AudioPluginInstance>, juce::PluginDescription);

@@ -348,6 +348,11 @@ private:
         playback->stop();
         const auto secondsPlayed = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
         HostedPlugin::pumpMessages (50);   // notifications the plug-in posted reach the host
+
+        for (auto& plugin : plugins)
+            if (plugin != nullptr)
+                plugin->waitForLatencyNotification();
+
         log.flush();
 
         juce::Array<juce::var> statesWritten;
