@@ -3,7 +3,7 @@
 // same kind of tracks built from the tests' synthetic hits.
 //
 //   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120]
-//                           [--verbose [--trace]]
+//                           [--seed 2812] [--verbose [--trace]]
 //
 // One line per track: F1 at +-2 ms, the share of voices within 2 ms of an
 // attack, and the timing errors; then the totals. --verbose adds, per attack,
@@ -19,6 +19,7 @@
 #include "OnsetScore.h"
 #include "SyntheticDrumKit.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -29,6 +30,7 @@ struct Options
     float peakDb = -1.0f;
     int blockSize = 512;
     int hits = 120;
+    uint32_t seed = closemic::TrackSettings{}.seed;
     bool verbose = false;
     bool trace = false;
 };
@@ -49,6 +51,8 @@ Options parse (int argc, char** argv)
             options.blockSize = std::atoi (argv[++i]);
         else if (has ("--hits"))
             options.hits = std::atoi (argv[++i]);
+        else if (has ("--seed"))
+            options.seed = (uint32_t) std::strtoul (argv[++i], nullptr, 10);
         else if (std::strcmp (argv[i], "--verbose") == 0)
             options.verbose = true;
         else if (std::strcmp (argv[i], "--trace") == 0)
@@ -223,6 +227,7 @@ onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum d
 {
     closemic::TrackSettings settings;
     settings.hits = options.hits;
+    settings.seed = options.seed;
     settings.fullPeak = std::pow (10.0f, options.peakDb / 20.0f);
     const auto track = closemic::buildTrack (kit, drum, settings);
 
