@@ -70,15 +70,15 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.75, 0.82 },
-    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.97, 0.97 },
+    ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.98, 0.98 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.90 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.96, 0.97 },
-    ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.97, 0.97 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.92, 0.92 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
     ScoreCase { "BJA_Pacific", Drum::kick, 0.76, 0.78 },
-    ScoreCase { "BJA_Pacific", Drum::snare, 0.84, 0.83 },
+    ScoreCase { "BJA_Pacific", Drum::snare, 0.85, 0.84 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.91, 0.92 },
     ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.83, 0.82 },
     // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
@@ -88,24 +88,30 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
     ScoreCase { "VariBreaks", Drum::kick, 0.82, 0.85 },
+    // A snare whose recording begins with milliseconds of noise ahead of its attack.
+    ScoreCase { "VariBreaks", Drum::snare, 0.86, 0.85 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
     ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
-    ScoreCase { "HardElectro1", Drum::kick, 0.96, 0.95 },
-    ScoreCase { "synthetic", Drum::kick, 0.88, 0.87 },
+    ScoreCase { "HardElectro1", Drum::kick, 0.97, 0.96 },
+    ScoreCase { "synthetic", Drum::kick, 0.90, 0.89 },
     ScoreCase { "synthetic", Drum::snare, 0.98, 0.98 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
 // The same real track gives the same onsets, levels and evidence whatever the block size; the
 // second kit's soft kicks are the slow attacks the front tracker follows past its usual life,
-// the third kit's soft kicks rise from bleed ahead of them to the threshold only at their body.
+// the third kit's soft kicks rise from bleed ahead of them to the threshold only at their body,
+// and its snare's attacks jump out of noise the hits are accepted in.
 TEST (RecordedDrumsBlockSize, SameOnsetsForBlocksOf64And512And4096)
 {
-    for (const auto* kitName : { "The Black Pearl 1.0", "BJA_Pacific", "VariBreaks" })
+    const std::pair<const char*, Drum> tracks[] = { { "The Black Pearl 1.0", Drum::kick }, { "BJA_Pacific", Drum::kick },
+                                                    { "VariBreaks", Drum::kick }, { "VariBreaks", Drum::snare } };
+
+    for (const auto& [kitName, drum] : tracks)
     {
         const auto& kit = kitNamed (kitName);
         ASSERT_TRUE (kit.isComplete()) << kitName;
-        const auto track = closemic::buildTrack (kit, Drum::kick);
+        const auto track = closemic::buildTrack (kit, drum);
 
         std::vector<std::vector<AcceptedOnset>> results;
 

@@ -119,6 +119,7 @@ struct DetectorRates : RateTimeConstants
     int slowAttackOnsetReach = 1;      // win(5 ms): how far a slow attack's front start may precede the search's onset
     int attackReach = 1;         // win(9 ms): how far an onset may move back to a hidden attack
     int thresholdJumpSamples = 1;      // win(1.25 ms): a trigger signal that rose from a weak sound's level to the threshold this fast jumped
+    int attackJumpSamples = 1;         // win(0.2 ms): an input that rose to a hit's peak so far this fast jumped into the attack
 };
 
 /** The detector's nine stereo biquad pairs, one filter per channel (a channel

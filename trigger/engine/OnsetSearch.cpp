@@ -8,18 +8,38 @@ namespace
 // another drum, or a ringing tail. The hit's own attack is where the input first reaches this
 // share of the hit's peak so far; the onset only ever moves later, towards the accepting sample.
 constexpr float ownAttackShareOfPeak = 0.3f;
+// A hit accepted a fraction of a millisecond into its attack has not reached its peak: a share of
+// the little that arrived so far also lies on a weak sound ahead of it (a drum's pre-attack noise,
+// bleed). When the input jumped to the peak so far within the jump time, out of a level that stayed
+// below this share of that peak, the hit's own attack lies within the jump. (A drum body rises
+// over milliseconds, not within the jump time, so a click ahead of it stays the attack.)
+constexpr float jumpFloorShareOfPeak = 0.4f;
 
 template <typename InputPeakAt>
-int datedToOwnAttack (int back, InputPeakAt inputPeakAt) noexcept
+int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexcept
 {
     float peak = 0.0f;
+    int peakBack = back;
 
     for (int b = back; b >= 1; --b)
-        peak = std::max (peak, inputPeakAt (b));
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakBack = b;
+        }
+    }
+
+    const auto jumpStart = std::min (back, peakBack + jumpSamples);
+    float beforeJump = 0.0f;
+
+    for (int b = back; b > jumpStart; --b)
+        beforeJump = std::max (beforeJump, inputPeakAt (b));
 
     const auto level = ownAttackShareOfPeak * peak;
+    const auto from = beforeJump < jumpFloorShareOfPeak * peak ? jumpStart : back;
 
-    for (int b = back; b > 1; --b)
+    for (int b = from; b > 1; --b)
         if (inputPeakAt (b) >= level)
             return b;
 
@@ -248,7 +268,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     //     level window around it.
     RefinedOnset result;
     result.found = true;
-    const auto ownAttack = datedToOwnAttack (std::min (v, std::max (1, m)), [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
+    const auto ownAttack = datedToOwnAttack (std::min (v, std::max (1, m)), rates.attackJumpSamples, [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
     auto reach = std::min (o, ownAttack + rates.attackReach);
 
     if (boundedByPrevious)

@@ -45,6 +45,7 @@ void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexce
     rates.longestRisingFrontTracker = std::max (rates.longestFrontTracker, std::min (rates.lookAheadSamples, rates.bodyHoldSamples));
     rates.slowAttackOnsetReach = windowSamples (rate, 5.0f);
     rates.thresholdJumpSamples = windowSamples (rate, 1.25f);
+    rates.attackJumpSamples = windowSamples (rate, 0.2f);
     attackHighPass.setSampleRate (rate);
 }
 

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <cmath>
+#include <limits>
+#include <map>
+
+// A snare recording that begins with some milliseconds of noise, under a tenth of the hit's peak,
+// before its attack jumps out of it: the detector accepts the hit a fraction of a millisecond into
+// the attack, when the noise still reaches a third of the little that has arrived. The voice starts
+// at the attack, not in the noise. Kicks whose click precedes the body by milliseconds keep the
+// click as their attack.
+namespace
+{
+struct NoiseAheadCase
+{
+    const char* name;
+    const char* kit;
+    closemic::Drum drum;
+    float previousStrength;   // a hit of the same drum before it, relative to a full hit
+    float gapMs;              // from that hit to this one
+    float strength;
+    float toleranceMs;        // how far each voice may start from its hit's attack
+};
+
+constexpr double noiseAheadRate = 48000.0;
+constexpr float noiseAheadFullPeak = 0.89f;   // -1 dBFS
+
+const recordedkit::Kit& noiseAheadKit (const std::string& name)
+{
+    static std::map<std::string, recordedkit::Kit> kits;
+    auto found = kits.find (name);
+
+    if (found == kits.end())
+        found = kits.emplace (name, recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (name), noiseAheadRate)).first;
+
+    return found->second;
+}
+
+int noiseAheadSamples (float ms) { return (int) std::lround (ms * noiseAheadRate / 1000.0); }
+} // namespace
+
+class NoiseAheadOfAttack : public ::testing::TestWithParam<NoiseAheadCase> {};
+
+TEST_P (NoiseAheadOfAttack, VoiceStartsAtTheAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = noiseAheadKit (c.kit);
+    ASSERT_TRUE (kit.isComplete()) << c.kit << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
+                                   << " (Debian package hydrogen-drumkits)";
+    const auto& drum = c.drum == closemic::Drum::kick ? kit.kick : kit.snare;
+
+    std::vector<float> track ((size_t) noiseAheadSamples (1500.0f), 0.0f);
+    const auto previousStart = noiseAheadSamples (200.0f);
+    const auto previousAttack = closemic::placeLayer (track, drum.layerFor (c.previousStrength), previousStart,
+                                                      c.previousStrength * noiseAheadFullPeak);
+    const auto attack = closemic::placeLayer (track, drum.layerFor (c.strength), previousStart + noiseAheadSamples (c.gapMs),
+                                              c.strength * noiseAheadFullPeak);
+
+    detectortest::Harness h (noiseAheadRate);
+    h.run (track, 512);
+    const auto onsets = h.acceptedOnsets();
+
+    const auto nearest = [&onsets] (int64_t truth)
+    {
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (const auto onset : onsets)
+            if (std::abs (onset - truth) < std::abs (best))
+                best = onset - truth;
+        return best;
+    };
+
+    const auto toMs = [] (int64_t samples) { return (double) samples * 1000.0 / noiseAheadRate; };
+
+    EXPECT_EQ (onsets.size(), 2u) << c.name << ": one voice per hit";
+
+    for (const auto truth : { previousAttack, attack })
+        EXPECT_LE (std::abs (nearest (truth)), noiseAheadSamples (c.toleranceMs))
+            << c.name << ": the voice of the hit at " << toMs (truth) << " ms starts " << toMs (nearest (truth)) << " ms off its attack";
+}
+
+// The noisy snare's voices started 2.9 ms early, on a bump of its noise. The kicks' clicks and soft
+// attacks, and a snare without noise ahead of it, are where they were.
+INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttack, ::testing::Values (
+    NoiseAheadCase { "noisySnareMinus2dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 400.0f, 0.8f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus4dBAfterMinus4dB", "VariBreaks", closemic::Drum::snare, 0.6f, 300.0f, 0.6f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus3dBAfterMinus3dB", "VariBreaks", closemic::Drum::snare, 0.7f, 350.0f, 0.7f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus6dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 250.0f, 0.5f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus8dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 500.0f, 0.4f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus1dBAfterMinus6dB", "VariBreaks", closemic::Drum::snare, 0.5f, 200.0f, 0.9f, 1.0f },
+    NoiseAheadCase { "softAttackKickFullAfterFull", "VariBreaks", closemic::Drum::kick, 1.0f, 400.0f, 1.0f, 2.0f },
+    NoiseAheadCase { "softAttackKickMinus6dBAfterMinus2dB", "VariBreaks", closemic::Drum::kick, 0.8f, 400.0f, 0.5f, 2.0f },
+    NoiseAheadCase { "clickAheadOfBodyKickMinus6dBAfterFull", "BJA_Pacific", closemic::Drum::kick, 1.0f, 400.0f, 0.5f, 2.0f },
+    NoiseAheadCase { "clickAheadOfBodyKickFullAfterMinus4dB", "BJA_Pacific", closemic::Drum::kick, 0.6f, 400.0f, 1.0f, 2.0f },
+    NoiseAheadCase { "secondKitKickMinus4dBAfterFull", "Millo-Drums_v.1", closemic::Drum::kick, 1.0f, 300.0f, 0.6f, 2.0f },
+    NoiseAheadCase { "thirdKitKickMinus4dBAfterFull", "ForzeeStereo", closemic::Drum::kick, 1.0f, 300.0f, 0.6f, 2.0f },
+    NoiseAheadCase { "cleanSnareMinus6dBAfterFull", "ElectricEmpireKit", closemic::Drum::snare, 1.0f, 300.0f, 0.5f, 1.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
