@@ -45,6 +45,9 @@ private:
     drumsignal::Noise noise;
 };
 
+/** A time in milliseconds as a whole number of samples. */
+inline int samplesOfMs (float ms, double rate = recordedkit::installedKitRate) { return (int) std::lround (ms * rate / 1000.0); }
+
 inline int firstReaching (const std::vector<float>& audio, float level)
 {
     for (size_t i = 0; i < audio.size(); ++i)

@@ -18,17 +18,8 @@ struct WeakBleedCase
     float hitStrength;
 };
 
-constexpr double weakBleedRate = 48000.0;
 constexpr float weakBleedFullPeak = 0.89f;   // -1 dBFS
 
-const recordedkit::Kit& weakBleedKit()
-{
-    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("ElectricEmpireKit"),
-                                                  weakBleedRate);
-    return kit;
-}
-
-int weakBleedSamples (float ms) { return (int) std::lround (ms * weakBleedRate / 1000.0); }
 
 } // namespace
 
@@ -37,18 +28,18 @@ class HitAfterWeakBleed : public ::testing::TestWithParam<WeakBleedCase> {};
 TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
 {
     const auto& c = GetParam();
-    const auto& kit = weakBleedKit();
+    const auto& kit = recordedkit::installedKit ("ElectricEmpireKit");
     ASSERT_TRUE (kit.isComplete()) << "ElectricEmpireKit not found under " << recordedkit::installedKitsFolder().getFullPathName()
                                    << " (Debian package hydrogen-drumkits)";
 
-    std::vector<float> track ((size_t) weakBleedSamples (1500.0f), 0.0f);
-    const auto hitStart = weakBleedSamples (600.0f);
-    const auto bleedStart = hitStart - weakBleedSamples (c.bleedLeadMs);
-    closemic::placeLayer (track, kit.kick.layerFor (1.0f), weakBleedSamples (100.0f), c.bleedPeak * weakBleedFullPeak);   // bleed on its own
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
+    const auto hitStart = closemic::samplesOfMs (600.0f);
+    const auto bleedStart = hitStart - closemic::samplesOfMs (c.bleedLeadMs);
+    closemic::placeLayer (track, kit.kick.layerFor (1.0f), closemic::samplesOfMs (100.0f), c.bleedPeak * weakBleedFullPeak);   // bleed on its own
     closemic::placeLayer (track, kit.kick.layerFor (1.0f), bleedStart, c.bleedPeak * weakBleedFullPeak);
     const auto attack = closemic::placeLayer (track, kit.snare.layerFor (1.0f), hitStart, c.hitStrength * weakBleedFullPeak);
 
-    detectortest::Harness h (weakBleedRate);
+    detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
 
     int64_t nearestDistance = std::numeric_limits<int64_t>::max();
@@ -57,8 +48,8 @@ TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
         nearestDistance = std::min (nearestDistance, std::abs (onset - attack));
 
     EXPECT_EQ (h.acceptedOnsets().size(), 1u) << c.name << ": the bleed must fire nothing, the hit one voice";
-    EXPECT_LE (nearestDistance, weakBleedSamples (2.0f)) << c.name << ": the voice starts "
-                                                         << (double) nearestDistance * 1000.0 / weakBleedRate << " ms off the attack";
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
+                                                         << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
 }
 
 INSTANTIATE_TEST_SUITE_P (BleedLeads, HitAfterWeakBleed, ::testing::Values (

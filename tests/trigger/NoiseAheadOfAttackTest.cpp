@@ -23,21 +23,8 @@ struct NoiseAheadCase
     float toleranceMs;        // how far each voice may start from its hit's attack
 };
 
-constexpr double noiseAheadRate = 48000.0;
 constexpr float noiseAheadFullPeak = 0.89f;   // -1 dBFS
 
-const recordedkit::Kit& noiseAheadKit (const std::string& name)
-{
-    static std::map<std::string, recordedkit::Kit> kits;
-    auto found = kits.find (name);
-
-    if (found == kits.end())
-        found = kits.emplace (name, recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (name), noiseAheadRate)).first;
-
-    return found->second;
-}
-
-int noiseAheadSamples (float ms) { return (int) std::lround (ms * noiseAheadRate / 1000.0); }
 } // namespace
 
 class NoiseAheadOfAttack : public ::testing::TestWithParam<NoiseAheadCase> {};
@@ -45,19 +32,19 @@ class NoiseAheadOfAttack : public ::testing::TestWithParam<NoiseAheadCase> {};
 TEST_P (NoiseAheadOfAttack, VoiceStartsAtTheAttack)
 {
     const auto& c = GetParam();
-    const auto& kit = noiseAheadKit (c.kit);
+    const auto& kit = recordedkit::installedKit (c.kit);
     ASSERT_TRUE (kit.isComplete()) << c.kit << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
                                    << " (Debian package hydrogen-drumkits)";
     const auto& drum = c.drum == closemic::Drum::kick ? kit.kick : kit.snare;
 
-    std::vector<float> track ((size_t) noiseAheadSamples (1500.0f), 0.0f);
-    const auto previousStart = noiseAheadSamples (200.0f);
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
+    const auto previousStart = closemic::samplesOfMs (200.0f);
     const auto previousAttack = closemic::placeLayer (track, drum.layerFor (c.previousStrength), previousStart,
                                                       c.previousStrength * noiseAheadFullPeak);
-    const auto attack = closemic::placeLayer (track, drum.layerFor (c.strength), previousStart + noiseAheadSamples (c.gapMs),
+    const auto attack = closemic::placeLayer (track, drum.layerFor (c.strength), previousStart + closemic::samplesOfMs (c.gapMs),
                                               c.strength * noiseAheadFullPeak);
 
-    detectortest::Harness h (noiseAheadRate);
+    detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
     const auto onsets = h.acceptedOnsets();
 
@@ -70,12 +57,12 @@ TEST_P (NoiseAheadOfAttack, VoiceStartsAtTheAttack)
         return best;
     };
 
-    const auto toMs = [] (int64_t samples) { return (double) samples * 1000.0 / noiseAheadRate; };
+    const auto toMs = [] (int64_t samples) { return (double) samples * 1000.0 / recordedkit::installedKitRate; };
 
     EXPECT_EQ (onsets.size(), 2u) << c.name << ": one voice per hit";
 
     for (const auto truth : { previousAttack, attack })
-        EXPECT_LE (std::abs (nearest (truth)), noiseAheadSamples (c.toleranceMs))
+        EXPECT_LE (std::abs (nearest (truth)), closemic::samplesOfMs (c.toleranceMs))
             << c.name << ": the voice of the hit at " << toMs (truth) << " ms starts " << toMs (nearest (truth)) << " ms off its attack";
 }
 

@@ -21,7 +21,7 @@ const recordedkit::Kit& kitNamed (const std::string& name)
 
     if (found == kits.end())
         found = kits.emplace (name, name == "synthetic" ? synthetickit::makeKit()
-                                                        : recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (name)))
+                                                        : recordedkit::installedKit (name))
                     .first;
 
     return found->second;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,5 +210,19 @@ inline Kit loadKit (const juce::File& folder, double rate = 48000.0)
     }
 
     return kit;
+}
+
+constexpr double installedKitRate = 48000.0;
+
+/** An installed kit at installedKitRate, read once per test program: the tests play the same kits many times. */
+inline const Kit& installedKit (const std::string& name)
+{
+    static std::map<std::string, Kit> kits;
+    auto found = kits.find (name);
+
+    if (found == kits.end())
+        found = kits.emplace (name, loadKit (installedKitsFolder().getChildFile (name), installedKitRate)).first;
+
+    return found->second;
 }
 } // namespace recordedkit

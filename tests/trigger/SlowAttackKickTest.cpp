@@ -17,18 +17,10 @@ struct SlowAttackCase
     float gapMs;          // from the last loud kick to the soft one
 };
 
-constexpr double slowAttackRate = 48000.0;
 constexpr float slowAttackLoudPeak = 0.89f;   // -1 dBFS
 constexpr int slowAttackLoudKicks = 3;
 constexpr float slowAttackLoudSpacingMs = 400.0f;
 
-const recordedkit::Kit& slowAttackKit()
-{
-    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("BJA_Pacific"), slowAttackRate);
-    return kit;
-}
-
-int samplesOfMs (float ms) { return (int) std::lround (ms * slowAttackRate / 1000.0); }
 } // namespace
 
 class SlowAttackKick : public ::testing::TestWithParam<SlowAttackCase> {};
@@ -36,20 +28,20 @@ class SlowAttackKick : public ::testing::TestWithParam<SlowAttackCase> {};
 TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
 {
     const auto& c = GetParam();
-    const auto& kick = slowAttackKit().kick;
+    const auto& kick = recordedkit::installedKit ("BJA_Pacific").kick;
     ASSERT_FALSE (kick.isEmpty()) << "BJA_Pacific not found under " << recordedkit::installedKitsFolder().getFullPathName()
                                   << " (Debian package hydrogen-drumkits)";
 
-    std::vector<float> track ((size_t) samplesOfMs (2500.0f), 0.0f);
-    auto start = samplesOfMs (100.0f);
+    std::vector<float> track ((size_t) closemic::samplesOfMs (2500.0f), 0.0f);
+    auto start = closemic::samplesOfMs (100.0f);
 
-    for (int i = 0; i < slowAttackLoudKicks; ++i, start += samplesOfMs (slowAttackLoudSpacingMs))
+    for (int i = 0; i < slowAttackLoudKicks; ++i, start += closemic::samplesOfMs (slowAttackLoudSpacingMs))
         closemic::placeLayer (track, kick.layerFor (1.0f), start, slowAttackLoudPeak);
 
-    start += samplesOfMs (c.gapMs - slowAttackLoudSpacingMs);
+    start += closemic::samplesOfMs (c.gapMs - slowAttackLoudSpacingMs);
     const auto softAttack = closemic::placeLayer (track, kick.layerFor (c.softStrength), start, c.softStrength * slowAttackLoudPeak);
 
-    detectortest::Harness h (slowAttackRate);
+    detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
 
     int voicesOnSoftHit = 0;
@@ -57,7 +49,7 @@ TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
 
     for (const auto onset : h.acceptedOnsets())
     {
-        if (onset < softAttack - samplesOfMs (20.0f) || onset > softAttack + samplesOfMs (60.0f))
+        if (onset < softAttack - closemic::samplesOfMs (20.0f) || onset > softAttack + closemic::samplesOfMs (60.0f))
             continue;
 
         ++voicesOnSoftHit;
@@ -65,8 +57,8 @@ TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
     }
 
     EXPECT_EQ (voicesOnSoftHit, 1) << c.name;
-    EXPECT_LE (nearestDistance, samplesOfMs (2.0f)) << c.name << ": the voice starts "
-                                                    << (double) nearestDistance * 1000.0 / slowAttackRate << " ms off the attack";
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
+                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
     EXPECT_EQ (h.acceptedOnsets().size(), (size_t) slowAttackLoudKicks + 1) << c.name;
 }
 

@@ -17,17 +17,8 @@ struct SoftAttackCase
     float secondAfterMs;
 };
 
-constexpr double softAttackRate = 48000.0;
 constexpr float softAttackFullPeak = 0.89f;   // -1 dBFS
 
-const recordedkit::Kit& softAttackKit()
-{
-    static const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile ("VariBreaks"),
-                                                  softAttackRate);
-    return kit;
-}
-
-int softAttackSamples (float ms) { return (int) std::lround (ms * softAttackRate / 1000.0); }
 } // namespace
 
 class SoftAttackBody : public ::testing::TestWithParam<SoftAttackCase> {};
@@ -35,29 +26,29 @@ class SoftAttackBody : public ::testing::TestWithParam<SoftAttackCase> {};
 TEST_P (SoftAttackBody, OneVoicePerHitAtItsAttack)
 {
     const auto& c = GetParam();
-    const auto& kit = softAttackKit();
+    const auto& kit = recordedkit::installedKit ("VariBreaks");
     ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
                                    << " (Debian package hydrogen-drumkits)";
 
     // A full hit 400 ms ahead sets the level the others are played against, as in a groove.
-    std::vector<float> track ((size_t) softAttackSamples (1500.0f), 0.0f);
-    const auto firstStart = softAttackSamples (500.0f);
-    std::vector<int64_t> attacks { closemic::placeLayer (track, kit.kick.layerFor (1.0f), softAttackSamples (100.0f), softAttackFullPeak) };
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
+    const auto firstStart = closemic::samplesOfMs (500.0f);
+    std::vector<int64_t> attacks { closemic::placeLayer (track, kit.kick.layerFor (1.0f), closemic::samplesOfMs (100.0f), softAttackFullPeak) };
     attacks.push_back (closemic::placeLayer (track, kit.kick.layerFor (1.0f), firstStart, c.firstStrength * softAttackFullPeak));
 
     if (c.secondStrength > 0.0f)
-        attacks.push_back (closemic::placeLayer (track, kit.kick.layerFor (1.0f), firstStart + softAttackSamples (c.secondAfterMs),
+        attacks.push_back (closemic::placeLayer (track, kit.kick.layerFor (1.0f), firstStart + closemic::samplesOfMs (c.secondAfterMs),
                                                 c.secondStrength * softAttackFullPeak));
 
-    detectortest::Harness h (softAttackRate);
+    detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
     const auto onsets = h.acceptedOnsets();
 
     ASSERT_EQ (onsets.size(), attacks.size()) << c.name << ": one voice per hit";
 
     for (size_t i = 0; i < attacks.size(); ++i)
-        EXPECT_LE (std::abs (onsets[i] - attacks[i]), softAttackSamples (2.0f))
-            << c.name << ": hit " << i << " voice " << (double) (onsets[i] - attacks[i]) * 1000.0 / softAttackRate
+        EXPECT_LE (std::abs (onsets[i] - attacks[i]), closemic::samplesOfMs (2.0f))
+            << c.name << ": hit " << i << " voice " << (double) (onsets[i] - attacks[i]) * 1000.0 / recordedkit::installedKitRate
             << " ms off its attack";
 }
 
@@ -89,24 +80,24 @@ class SoftAttackAfterBleed : public ::testing::TestWithParam<SoftAttackAfterBlee
 TEST_P (SoftAttackAfterBleed, HitIsDatedToTheKicksOwnAttack)
 {
     const auto& c = GetParam();
-    const auto& kit = softAttackKit();
+    const auto& kit = recordedkit::installedKit ("VariBreaks");
     ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
                                    << " (Debian package hydrogen-drumkits)";
 
-    std::vector<float> track ((size_t) softAttackSamples (1500.0f), 0.0f);
-    const auto kickStart = softAttackSamples (600.0f);
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
+    const auto kickStart = closemic::samplesOfMs (600.0f);
     const auto bleedPeak = 0.1f * softAttackFullPeak;   // -20 dB
-    closemic::placeLayer (track, kit.kick.layerFor (1.0f), softAttackSamples (100.0f), softAttackFullPeak);
-    closemic::placeLayer (track, (c.leadIsHat ? kit.hat : kit.snare).layerFor (1.0f), kickStart - softAttackSamples (c.leadAheadMs), bleedPeak);
+    closemic::placeLayer (track, kit.kick.layerFor (1.0f), closemic::samplesOfMs (100.0f), softAttackFullPeak);
+    closemic::placeLayer (track, (c.leadIsHat ? kit.hat : kit.snare).layerFor (1.0f), kickStart - closemic::samplesOfMs (c.leadAheadMs), bleedPeak);
     const auto attack = closemic::placeLayer (track, kit.kick.layerFor (1.0f), kickStart, c.kickStrength * softAttackFullPeak);
 
-    detectortest::Harness h (softAttackRate);
+    detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
     const auto onsets = h.acceptedOnsets();
 
     ASSERT_EQ (onsets.size(), 2u) << c.name << ": one voice per kick, none for the bleed";
-    EXPECT_LE (std::abs (onsets[1] - attack), softAttackSamples (2.0f))
-        << c.name << ": voice " << (double) (onsets[1] - attack) * 1000.0 / softAttackRate << " ms off the kick's attack";
+    EXPECT_LE (std::abs (onsets[1] - attack), closemic::samplesOfMs (2.0f))
+        << c.name << ": voice " << (double) (onsets[1] - attack) * 1000.0 / recordedkit::installedKitRate << " ms off the kick's attack";
 }
 
 INSTANTIATE_TEST_SUITE_P (LeadSounds, SoftAttackAfterBleed, ::testing::Values (
