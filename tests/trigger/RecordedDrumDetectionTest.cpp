@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
-    ScoreCase { "VariBreaks", Drum::kick, 0.82, 0.85 },
+    ScoreCase { "VariBreaks", Drum::kick, 0.83, 0.85 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
     ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
