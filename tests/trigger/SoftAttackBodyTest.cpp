@@ -120,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P (LeadSounds, SoftAttackAfterBleed, ::testing::Values (
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A soft kick 100-150 ms after a full one meets the full kick's tail still held down 24 dB:
-// the soft hit is found (down to -10 dB), gets one voice, and that voice never comes before
-// its attack nor later than its body.
+// the soft hit is found (down to -10 dB) and gets one voice, never before its attack. Where
+// its body is what reopens the suppressor, the voice is dated back to its click; where the
+// body is loud enough to clear the loud kick's own level, it is still placed at the body.
 namespace
 {
 struct SoftAfterLoudCase
@@ -129,9 +130,11 @@ struct SoftAfterLoudCase
     const char* name;
     float strength;      // relative to the full hit before it
     float afterLoudMs;   // start of the soft kick after the full kick's start
+    float maxLateMs;     // how far after its attack the voice may start
 };
 
-constexpr float softAfterLoudBodyMs = 20.0f;   // the kick's body peaks some 17 ms after its attack
+constexpr float atItsAttackMs = 2.0f;
+constexpr float atItsBodyMs = 20.0f;   // the kick's body peaks some 17 ms after its attack
 } // namespace
 
 class SoftKickAfterLoudKick : public ::testing::TestWithParam<SoftAfterLoudCase> {};
@@ -161,17 +164,17 @@ TEST_P (SoftKickAfterLoudKick, IsFoundWithOneVoice)
 
     const auto lag = onsets.back() - attacks.back();
     EXPECT_GE (lag, -softAttackSamples (2.0f)) << c.name << ": voice " << (double) lag * 1000.0 / softAttackRate << " ms before the attack";
-    EXPECT_LE (lag, softAttackSamples (softAfterLoudBodyMs)) << c.name << ": voice " << (double) lag * 1000.0 / softAttackRate
-                                                            << " ms after the attack, past the body";
+    EXPECT_LE (lag, softAttackSamples (c.maxLateMs)) << c.name << ": voice " << (double) lag * 1000.0 / softAttackRate
+                                                    << " ms after the attack";
 }
 
 INSTANTIATE_TEST_SUITE_P (Pairs, SoftKickAfterLoudKick, ::testing::Values (
-    SoftAfterLoudCase { "minus3dB100msAfter", 0.71f, 100.0f },
-    SoftAfterLoudCase { "minus6dB100msAfter", 0.5f, 100.0f },
-    SoftAfterLoudCase { "minus10dB100msAfter", 0.32f, 100.0f },
-    SoftAfterLoudCase { "minus3dB150msAfter", 0.71f, 150.0f },
-    SoftAfterLoudCase { "minus6dB150msAfter", 0.5f, 150.0f },
-    SoftAfterLoudCase { "minus10dB150msAfter", 0.32f, 150.0f }),
+    SoftAfterLoudCase { "minus6dB100msAfter", 0.5f, 100.0f, atItsAttackMs },
+    SoftAfterLoudCase { "minus10dB100msAfter", 0.32f, 100.0f, atItsAttackMs },
+    SoftAfterLoudCase { "minus3dB150msAfter", 0.71f, 150.0f, atItsAttackMs },
+    SoftAfterLoudCase { "minus3dB100msAfter", 0.71f, 100.0f, atItsBodyMs },
+    SoftAfterLoudCase { "minus6dB150msAfter", 0.5f, 150.0f, atItsBodyMs },
+    SoftAfterLoudCase { "minus10dB150msAfter", 0.32f, 150.0f, atItsBodyMs }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // The full kick's own tail, with a hat or the snare's bleed 20 dB down somewhere in it, fires

@@ -41,9 +41,18 @@ public:
         reference.fold (delayed[(size_t) writeIndex], holdSamples, referenceRelease);
 
         if (newest.level > 1.0e-6f && newest.level >= reference.level * riseRatio)
+        {
+            // A rise that goes on (a one-sample dip included) keeps the sample it began on.
+            sinceRiseBegan = samplesSinceRise <= 1 ? sinceRiseBegan + 1 : 0;
             samplesSinceRise = 0;
-        else if (samplesSinceRise < unknownAge)
-            ++samplesSinceRise;
+        }
+        else
+        {
+            if (samplesSinceRise < unknownAge)
+                ++samplesSinceRise;
+            if (sinceRiseBegan < unknownAge)
+                ++sinceRiseBegan;
+        }
 
         delayed[(size_t) writeIndex] = x;
         writeIndex = (writeIndex + 1) % delaySamples;
@@ -51,6 +60,11 @@ public:
 
     /** True when the last rise lies no more than the given number of samples back. */
     bool roseWithin (int samples) const noexcept { return samplesSinceRise <= samples; }
+
+    /** Samples since the last sample that rose, and since the first sample of that rise (both a
+        very large number when none was seen). */
+    int samplesSinceLastRise() const noexcept { return samplesSinceRise; }
+    int samplesSinceRiseBegan() const noexcept { return sinceRiseBegan; }
 
 private:
     /** A peak that holds for a while, then decays by one pole. */
@@ -92,5 +106,6 @@ private:
     float release = 0.0f, referenceRelease = 0.0f;
     HeldPeak newest, reference;
     int samplesSinceRise = unknownAge;
+    int sinceRiseBegan = unknownAge;
     std::array<float, maxDelay> delayed {};
 };

@@ -96,8 +96,11 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
                                                    st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
                                                    activityThreshold * 1.2f })
                                && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
-    const auto reopens = risesOverBody
-                         || (active && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r));
+    const auto bodyOutOfTail = ! risesOverBody && active
+                               && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
+    const auto reopens = risesOverBody || bodyOutOfTail;
+    reopenAttack = bodyOutOfTail ? BodyReopenAttack { attackRise.samplesSinceRiseBegan(), attackRise.samplesSinceLastRise() }
+                                 : BodyReopenAttack {};
 
     if (reopens)
     {

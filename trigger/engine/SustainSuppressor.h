@@ -24,7 +24,18 @@ public:
         state = {};
         attackRise.reset();
         bodyRise.reset();
+        reopenAttack = {};
     }
+
+    /** Where the attack of a hit whose body reopened the suppressor on this sample lies: how many
+        samples back its high-passed rise began and last rose (both -1 on any other sample). */
+    struct BodyReopenAttack
+    {
+        int riseBeganBack = -1;
+        int lastRiseBack = -1;
+    };
+
+    const BodyReopenAttack& bodyReopenAttack() const noexcept { return reopenAttack; }
 
     bool isInTail() const noexcept { return state.suppressorPhase == AdaptiveSustainSuppressorState::tail; }
     const AdaptiveSustainSuppressorState& getState() const noexcept { return state; }
@@ -56,6 +67,7 @@ private:
     AdaptiveSustainSuppressorState state;
     AttackRiseMemory attackRise;
     AttackRiseMemory bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };   // the broadband input
+    BodyReopenAttack reopenAttack;
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };
