@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P (LeadSounds, SoftAttackAfterBleed, ::testing::Values (
 // A soft kick 100-150 ms after a full one meets the full kick's tail still held down 24 dB:
 // the soft hit is found (down to -10 dB) and gets one voice, never before its attack. Where
 // its body is what reopens the suppressor, the voice is dated back to its click; where the
-// body is loud enough to clear the loud kick's own level, it is still placed at the body.
+// click is no brighter than the body (150 ms on, at -6 and -10 dB) it is still placed at the body.
 namespace
 {
 struct SoftAfterLoudCase
@@ -169,10 +169,11 @@ TEST_P (SoftKickAfterLoudKick, IsFoundWithOneVoice)
 }
 
 INSTANTIATE_TEST_SUITE_P (Pairs, SoftKickAfterLoudKick, ::testing::Values (
+    SoftAfterLoudCase { "minus3dB100msAfter", 0.71f, 100.0f, atItsAttackMs },
     SoftAfterLoudCase { "minus6dB100msAfter", 0.5f, 100.0f, atItsAttackMs },
     SoftAfterLoudCase { "minus10dB100msAfter", 0.32f, 100.0f, atItsAttackMs },
+    SoftAfterLoudCase { "minus6dB125msAfter", 0.5f, 125.0f, atItsAttackMs },
     SoftAfterLoudCase { "minus3dB150msAfter", 0.71f, 150.0f, atItsAttackMs },
-    SoftAfterLoudCase { "minus3dB100msAfter", 0.71f, 100.0f, atItsBodyMs },
     SoftAfterLoudCase { "minus6dB150msAfter", 0.5f, 150.0f, atItsBodyMs },
     SoftAfterLoudCase { "minus10dB150msAfter", 0.32f, 150.0f, atItsBodyMs }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

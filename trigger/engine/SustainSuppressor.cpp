@@ -20,6 +20,8 @@ constexpr int attackEvidenceMs = 8;
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
 constexpr int bodyAfterAttackMinMs = 6, bodyAfterAttackMaxMs = 30;
+// A kick's body peaks some 14-17 ms after its click.
+constexpr int clickToBodyMaxMs = 20;
 // How recent the broadband rise must be, and how loud the body against the tail's held peak
 // (-12 dB: a hit at -10 dB clears it, bleed at -20 dB does not).
 constexpr int bodyRiseRecentMs = 2;
@@ -99,8 +101,14 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto bodyOutOfTail = ! risesOverBody && active
                                && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
     const auto reopens = risesOverBody || bodyOutOfTail;
-    reopenAttack = bodyOutOfTail ? BodyReopenAttack { attackRise.samplesSinceRiseBegan(), attackRise.samplesSinceLastRise() }
-                                 : BodyReopenAttack {};
+    // A louder soft kick's body clears the body envelope itself and reopens through the test
+    // above: with its attack a usual click-to-body time behind, its attack is reported the same way.
+    const auto bodyOverBody = risesOverBody && attackPeak >= 0.0f
+                              && attackRise.roseWithin (r.window1Ms * clickToBodyMaxMs)
+                              && ! attackRise.roseWithin (r.window1Ms * bodyAfterAttackMinMs);
+    const auto datable = bodyOutOfTail || bodyOverBody;
+    reopenAttack = datable ? BodyReopenAttack { attackRise.samplesSinceRiseBegan(), attackRise.samplesSinceLastRise() }
+                           : BodyReopenAttack {};
 
     if (reopens)
     {

@@ -27,8 +27,9 @@ public:
         reopenAttack = {};
     }
 
-    /** Where the attack of a hit whose body reopened the suppressor on this sample lies: how many
-        samples back its high-passed rise began and last rose (both -1 on any other sample). */
+    /** Where the attack of a hit whose body reopened the suppressor on this sample lies (its
+        high-passed rise some ms before, none since): how many samples back that rise began and
+        last rose (both -1 on any other sample). */
     struct BodyReopenAttack
     {
         int riseBeganBack = -1;
