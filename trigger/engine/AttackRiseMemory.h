@@ -8,7 +8,8 @@
     well above everything it held over the preceding several milliseconds. A new hit brings such
     a jump with its attack, even one struck into a loud tail; a swell in a drum's own ringing
     tail lifts the low band and passes the broadband reopen test, but raises the high-passed
-    level only as slowly as the swell itself grows. */
+    level only as slowly as the swell itself grows. The same memory fed with the broadband input
+    tells a new hit's body growing out of a tail from the tail's own beating. */
 class AttackRiseMemory
 {
 public:
@@ -20,7 +21,14 @@ public:
         out of its own reference. Both fall away smoothly once their hold has run out. */
     static constexpr float delayMs = 1.0f, holdMs = 12.0f, releaseMs = 6.0f;
 
-    void reset() noexcept { *this = {}; }
+    AttackRiseMemory() = default;
+
+    /** A memory whose reference holds for referenceHoldMs and then falls with referenceReleaseMs,
+        for a level that must outgrow the crests of a slowly beating tail. */
+    AttackRiseMemory (float referenceHoldMs, float referenceReleaseMs) noexcept
+        : heldMs (referenceHoldMs), fallMs (referenceReleaseMs) {}
+
+    void reset() noexcept { *this = AttackRiseMemory (heldMs, fallMs); }
 
     /** One sample of the high-passed peak. */
     void process (float attackPeak, const DetectorRates& r) noexcept
@@ -30,12 +38,21 @@ public:
 
         const auto x = std::max (0.0f, attackPeak);
         newest.fold (x, delaySamples, release);
-        reference.fold (delayed[(size_t) writeIndex], holdSamples, release);
+        reference.fold (delayed[(size_t) writeIndex], holdSamples, referenceRelease);
 
         if (newest.level > 1.0e-6f && newest.level >= reference.level * riseRatio)
+        {
+            // A rise that goes on (a one-sample dip included) keeps the sample it began on.
+            sinceRiseBegan = samplesSinceRise <= 1 ? sinceRiseBegan + 1 : 0;
             samplesSinceRise = 0;
-        else if (samplesSinceRise < unknownAge)
-            ++samplesSinceRise;
+        }
+        else
+        {
+            if (samplesSinceRise < unknownAge)
+                ++samplesSinceRise;
+            if (sinceRiseBegan < unknownAge)
+                ++sinceRiseBegan;
+        }
 
         delayed[(size_t) writeIndex] = x;
         writeIndex = (writeIndex + 1) % delaySamples;
@@ -43,6 +60,11 @@ public:
 
     /** True when the last rise lies no more than the given number of samples back. */
     bool roseWithin (int samples) const noexcept { return samplesSinceRise <= samples; }
+
+    /** Samples since the last sample that rose, and since the first sample of that rise (both a
+        very large number when none was seen). */
+    int samplesSinceLastRise() const noexcept { return samplesSinceRise; }
+    int samplesSinceRiseBegan() const noexcept { return sinceRiseBegan; }
 
 private:
     /** A peak that holds for a while, then decays by one pole. */
@@ -69,8 +91,9 @@ private:
     {
         coefficientRate = rate;
         delaySamples = std::clamp (windowSamples (rate, delayMs), 1, maxDelay);
-        holdSamples = windowSamples (rate, holdMs);
+        holdSamples = windowSamples (rate, heldMs);
         release = onePoleCoefficient (releaseMs, rate);
+        referenceRelease = onePoleCoefficient (fallMs, rate);
         writeIndex = 0;
         delayed.fill (0.0f);
     }
@@ -79,8 +102,10 @@ private:
     static constexpr int maxDelay = 1024;   // 1 ms up to 1 MHz
     double coefficientRate = 0.0;
     int delaySamples = 1, holdSamples = 0, writeIndex = 0;
-    float release = 0.0f;
+    float heldMs = holdMs, fallMs = releaseMs;
+    float release = 0.0f, referenceRelease = 0.0f;
     HeldPeak newest, reference;
     int samplesSinceRise = unknownAge;
+    int sinceRiseBegan = unknownAge;
     std::array<float, maxDelay> delayed {};
 };

@@ -64,6 +64,14 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     const auto afterAcceptedHit = lastAcceptedOnset >= 0 && clock.timingSample > lastAcceptedOnset;
     const auto sinceAcceptedHit = afterAcceptedHit ? clock.timingSample - lastAcceptedOnset : (int64_t) -1;
     out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, attackPeak, sinceAcceptedHit, suppressorSettings, rates);
+
+    if (const auto& attack = suppressor.bodyReopenAttack(); attack.riseBeganBack >= 0)
+    {
+        bodyReopenSample = clock.timingSample;
+        bodyReopenAttackStart = clock.timingSample - attack.riseBeganBack;
+        bodyReopenAttackRise = clock.timingSample - attack.lastRiseBack;
+    }
+
     out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;
     out.suppressedFrameMagnitude = out.appliedGain * out.rawFramePeak;
 

@@ -53,6 +53,12 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
 constexpr float attackShareOfPeak = 0.6f;
 constexpr float hiddenAttackGain = 0.5f;   // the suppressor held the attack at least 6 dB down
 
+// A hit placed this close to a body reopen is the hit that reopened; its attack's high-passed
+// peak (over this time from its last rise) must outshine the body's by this much to date it there.
+constexpr int reopenNearOnsetMs = 3;
+constexpr int clickPeakMs = 2;
+constexpr float clickOverBody = 1.5f;
+
 template <typename AttackPeakAt>
 int datedToAttackStart (int back, int reach, int quietRun, AttackPeakAt attackPeakAt) noexcept
 {
@@ -278,6 +284,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
                                                                     [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); })
                                                : ownAttack;
     result.back = historyAt (History::appliedGain, attackStart, clock) < hiddenAttackGain ? attackStart : ownAttack;
+    result.back = datedToBodyReopenAttack (result.back, boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o, clock);
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
@@ -292,4 +299,32 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     }
 
     return result;
+}
+
+int TransientDetector::datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept
+{
+    // A soft hit whose body reopened the suppressor began at its own attack, a click some ms
+    // before the body. Only the hit placed at that reopen moves there, and only when the click is
+    // the brightest part of it: a hit after a hat or bleed brings more high-passed level at its
+    // own attack than the hat or bleed ahead of it did.
+    if (bodyReopenSample < 0)
+        return back;
+
+    const auto now = clock.timingSample;
+    const auto reopenBack = now - bodyReopenSample;
+    const auto attackBack = now - bodyReopenAttackStart;
+    const auto riseBack = (int) (now - bodyReopenAttackRise);
+
+    if (std::abs (reopenBack - (int64_t) back) > (int64_t) rates.window1Ms * reopenNearOnsetMs || attackBack <= back || attackBack > earliestBack)
+        return back;
+
+    float click = 0.0f, body = 0.0f;
+
+    for (int b = std::max (1, riseBack - rates.window1Ms * clickPeakMs); b <= riseBack; ++b)
+        click = std::max (click, historyAt (History::attackPeak, b, clock));
+
+    for (int b = std::max (1, (int) reopenBack - rates.window1Ms * 2); b <= std::min ((int) reopenBack + rates.window1Ms, earliestBack); ++b)
+        body = std::max (body, historyAt (History::attackPeak, b, clock));
+
+    return click >= clickOverBody * body ? (int) attackBack : back;
 }

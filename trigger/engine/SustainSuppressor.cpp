@@ -16,6 +16,16 @@ float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); 
 constexpr int swellZoneMs = 60;
 // How long an attack in the high-passed input vouches for a broadband rise out of the tail.
 constexpr int attackEvidenceMs = 8;
+// A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
+// this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
+// rise brings its own high-passed jump with it and so falls inside the quiet part.
+constexpr int bodyAfterAttackMinMs = 6, bodyAfterAttackMaxMs = 30;
+// A kick's body peaks some 14-17 ms after its click.
+constexpr int clickToBodyMaxMs = 20;
+// How recent the broadband rise must be, and how loud the body against the tail's held peak
+// (-12 dB: a hit at -10 dB clears it, bleed at -20 dB does not).
+constexpr int bodyRiseRecentMs = 2;
+constexpr float bodyLevelOfHeldPeak = 0.25f;
 } // namespace
 
 SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
@@ -54,6 +64,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
         --st.reopenCooldownSamples;
 
     const auto x = std::max (0.0f, rawFramePeak);
+    bodyRise.process (x, r);
     st.suppressorInputEnv = std::max (0.0f, followEnvelope (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
     const auto e = st.suppressorInputEnv;
 
@@ -76,17 +87,28 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
     const auto active = e >= activityThreshold || fast >= activityThreshold;
 
-    const auto reopens = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
-                         && active
-                         && st.reopenCooldownSamples <= 0
-                         && st.suppressorSuppressionDb >= s.reopenMinDepthDb
-                         && body - previousBody > 1.0e-7f
-                         && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
-                         && fast >= body * s.reopenBodyRatio
-                         && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
-                                             st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
-                                             activityThreshold * 1.2f })
-                         && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
+    const auto risesOverBody = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+                               && active
+                               && st.reopenCooldownSamples <= 0
+                               && st.suppressorSuppressionDb >= s.reopenMinDepthDb
+                               && body - previousBody > 1.0e-7f
+                               && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
+                               && fast >= body * s.reopenBodyRatio
+                               && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
+                                                   st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
+                                                   activityThreshold * 1.2f })
+                               && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
+    const auto bodyOutOfTail = ! risesOverBody && active
+                               && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
+    const auto reopens = risesOverBody || bodyOutOfTail;
+    // A louder soft kick's body clears the body envelope itself and reopens through the test
+    // above: with its attack a usual click-to-body time behind, its attack is reported the same way.
+    const auto bodyOverBody = risesOverBody && attackPeak >= 0.0f
+                              && attackRise.roseWithin (r.window1Ms * clickToBodyMaxMs)
+                              && ! attackRise.roseWithin (r.window1Ms * bodyAfterAttackMinMs);
+    const auto datable = bodyOutOfTail || bodyOverBody;
+    reopenAttack = datable ? BodyReopenAttack { attackRise.samplesSinceRiseBegan(), attackRise.samplesSinceLastRise() }
+                           : BodyReopenAttack {};
 
     if (reopens)
     {
@@ -129,6 +151,29 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
     return attackPeak >= 0.0f && samplesSinceAcceptedHit >= 0
            && samplesSinceAcceptedHit < (int64_t) r.window1Ms * swellZoneMs
            && ! attackRise.roseWithin (r.window1Ms * attackEvidenceMs);
+}
+
+bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
+                                                   int64_t samplesSinceAcceptedHit, const SuppressorSettings& s,
+                                                   const DetectorRates& r) const noexcept
+{
+    // The body envelope still holds the previous hit's peak long after it: a soft hit's body is
+    // measured against the tail's current level (the reopen reference) instead, and only at
+    // full suppression past the swell zone, with the hit's own attack some ms behind it.
+    const auto& st = state;
+    const auto pastSwellZone = samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs;
+
+    return st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+           && st.reopenCooldownSamples <= 0
+           && st.suppressorSuppressionDb >= s.depthDb - 0.01f
+           && pastSwellZone
+           && attackPeak >= 0.0f
+           && attackRise.roseWithin (r.window1Ms * bodyAfterAttackMaxMs)
+           && ! attackRise.roseWithin (r.window1Ms * bodyAfterAttackMinMs)
+           && bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs)
+           && fast >= st.suppressorReopenReferenceEnv * s.reopenBodyRatio
+           && e >= std::max ({ hold * bodyLevelOfHeldPeak, st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
+                               activityThreshold * 1.2f });
 }
 
 void AdaptiveSustainSuppressor::startBody (const DetectorRates& rates) noexcept

@@ -23,12 +23,29 @@ public:
     {
         state = {};
         attackRise.reset();
+        bodyRise.reset();
+        reopenAttack = {};
     }
+
+    /** Where the attack of a hit whose body reopened the suppressor on this sample lies (its
+        high-passed rise some ms before, none since): how many samples back that rise began and
+        last rose (both -1 on any other sample). */
+    struct BodyReopenAttack
+    {
+        int riseBeganBack = -1;
+        int lastRiseBack = -1;
+    };
+
+    const BodyReopenAttack& bodyReopenAttack() const noexcept { return reopenAttack; }
 
     bool isInTail() const noexcept { return state.suppressorPhase == AdaptiveSustainSuppressorState::tail; }
     const AdaptiveSustainSuppressorState& getState() const noexcept { return state; }
 
 private:
+    // The broadband reference holds the crests of a tail over more than one period of a low
+    // drum's beating, so only a level above all of them counts as a body rising.
+    static constexpr float bodyRiseHoldMs = 20.0f, bodyRiseReleaseMs = 40.0f;
+
     void startBody (const DetectorRates& rates) noexcept;
     void stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& settings, double rate) noexcept;
     float smoothGain (const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
@@ -44,9 +61,14 @@ private:
     };
 
     bool swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit, const DetectorRates& rates) const noexcept;
+    bool bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
+                            int64_t samplesSinceAcceptedHit, const SuppressorSettings& settings,
+                            const DetectorRates& rates) const noexcept;
 
     AdaptiveSustainSuppressorState state;
     AttackRiseMemory attackRise;
+    AttackRiseMemory bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };   // the broadband input
+    BodyReopenAttack reopenAttack;
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };

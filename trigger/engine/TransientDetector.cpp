@@ -72,6 +72,7 @@ void TransientDetector::reset() noexcept
     tracker = {};
     candidates.reset();
     pendingFrontStart = -1;
+    bodyReopenSample = bodyReopenAttackStart = bodyReopenAttackRise = -1;
     lastWeakTriggerSample = -1;
     frontTriggerPeak = frontTriggerPeakBeforeJump = triggerPeakSinceWeak = 0.0f;
     firstRiseFromWeakSample = -1;

@@ -205,6 +205,7 @@ private:
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
+    int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }
     void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
     DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
@@ -247,6 +248,9 @@ private:
     FrontTracker tracker;
     OnsetCandidateRing candidates;
     int64_t pendingFrontStart = -1;
+    int64_t bodyReopenSample = -1;        // the latest reopen for a soft hit's body rising out of a tail
+    int64_t bodyReopenAttackStart = -1;   // where that hit's attack began to rise in the high-passed input
+    int64_t bodyReopenAttackRise = -1;    // and where it last rose
     int64_t lastWeakTriggerSample = -1;   // the latest sample whose trigger signal stayed at a weak sound's level
     float frontTriggerPeak = 0.0f;             // the trigger signal's peak since the pending front start
     float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
