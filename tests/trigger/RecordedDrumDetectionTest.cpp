@@ -69,7 +69,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.75, 0.82 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.76, 0.83 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.98, 0.98 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.90 },
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     // not reopen the suppressor and fire a second voice.
     ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.79, 0.71 },
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
-    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.77, 0.70 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
-    ScoreCase { "VariBreaks", Drum::kick, 0.82, 0.85 },
+    ScoreCase { "VariBreaks", Drum::kick, 0.83, 0.85 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack.
     ScoreCase { "VariBreaks", Drum::snare, 0.86, 0.85 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
