@@ -71,7 +71,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.76, 0.83 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.98, 0.98 },
-    ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.84, 0.87 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.90 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.96, 0.97 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
