@@ -66,8 +66,9 @@ TEST_P (NoiseAheadOfAttack, VoiceStartsAtTheAttack)
             << c.name << ": the voice of the hit at " << toMs (truth) << " ms starts " << toMs (nearest (truth)) << " ms off its attack";
 }
 
-// The noisy snare's voices started 2.9 ms early, on a bump of its noise. The kicks' clicks and soft
-// attacks, and a snare without noise ahead of it, are where they were.
+// The noisy snare's voices started 2.9 ms early, on a bump of its noise, and the noisy soft kicks'
+// 2.4-4.5 ms early, where their tracker began in the noise. The kicks' clicks and soft attacks,
+// and a snare without noise ahead of it, are where they were.
 INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttack, ::testing::Values (
     NoiseAheadCase { "noisySnareMinus2dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 400.0f, 0.8f, 1.0f },
     NoiseAheadCase { "noisySnareMinus4dBAfterMinus4dB", "VariBreaks", closemic::Drum::snare, 0.6f, 300.0f, 0.6f, 1.0f },
@@ -81,5 +82,15 @@ INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttack, ::testing::Values (
     NoiseAheadCase { "clickAheadOfBodyKickFullAfterMinus4dB", "BJA_Pacific", closemic::Drum::kick, 0.6f, 400.0f, 1.0f, 2.0f },
     NoiseAheadCase { "secondKitKickMinus4dBAfterFull", "Millo-Drums_v.1", closemic::Drum::kick, 1.0f, 300.0f, 0.6f, 2.0f },
     NoiseAheadCase { "thirdKitKickMinus4dBAfterFull", "ForzeeStereo", closemic::Drum::kick, 1.0f, 300.0f, 0.6f, 2.0f },
-    NoiseAheadCase { "cleanSnareMinus6dBAfterFull", "ElectricEmpireKit", closemic::Drum::snare, 1.0f, 300.0f, 0.5f, 1.0f }),
+    NoiseAheadCase { "cleanSnareMinus6dBAfterFull", "ElectricEmpireKit", closemic::Drum::snare, 1.0f, 300.0f, 0.5f, 1.0f },
+    // A soft kick whose recording begins with weak noise: its tracker starts on the noise and
+    // follows the rounded attack past its usual life; the voice starts where the attack rose out
+    // of the noise, not milliseconds earlier where the tracker began.
+    NoiseAheadCase { "noisyKickMinus3dBAfterMinus2dB", "VariBreaks", closemic::Drum::kick, 0.8f, 600.0f, 0.7f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus4dBAfterFull", "VariBreaks", closemic::Drum::kick, 1.0f, 530.0f, 0.65f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus3dBAfterMinus3dBAt450ms", "VariBreaks", closemic::Drum::kick, 0.7f, 450.0f, 0.7f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus3dBAfterMinus3dBAt300ms", "VariBreaks", closemic::Drum::kick, 0.7f, 300.0f, 0.68f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus4dBAfterMinus2dB", "VariBreaks", closemic::Drum::kick, 0.8f, 400.0f, 0.6f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus2dBAfterFull", "VariBreaks", closemic::Drum::kick, 1.0f, 500.0f, 0.75f, 2.0f },
+    NoiseAheadCase { "noisyKickMinus3dBAfterMinus1dB", "VariBreaks", closemic::Drum::kick, 0.9f, 250.0f, 0.72f, 2.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

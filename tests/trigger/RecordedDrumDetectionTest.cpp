@@ -71,7 +71,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.76, 0.83 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.98, 0.98 },
-    ScoreCase { "ForzeeStereo", Drum::kick, 0.83, 0.86 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.84, 0.87 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.90, 0.90 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.96, 0.97 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     // not reopen the suppressor and fire a second voice.
     ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.79, 0.71 },
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
-    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.76, 0.69 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.77, 0.70 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
     ScoreCase { "VariBreaks", Drum::kick, 0.83, 0.85 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack.

@@ -14,6 +14,12 @@ namespace
 constexpr int low = 0, mid = 1, high = 2;
 constexpr int lanes = BandTrackerLanes::lanes;
 constexpr float largestBandLift = 1.3f;
+constexpr float largestBandCut = 0.6f;
+// A soft kick rising out of the quiet after a kick's tail: the slow envelopes still hold the tail,
+// whose low band leads, and lowered the new kick's low band, the one band that sets a dark kick
+// apart from the other drums' bleed (its trigger signal came within about 2 dB of that bleed's).
+// While the low band rises this steeply over its slow envelope, it is not lowered.
+constexpr float steepLowBandRise = 8.0f;
 
 /** sqrt of each lane. The vector instruction rounds every lane exactly as the
     scalar one does (both are correctly rounded), so the results are the same. */
@@ -131,10 +137,11 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     // and a larger lift brings bleed 20 dB down to within a few dB of the drum's soft hits.
     const auto slowLow = bands.slowEnv[low], slowMid = bands.slowEnv[mid], slowHigh = bands.slowEnv[high];
     const auto z = std::max (1.0e-4f, 0.24f * slowLow + 0.46f * slowMid + 0.3f * slowHigh);
-    const auto balance = [z] (float slow) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), 0.6f, largestBandLift); };
-    out.displayPeakLocal = std::max (1.85f * (0.24f * out.bandPeaks[low] * balance (slowLow)
-                                              + 0.46f * out.bandPeaks[mid] * balance (slowMid)
-                                              + 0.3f * out.bandPeaks[high] * balance (slowHigh)),
+    const auto balance = [z] (float slow, float lowest) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), lowest, largestBandLift); };
+    const auto lowestLowGain = bands.fastEnv[low] > steepLowBandRise * slowLow ? 1.0f : largestBandCut;
+    out.displayPeakLocal = std::max (1.85f * (0.24f * out.bandPeaks[low] * balance (slowLow, lowestLowGain)
+                                              + 0.46f * out.bandPeaks[mid] * balance (slowMid, largestBandCut)
+                                              + 0.3f * out.bandPeaks[high] * balance (slowHigh, largestBandCut)),
                                      0.45f * out.broadbandPeak);
 
     displayEnvelope = followEnvelope (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);

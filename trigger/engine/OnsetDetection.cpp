@@ -308,11 +308,17 @@ int TransientDetector::slowAttackOnsetBack (const OnsetDecision& decision, int64
 {
     // The search dates a slow attack to its strongest novelty, some milliseconds into the rise;
     // the front the tracker followed from its start is the drum's own attack, when it is near.
+    // A front that began in weak noise ahead of the attack shows the attack where it rose out of
+    // the noise (the search may have found that already).
     if (! decision.slowAttack || onset < 0)
         return refinedBack;
 
     const auto frontBack = std::min ((int64_t) clock.maxBack(), clock.timingSample - onset);
-    return frontBack > refinedBack && frontBack - refinedBack <= rates.slowAttackOnsetReach ? (int) frontBack : refinedBack;
+
+    if (frontBack <= refinedBack || frontBack - refinedBack > rates.slowAttackOnsetReach)
+        return refinedBack;
+
+    return std::max (refinedBack, attackOfFront ((int) frontBack, clock));
 }
 
 AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept

@@ -46,6 +46,11 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
     return back;
 }
 
+// A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
+// this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
+// at a sixth of it or more.
+constexpr float weakFrontShareOfPeak = 0.1f;
+
 // A new attack inside the suppressed tail of a hit reaches the detector input late (at the
 // suppressor's reopen, or at the body after a click). The high-passed input ahead of the
 // suppressor shows it where it began: the onset moves back to the start of the high-passed
@@ -86,6 +91,25 @@ int datedToAttackStart (int back, int reach, int quietRun, AttackPeakAt attackPe
     return back;   // no quiet stretch: the region runs on into an earlier sound
 }
 } // namespace
+
+// Where a front that began at the back offset shows the hit's own attack: at its start, unless the
+// front began in weak noise, which gives way to the first sample of the attack itself.
+int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock) const noexcept
+{
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto firstMillisecondEnd = std::max (1, frontBack - rates.window1Ms);
+    float peak = 0.0f, atStart = 0.0f;
+
+    for (int b = frontBack; b >= 1; --b)
+    {
+        peak = std::max (peak, inputPeakAt (b));
+
+        if (b >= firstMillisecondEnd)
+            atStart = peak;
+    }
+
+    return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, inputPeakAt) : frontBack;
+}
 
 // Backward search for the true start of an accepted hit. The front tracker
 // accepts a hit some samples after it began; the novelty, front-score and

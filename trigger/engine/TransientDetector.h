@@ -206,6 +206,7 @@ private:
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
     int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
+    int attackOfFront (int frontBack, const DetectorClock& clock) const noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }
     void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
     DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
