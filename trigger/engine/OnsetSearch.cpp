@@ -64,12 +64,16 @@ constexpr int reopenNearOnsetMs = 3;
 constexpr int clickPeakMs = 2;
 constexpr float clickOverBody = 1.5f;
 
+// The share is of the high-passed peak from the onset to now. A hit placed at the suppressor's
+// reopen has only a few samples there, and the peak of a few samples of a high-passed signal is
+// whatever phase they caught; the region is then also measured against the peak over the newest
+// peakSpan samples, and the older of the two held-down region starts is the attack.
 template <typename AttackPeakAt>
-int datedToAttackStart (int back, int reach, int quietRun, AttackPeakAt attackPeakAt) noexcept
+int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, AttackPeakAt attackPeakAt) noexcept
 {
     float peak = 0.0f;
 
-    for (int b = back; b >= 1; --b)
+    for (int b = std::max (back, peakSpan); b >= 1; --b)
         peak = std::max (peak, attackPeakAt (b));
 
     const auto level = attackShareOfPeak * peak;
@@ -89,6 +93,21 @@ int datedToAttackStart (int back, int reach, int quietRun, AttackPeakAt attackPe
     }
 
     return back;   // no quiet stretch: the region runs on into an earlier sound
+}
+
+template <typename AttackPeakAt, typename GainAt>
+int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackPeakAt, GainAt gainAt) noexcept
+{
+    if (reach <= back)
+        return back;
+
+    const auto fromOnsetPeak = datedToAttackStart (back, reach, quietRun, 0, attackPeakAt);
+    const auto fromRecentPeak = datedToAttackStart (back, reach, quietRun, quietRun, attackPeakAt);
+    const auto held = [&gainAt] (int b) { return gainAt (b) < hiddenAttackGain; };
+    const auto older = std::max (fromOnsetPeak, fromRecentPeak);
+    const auto newer = std::min (fromOnsetPeak, fromRecentPeak);
+
+    return held (older) ? older : (held (newer) ? newer : back);
 }
 } // namespace
 
@@ -304,10 +323,9 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     if (boundedByPrevious)
         reach = std::min (reach, (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing));
 
-    const auto attackStart = reach > ownAttack ? datedToAttackStart (ownAttack, reach, rates.window1Ms,
-                                                                    [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); })
-                                               : ownAttack;
-    result.back = historyAt (History::appliedGain, attackStart, clock) < hiddenAttackGain ? attackStart : ownAttack;
+    result.back = datedToHiddenAttack (ownAttack, reach, rates.window1Ms,
+                                       [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); },
+                                       [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); });
     result.back = datedToBodyReopenAttack (result.back, boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o, clock);
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
