@@ -318,15 +318,14 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     RefinedOnset result;
     result.found = true;
     const auto ownAttack = datedToOwnAttack (std::min (v, std::max (1, m)), rates.attackJumpSamples, [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
-    auto reach = std::min (o, ownAttack + rates.attackReach);
-
-    if (boundedByPrevious)
-        reach = std::min (reach, (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing));
+    // How far back an attack may be dated: never within the minimum spacing after the previous onset.
+    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+    const auto reach = std::min (earliestBack, ownAttack + rates.attackReach);
 
     result.back = datedToHiddenAttack (ownAttack, reach, rates.window1Ms,
                                        [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); },
                                        [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); });
-    result.back = datedToBodyReopenAttack (result.back, boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o, clock);
+    result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
