@@ -273,7 +273,12 @@ int main (int argc, char** argv)
         const auto kit = recordedkit::loadKit (folder);
 
         if (! kit.isComplete())
+        {
+            if (! options.kits.isEmpty())
+                std::printf ("%s: skipped, it has no readable %s\n", kit.name.c_str(),
+                             kit.kick.isEmpty() ? "kick" : kit.snare.isEmpty() ? "snare" : "closed hi-hat");
             continue;
+        }
 
         scoreKit (kit, options, recorded);
     }
