@@ -3,7 +3,7 @@
 // same kind of tracks built from the tests' synthetic hits.
 //
 //   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120]
-//                           [--seed 2812] [--verbose [--trace]]
+//                           [--seed 2812] [--rate 48000] [--verbose [--trace]]
 //
 // One line per track: F1 at +-2 ms, the share of voices within 2 ms of an
 // attack, and the timing errors; then the totals. --verbose adds, per attack,
@@ -31,6 +31,7 @@ struct Options
     int blockSize = 512;
     int hits = 120;
     uint32_t seed = closemic::TrackSettings{}.seed;
+    double sampleRate = recordedkit::installedKitRate;
     bool verbose = false;
     bool trace = false;
 };
@@ -53,6 +54,8 @@ Options parse (int argc, char** argv)
             options.hits = std::atoi (argv[++i]);
         else if (has ("--seed"))
             options.seed = (uint32_t) std::strtoul (argv[++i], nullptr, 10);
+        else if (has ("--rate"))
+            options.sampleRate = juce::jlimit (22050.0, 192000.0, std::atof (argv[++i]));
         else if (std::strcmp (argv[i], "--verbose") == 0)
             options.verbose = true;
         else if (std::strcmp (argv[i], "--trace") == 0)
@@ -270,7 +273,7 @@ int main (int argc, char** argv)
         if (! options.kits.isEmpty() && ! options.kits.contains (folder.getFileName()))
             continue;
 
-        const auto kit = recordedkit::loadKit (folder);
+        const auto kit = recordedkit::loadKit (folder, options.sampleRate);
 
         if (! kit.isComplete())
         {
@@ -284,7 +287,7 @@ int main (int argc, char** argv)
     }
 
     Totals synthetic;
-    scoreKit (synthetickit::makeKit(), options, synthetic);
+    scoreKit (synthetickit::makeKit (options.sampleRate), options, synthetic);
 
     std::printf ("recorded total: %d of %d attacks within 2 ms, %d voices; synthetic total: %d of %d, %d voices\n",
                  recorded.matched, recorded.truths, recorded.voices, synthetic.matched, synthetic.truths, synthetic.voices);
