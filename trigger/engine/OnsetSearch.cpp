@@ -51,12 +51,15 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
 // the body. A front whose first millisecond already reaches this share of the peak so far, and
 // whose 30 % point lies these ms later, keeps its start as the hit's attack when the click is not
 // hat-bright (bleed of a hat or snare ahead of a kick is) and the sound at the 30 % point is dark:
-// a kick's body. (A snare's attack out of its own noise is bright.)
+// a kick's body. (A snare's attack out of its own noise is bright.) A beater click is also heard in
+// the hit's highs: its high-passed peak reaches a share of the hit's high-passed peak so far, where
+// a kick's bleed ahead of a snare is all but absent from them.
 constexpr float beaterClickShareOfPeak = 0.11f;
 constexpr int beaterClickLeadMinMs = 3;
 constexpr int beaterClickLeadMaxMs = 6;
 constexpr float beaterClickHighShareMax = 0.45f;
 constexpr float kickBodyHighShareMax = 0.3f;
+constexpr float clickShareOfHighPeak = 0.05f;
 
 // The high-passed peak over the broadband peak of the millisecond that begins at the back offset.
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -81,17 +84,22 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
     if (lead < beaterClickLeadMinMs * window1Ms || lead > beaterClickLeadMaxMs * window1Ms)
         return false;
 
-    float peak = 0.0f, click = 0.0f;
+    float peak = 0.0f, click = 0.0f, highPeak = 0.0f, highClick = 0.0f;
 
     for (int b = back; b >= 1; --b)
     {
         peak = std::max (peak, inputPeakAt (b));
+        highPeak = std::max (highPeak, attackPeakAt (b));
 
         if (b >= back - window1Ms)
+        {
             click = peak;
+            highClick = highPeak;
+        }
     }
 
     return click >= beaterClickShareOfPeak * peak
+        && highClick >= clickShareOfHighPeak * highPeak
         && highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= beaterClickHighShareMax
         && highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
 }
