@@ -48,18 +48,18 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
 
 // A soft kick begins with its beater click: a few ms at a tenth to a quarter of the hit's peak, a
 // dip, then the body. The click stays below the share above, so the re-dating would walk past it to
-// the body. A front whose first millisecond already reaches this share of the peak so far, and
-// whose 30 % point lies these ms later, keeps its start as the hit's attack when the click is not
-// hat-bright (bleed of a hat or snare ahead of a kick is) and the sound at the 30 % point is dark:
-// a kick's body. (A snare's attack out of its own noise is bright.) A beater click is also heard in
-// the hit's highs: its high-passed peak reaches a share of the hit's high-passed peak so far, where
-// a kick's bleed ahead of a snare is all but absent from them.
+// the body. A front keeps its start as the hit's attack when
+//  - its 30 % point lies these ms after it and its first millisecond reaches this share of the peak so far;
+//  - the click is not hat-bright (bleed of a hat or snare ahead of a kick is brighter);
+//  - the click shows in the hit's highs (a kick's bleed ahead of a snare is all but absent from them);
+//  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise.
+// Brightness is the high-passed peak over the broadband peak of a millisecond.
 constexpr float beaterClickShareOfPeak = 0.11f;
 constexpr int beaterClickLeadMinMs = 3;
 constexpr int beaterClickLeadMaxMs = 6;
 constexpr float beaterClickHighShareMax = 0.45f;
-constexpr float kickBodyHighShareMax = 0.3f;
 constexpr float clickShareOfHighPeak = 0.05f;
+constexpr float kickBodyHighShareMax = 0.3f;
 
 // The high-passed peak over the broadband peak of the millisecond that begins at the back offset.
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -378,8 +378,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
-    const auto firstOwnAttack = datedToOwnAttack (searchOnset, rates.attackJumpSamples, inputPeakAt);
-    const auto ownAttack = beginsWithBeaterClick (searchOnset, firstOwnAttack, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : firstOwnAttack;
+    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, inputPeakAt);
+    const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
     const auto reach = std::min (earliestBack, ownAttack + rates.attackReach);
