@@ -46,6 +46,64 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
     return back;
 }
 
+// A soft kick begins with its beater click: a few ms at a tenth to a quarter of the hit's peak, a
+// dip, then the body. The click stays below the share above, so the re-dating would walk past it to
+// the body. A front keeps its start as the hit's attack when
+//  - its 30 % point lies these ms after it and its first millisecond reaches this share of the peak so far;
+//  - the click is not hat-bright (bleed of a hat or snare ahead of a kick is brighter);
+//  - the click shows in the hit's highs (a kick's bleed ahead of a snare is all but absent from them);
+//  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise.
+// Brightness is the high-passed peak over the broadband peak of a millisecond.
+constexpr float beaterClickShareOfPeak = 0.11f;
+constexpr int beaterClickLeadMinMs = 3;
+constexpr int beaterClickLeadMaxMs = 6;
+constexpr float beaterClickHighShareMax = 0.45f;
+constexpr float clickShareOfHighPeak = 0.05f;
+constexpr float kickBodyHighShareMax = 0.3f;
+
+// The high-passed peak over the broadband peak of the millisecond that begins at the back offset.
+template <typename InputPeakAt, typename AttackPeakAt>
+float highShareOfMillisecond (int back, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    float broadband = 0.0f, highPassed = 0.0f;
+
+    for (int b = back; b >= std::max (1, back - window1Ms); --b)
+    {
+        broadband = std::max (broadband, inputPeakAt (b));
+        highPassed = std::max (highPassed, attackPeakAt (b));
+    }
+
+    return broadband > 0.0f ? highPassed / broadband : 1.0f;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto lead = back - ownAttack;
+
+    if (lead < beaterClickLeadMinMs * window1Ms || lead > beaterClickLeadMaxMs * window1Ms)
+        return false;
+
+    float peak = 0.0f, click = 0.0f, highPeak = 0.0f, highClick = 0.0f;
+
+    for (int b = back; b >= 1; --b)
+    {
+        peak = std::max (peak, inputPeakAt (b));
+        highPeak = std::max (highPeak, attackPeakAt (b));
+
+        if (b >= back - window1Ms)
+        {
+            click = peak;
+            highClick = highPeak;
+        }
+    }
+
+    return click >= beaterClickShareOfPeak * peak
+        && highClick >= clickShareOfHighPeak * highPeak
+        && highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= beaterClickHighShareMax
+        && highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
+}
+
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
 // this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
 // at a sixth of it or more.
@@ -317,7 +375,11 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     //     level window around it.
     RefinedOnset result;
     result.found = true;
-    const auto ownAttack = datedToOwnAttack (std::min (v, std::max (1, m)), rates.attackJumpSamples, [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); });
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
+    const auto searchOnset = std::min (v, std::max (1, m));
+    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, inputPeakAt);
+    const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
     const auto reach = std::min (earliestBack, ownAttack + rates.attackReach);
