@@ -73,9 +73,10 @@ TEST_P (BrokenAttack, HitsInAnotherHitsTailStartAtTheirFirstStroke)
     EXPECT_LE (onBleed, c.maxVoicesOnBleed) << c.name;
 }
 
-// Before, these hits were placed where their body reopened the suppressor, 2.3-5.5 ms late:
-// slow snare 6, 8, 11 of 11, 15, 15; stick snare 10, 8, 11 of 13, 11, 14; ringing snare 13 of 15;
-// click kick 5 of 11, ringing kick 11 of 15.
+// Before, the region of a held-down attack ended at its first quiet millisecond, and fewer of these
+// hits had a voice within 2 ms (most snares were placed at their body, 3-5 ms late): slow snare
+// 6, 8, 11 of 11, 15, 15; stick snare 10, 8, 11 of 13, 11, 14; ringing snare 13 of 15; click kick
+// 5 of 11; ringing kick 11 of 15.
 INSTANTIATE_TEST_SUITE_P (Recordings, BrokenAttack, ::testing::Values (
     BrokenAttackCase { "slowSnareSeed1", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 7, 0 },
     BrokenAttackCase { "slowSnareSeed2", "Millo-Drums_v.1", closemic::Drum::snare, 2u, 10, 0 },
