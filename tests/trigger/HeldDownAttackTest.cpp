@@ -67,13 +67,13 @@ TEST_P (HeldDownAttack, HitsInAnotherHitsTailStartAtTheirAttacks)
 }
 
 INSTANTIATE_TEST_SUITE_P (Recordings, HeldDownAttack, ::testing::Values (
-    HeldDownCase { "clickKickSeed4242", "BJA_Pacific", closemic::Drum::kick, 4242u, 42 },
-    HeldDownCase { "clickKickSeed77", "BJA_Pacific", closemic::Drum::kick, 77u, 38 },
+    HeldDownCase { "clickKickSeed4242", "BJA_Pacific", closemic::Drum::kick, 4242u, 43 },
+    HeldDownCase { "clickKickSeed77", "BJA_Pacific", closemic::Drum::kick, 77u, 39 },
     HeldDownCase { "clickKickSeed1", "BJA_Pacific", closemic::Drum::kick, 1u, 41 },
-    HeldDownCase { "slowSnareSeed1", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 38 },
-    HeldDownCase { "slowSnareSeed77", "Millo-Drums_v.1", closemic::Drum::snare, 77u, 44 },
-    HeldDownCase { "slowSnareSeed4242", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 31 },
-    HeldDownCase { "stickSnareSeed2812", "BJA_Pacific", closemic::Drum::snare, 2812u, 57 },
+    HeldDownCase { "slowSnareSeed1", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 41 },
+    HeldDownCase { "slowSnareSeed77", "Millo-Drums_v.1", closemic::Drum::snare, 77u, 47 },
+    HeldDownCase { "slowSnareSeed4242", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 33 },
+    HeldDownCase { "stickSnareSeed2812", "BJA_Pacific", closemic::Drum::snare, 2812u, 62 },
     HeldDownCase { "beaterKickSeed2812", "VariBreaks", closemic::Drum::kick, 2812u, 55 },
-    HeldDownCase { "ringingKickSeed9001", "rumpf_kit_z01_h2", closemic::Drum::kick, 9001u, 53 }),
+    HeldDownCase { "ringingKickSeed9001", "rumpf_kit_z01_h2", closemic::Drum::kick, 9001u, 54 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -126,41 +126,69 @@ constexpr float clickOverBody = 1.5f;
 // reopen has only a few samples there, and the peak of a few samples of a high-passed signal is
 // whatever phase they caught; the region is then also measured against the peak over the newest
 // peakSpan samples, and the older of the two held-down region starts is the attack.
-template <typename AttackPeakAt>
-int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, AttackPeakAt attackPeakAt) noexcept
+//
+// An attack can break off for a moment: a snare's first stroke or a stick's click, then a
+// quieter stretch of a millisecond or so, then the body that opened the suppressor. The region
+// goes on past such a dip (shorter than this many quiet runs) when the sound beyond it carries
+// this share of the input level of the hit's newest quiet run: the hit's own first stroke does,
+// while a hat or bleed ahead of the hit, bright enough for the high-passed level but weak, does
+// not, and the region ends at the dip.
+constexpr int attackDipQuietRuns = 2;
+constexpr float beyondDipShareOfInput = 0.4f;
+
+template <typename PeakAt>
+float peakOver (int newestBack, PeakAt peakAt) noexcept
 {
     float peak = 0.0f;
 
-    for (int b = std::max (back, peakSpan); b >= 1; --b)
-        peak = std::max (peak, attackPeakAt (b));
+    for (int b = newestBack; b >= 1; --b)
+        peak = std::max (peak, peakAt (b));
 
-    const auto level = attackShareOfPeak * peak;
-    int start = back;
+    return peak;
+}
+
+template <typename AttackPeakAt, typename InputPeakAt>
+int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float beyondDipFloor, AttackPeakAt attackPeakAt,
+                        InputPeakAt inputPeakAt) noexcept
+{
+    const auto level = attackShareOfPeak * peakOver (std::max (back, peakSpan), attackPeakAt);
+    int start = back, startBeforeDip = -1;
+    float beyondDip = 0.0f;
 
     for (int b = back, below = 0; b <= reach; ++b)
     {
         if (attackPeakAt (b) >= level)
         {
+            if (startBeforeDip >= 0)
+                beyondDip = std::max (beyondDip, inputPeakAt (b));
+
             start = b;
             below = 0;
         }
         else if (++below >= quietRun)
         {
-            return start;
+            if (startBeforeDip < 0)
+                startBeforeDip = start;
+
+            if (below >= attackDipQuietRuns * quietRun)
+                return beyondDip >= beyondDipFloor ? start : startBeforeDip;
         }
     }
 
-    return back;   // no quiet stretch: the region runs on into an earlier sound
+    // The reach ended the walk: at the region's first quiet run, or it runs on into an earlier sound.
+    return startBeforeDip >= 0 ? startBeforeDip : back;
 }
 
-template <typename AttackPeakAt, typename GainAt>
-int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackPeakAt, GainAt gainAt) noexcept
+template <typename AttackPeakAt, typename InputPeakAt, typename GainAt>
+int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt,
+                         GainAt gainAt) noexcept
 {
     if (reach <= back)
         return back;
 
-    const auto fromOnsetPeak = datedToAttackStart (back, reach, quietRun, 0, attackPeakAt);
-    const auto fromRecentPeak = datedToAttackStart (back, reach, quietRun, quietRun, attackPeakAt);
+    const auto beyondDipFloor = beyondDipShareOfInput * peakOver (std::max (back, quietRun), inputPeakAt);
+    const auto fromOnsetPeak = datedToAttackStart (back, reach, quietRun, 0, beyondDipFloor, attackPeakAt, inputPeakAt);
+    const auto fromRecentPeak = datedToAttackStart (back, reach, quietRun, quietRun, beyondDipFloor, attackPeakAt, inputPeakAt);
     const auto held = [&gainAt] (int b) { return gainAt (b) < hiddenAttackGain; };
     const auto older = std::max (fromOnsetPeak, fromRecentPeak);
     const auto newer = std::min (fromOnsetPeak, fromRecentPeak);
@@ -386,6 +414,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
 
     result.back = datedToHiddenAttack (ownAttack, reach, rates.window1Ms,
                                        [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); },
+                                       [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); },
                                        [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); });
     result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
