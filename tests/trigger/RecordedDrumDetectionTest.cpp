@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.99, 0.99 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.86, 0.89 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.91, 0.90 },
-    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.97, 0.98 },
+    ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.98, 0.98 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.93, 0.93 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     // not reopen the suppressor and fire a second voice.
     ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.80, 0.72 },
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
-    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.77, 0.70 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.78, 0.71 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
     ScoreCase { "VariBreaks", Drum::kick, 0.84, 0.86 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack.

@@ -22,6 +22,9 @@ constexpr float openSuppressorGain = 0.5f;
 // The input level around an accepted hit's attack reaches at least this share of the level around
 // its tracker's strongest novelty when both belong to the one sound.
 constexpr float ownAttackShareOfFrontLevel = 0.45f;
+// A tracker that followed only a weak sound hands over, as it expires, to a rise out of that
+// sound's level that began at most this many milliseconds earlier.
+constexpr int handOverReachMs = 3;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -211,6 +214,12 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
         return true;
     }
 
+    if (expired && t.frontTrackerQuietSamples < 2 && handsOverToRiseOutOfWeakSound (now))
+    {
+        pendingFrontStart = t.frontTrackerOnsetSample;
+        return false;
+    }
+
     if (t.frontTrackerQuietSamples >= 2 || expired)
     {
         report (DetectorDecisionPoint::candidateGivenUp, gatesOfTracker(), clock);
@@ -220,6 +229,33 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
 
     pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
+}
+
+bool TransientDetector::handsOverToRiseOutOfWeakSound (int64_t now) noexcept
+{
+    // A hat or bleed a few milliseconds ahead of a hit starts a tracker, and its novelty lifts the
+    // slow novelty envelope so far that the hit's own front score stays flat through its attack:
+    // once that tracker expires, no tracker can start on the hit, and a clearly played hit is
+    // missed. A tracker whose trigger signal stayed at a weak sound's level until a rise out of it
+    // began just now hands over to that rise as a new tracker would, with the pending front start
+    // as its onset (the onset search and the threshold jump date the hit from there); it keeps
+    // the front rise and band evidence it saw, everything else starts afresh. A weak sound that
+    // stays weak, or a hit's own tail (whose trigger signal was not weak), hands over nothing.
+    auto& t = tracker;
+    const auto riseStart = lastWeakTriggerSample;
+    const auto roseJustNow = riseStart >= 0 && now - riseStart <= (int64_t) handOverReachMs * rates.window1Ms
+                             && riseStart - t.frontTrackerStartSample >= rates.window1Ms;
+
+    if (! roseJustNow || frontTriggerPeakBeforeJump >= weakFrontShareOfThreshold * outputs.effectiveThreshold
+        || triggerSignal <= frontTriggerPeakBeforeJump)
+        return false;
+
+    t.frontTrackerStartSample = t.frontTrackerPeakSample = now;
+    t.frontTrackerPeakSignal = triggerSignal;
+    t.frontTrackerPeakNovelty = 0.0f;
+    t.frontTrackerDurationSamples = 0;
+    t.frontTrackerQuietSamples = 0;
+    return true;
 }
 
 int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept
