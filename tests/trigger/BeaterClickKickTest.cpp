@@ -29,8 +29,7 @@ TEST_P (BeaterClickKick, SoftHitIsDatedToItsClick)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("BJA_Pacific");
-    ASSERT_TRUE (kit.isComplete()) << "BJA_Pacific not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("BJA_Pacific");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 700.0f), 0.0f);
     const auto fullStart = closemic::samplesOfMs (100.0f);

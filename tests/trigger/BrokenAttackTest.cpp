@@ -40,8 +40,7 @@ TEST_P (BrokenAttack, HitsInAnotherHitsTailStartAtTheirFirstStroke)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit (c.kit);
-    ASSERT_TRUE (kit.isComplete()) << c.kit << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
 
     closemic::TrackSettings settings;
     settings.seed = c.seed;

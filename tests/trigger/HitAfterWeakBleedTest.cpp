@@ -29,8 +29,7 @@ TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("ElectricEmpireKit");
-    ASSERT_TRUE (kit.isComplete()) << "ElectricEmpireKit not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("ElectricEmpireKit");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
     const auto hitStart = closemic::samplesOfMs (600.0f);

@@ -33,8 +33,7 @@ TEST_P (HitRisingOutOfWeakSound, FiresOnceAtTheKicksOwnAttack)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit (c.kitName);
-    ASSERT_TRUE (kit.isComplete()) << c.kitName << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kitName);
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1200.0f), 0.0f);
     const auto hitStart = closemic::samplesOfMs (700.0f);

@@ -33,8 +33,7 @@ TEST_P (NoiseAheadOfAttack, VoiceStartsAtTheAttack)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit (c.kit);
-    ASSERT_TRUE (kit.isComplete()) << c.kit << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
     const auto& drum = c.drum == closemic::Drum::kick ? kit.kick : kit.snare;
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);

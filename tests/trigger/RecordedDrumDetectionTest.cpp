@@ -50,8 +50,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 {
     const auto& c = GetParam();
     const auto& kit = kitNamed (c.kit);
-    ASSERT_TRUE (kit.isComplete()) << c.kit << ": kit not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
 
     const closemic::TrackSettings settings;
     const auto track = closemic::buildTrack (kit, c.drum, settings);

@@ -23,6 +23,13 @@ inline juce::File installedKitsFolder()
     return juce::File ("/usr/share/hydrogen/data/drumkits");
 }
 
+/** What a test says when a kit it plays is not installed. */
+inline std::string missingKitMessage (const std::string& kitName)
+{
+    return kitName + " not found under " + installedKitsFolder().getFullPathName().toStdString()
+         + " (Debian package hydrogen-drumkits)";
+}
+
 struct Layer
 {
     float minVelocity = 0.0f, maxVelocity = 1.0f;

@@ -29,8 +29,7 @@ TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
 {
     const auto& c = GetParam();
     const auto& kick = recordedkit::installedKit ("BJA_Pacific").kick;
-    ASSERT_FALSE (kick.isEmpty()) << "BJA_Pacific not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                  << " (Debian package hydrogen-drumkits)";
+    ASSERT_FALSE (kick.isEmpty()) << recordedkit::missingKitMessage ("BJA_Pacific");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (2500.0f), 0.0f);
     auto start = closemic::samplesOfMs (100.0f);

@@ -27,8 +27,7 @@ TEST_P (SoftAttackBody, OneVoicePerHitAtItsAttack)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("VariBreaks");
-    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("VariBreaks");
 
     // A full hit 400 ms ahead sets the level the others are played against, as in a groove.
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
@@ -81,8 +80,7 @@ TEST_P (SoftAttackAfterBleed, HitIsDatedToTheKicksOwnAttack)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("VariBreaks");
-    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("VariBreaks");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
     const auto kickStart = closemic::samplesOfMs (600.0f);
@@ -134,8 +132,7 @@ TEST_P (SoftKickAfterLoudKick, IsFoundWithOneVoice)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("VariBreaks");
-    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("VariBreaks");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
     const auto loudStart = closemic::samplesOfMs (500.0f);
@@ -187,8 +184,7 @@ TEST_P (FullKickTailWithBleed, FiresOnlyTheKick)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit ("VariBreaks");
-    ASSERT_TRUE (kit.isComplete()) << "VariBreaks not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("VariBreaks");
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
     const auto kickStart = closemic::samplesOfMs (500.0f);

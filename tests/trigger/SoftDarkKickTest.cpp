@@ -28,8 +28,7 @@ TEST_P (SoftDarkKick, FiresAtItsAttackAndTheBleedDoesNot)
 {
     const auto& c = GetParam();
     const auto& kit = recordedkit::installedKit (c.kit);
-    ASSERT_TRUE (kit.isComplete()) << c.kit << " not found under " << recordedkit::installedKitsFolder().getFullPathName()
-                                   << " (Debian package hydrogen-drumkits)";
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (1200.0f), 0.0f);
     const auto fullStart = closemic::samplesOfMs (100.0f);
