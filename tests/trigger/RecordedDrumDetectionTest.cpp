@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.93, 0.93 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.80, 0.82 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.81, 0.83 },
     ScoreCase { "BJA_Pacific", Drum::snare, 0.90, 0.90 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.94, 0.94 },
     ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.85, 0.84 },
