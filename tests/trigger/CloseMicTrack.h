@@ -3,6 +3,7 @@
 #include "RecordedDrumKit.h"
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // A close-mic drum track built from recordings, as a drum trigger meets it on
@@ -47,6 +48,31 @@ private:
 
 /** A time in milliseconds as a whole number of samples. */
 inline int samplesOfMs (float ms, double rate = recordedkit::installedKitRate) { return (int) std::lround (ms * rate / 1000.0); }
+
+/** The voices that start from `from` to `to` (samples, both included), and how far the one nearest
+    to an attack starts from it. */
+struct VoicesNear
+{
+    size_t count = 0;
+    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+};
+
+inline VoicesNear voicesNear (const std::vector<int64_t>& onsets, int64_t attack, int64_t from = std::numeric_limits<int64_t>::min(),
+                              int64_t to = std::numeric_limits<int64_t>::max())
+{
+    VoicesNear voices;
+
+    for (const auto onset : onsets)
+    {
+        if (onset < from || onset > to)
+            continue;
+
+        ++voices.count;
+        voices.nearestDistance = std::min (voices.nearestDistance, std::abs (onset - attack));
+    }
+
+    return voices;
+}
 
 inline int firstReaching (const std::vector<float>& audio, float level)
 {

@@ -41,12 +41,9 @@ TEST_P (HitAfterWeakBleed, FiresOnceAtTheHitsOwnAttack)
     detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
 
-    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack);
 
-    for (const auto onset : h.acceptedOnsets())
-        nearestDistance = std::min (nearestDistance, std::abs (onset - attack));
-
-    EXPECT_EQ (h.acceptedOnsets().size(), 1u) << c.name << ": the bleed must fire nothing, the hit one voice";
+    EXPECT_EQ (voices, 1u) << c.name << ": the bleed must fire nothing, the hit one voice";
     EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
                                                          << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
 }

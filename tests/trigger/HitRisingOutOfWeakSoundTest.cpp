@@ -47,17 +47,7 @@ TEST_P (HitRisingOutOfWeakSound, FiresOnceAtTheKicksOwnAttack)
     detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
 
-    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
-    size_t voicesAfterEarlierKick = 0;
-
-    for (const auto onset : h.acceptedOnsets())
-    {
-        if (onset < listenFrom)
-            continue;
-
-        ++voicesAfterEarlierKick;
-        nearestDistance = std::min (nearestDistance, std::abs (onset - attack));
-    }
+    const auto [voicesAfterEarlierKick, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, listenFrom);
 
     EXPECT_EQ (voicesAfterEarlierKick, 1u) << c.name << ": the hat must fire nothing, the kick one voice";
     EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "

@@ -43,19 +43,11 @@ TEST_P (SlowAttackKick, SoftHitAfterLoudOnesFiresOnceAtItsAttack)
     detectortest::Harness h (recordedkit::installedKitRate);
     h.run (track, 512);
 
-    int voicesOnSoftHit = 0;
-    int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+    const auto [voicesOnSoftHit, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), softAttack,
+                                                                          softAttack - closemic::samplesOfMs (20.0f),
+                                                                          softAttack + closemic::samplesOfMs (60.0f));
 
-    for (const auto onset : h.acceptedOnsets())
-    {
-        if (onset < softAttack - closemic::samplesOfMs (20.0f) || onset > softAttack + closemic::samplesOfMs (60.0f))
-            continue;
-
-        ++voicesOnSoftHit;
-        nearestDistance = std::min (nearestDistance, std::abs (onset - softAttack));
-    }
-
-    EXPECT_EQ (voicesOnSoftHit, 1) << c.name;
+    EXPECT_EQ (voicesOnSoftHit, 1u) << c.name;
     EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
                                                     << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
     EXPECT_EQ (h.acceptedOnsets().size(), (size_t) slowAttackLoudKicks + 1) << c.name;
