@@ -75,13 +75,17 @@ TEST_P (BrokenAttack, HitsInAnotherHitsTailStartAtTheirFirstStroke)
 // Before, the region of a held-down attack ended at its first quiet millisecond, and fewer of these
 // hits had a voice within 2 ms (most snares were placed at their body, 3-5 ms late): slow snare
 // 6, 8, 11 of 11, 15, 15; stick snare 10, 8, 11 of 13, 11, 14; ringing snare 13 of 15; click kick
-// 5 of 11; ringing kick 11 of 15.
+// 5 of 11; ringing kick 11 of 15. Before a held-down region went on across the dip in the input
+// to a snare's first stroke: slow snare 7 of 11 (seed 1), 9 of 11 (seed 6), 10 of 12 (seed 9);
+// stick snare 10 of 11 (seed 17).
 INSTANTIATE_TEST_SUITE_P (Recordings, BrokenAttack, ::testing::Values (
-    BrokenAttackCase { "slowSnareSeed1", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 7, 0 },
+    BrokenAttackCase { "slowSnareSeed1", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 8, 0 },
     BrokenAttackCase { "slowSnareSeed2", "Millo-Drums_v.1", closemic::Drum::snare, 2u, 10, 0 },
+    BrokenAttackCase { "slowSnareSeed6", "Millo-Drums_v.1", closemic::Drum::snare, 6u, 10, 0 },
+    BrokenAttackCase { "slowSnareSeed9", "Millo-Drums_v.1", closemic::Drum::snare, 9u, 11, 0 },
     BrokenAttackCase { "slowSnareSeed14", "Millo-Drums_v.1", closemic::Drum::snare, 14u, 13, 0 },
     BrokenAttackCase { "stickSnareSeed11", "BJA_Pacific", closemic::Drum::snare, 11u, 12, 0 },
-    BrokenAttackCase { "stickSnareSeed17", "BJA_Pacific", closemic::Drum::snare, 17u, 10, 0 },
+    BrokenAttackCase { "stickSnareSeed17", "BJA_Pacific", closemic::Drum::snare, 17u, 11, 0 },
     BrokenAttackCase { "stickSnareSeed21", "BJA_Pacific", closemic::Drum::snare, 21u, 13, 0 },
     BrokenAttackCase { "ringingSnareSeed4", "rumpf_kit_z01_h2", closemic::Drum::snare, 4u, 14, 0 },
     BrokenAttackCase { "clickKickSeed1", "BJA_Pacific", closemic::Drum::kick, 1u, 7, 1 },

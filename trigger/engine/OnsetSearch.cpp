@@ -179,6 +179,107 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
     return startBeforeDip >= 0 ? startBeforeDip : back;
 }
 
+// A snare's stick can strike a first stroke ahead of the body: a stroke at a fifth or a quarter of
+// the hit's peak, a dip of a millisecond or less, then the body. Under a previous hit's tail the
+// walk above ends at the body's start, as the stroke's high-passed level stays below the body's.
+// A region start that the suppressor held down moves on to such a stroke when
+//  - the input stays below this share of its peak since the region start (the body, not yet at
+//    its own peak) for at least this long, beginning within this time of the region start: the
+//    dip between stroke and body;
+//  - within this span beyond the dip the input reaches this share of that peak: the stroke;
+//  - the stroke's high-passed peak reaches this share of the body's: the last of a tail, or a
+//    kick's bleed, ahead of the hit is dark;
+//  - the stroke rises out of a quieter sound: the millisecond ahead of it stays below this share
+//    of it. A bump in a loud tail ahead of a hit whose own attack the walk already found does not.
+// The stroke begins at the oldest sample reaching this share of its peak before a gap this long.
+constexpr float strokeDipShareOfPeak = 0.3f;
+constexpr float strokeDipMinMs = 0.5f;
+constexpr float strokeDipReachMs = 2.0f;
+constexpr float strokeSpanMs = 2.5f;
+constexpr float strokeShareOfPeak = 0.5f;
+constexpr float strokeHighShareOfBody = 0.5f;
+constexpr float strokeAheadShareMax = 0.6f;
+constexpr float strokeStartShare = 0.5f;
+constexpr float strokeGapMs = 0.25f;
+
+template <typename AttackPeakAt, typename InputPeakAt>
+int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt) noexcept
+{
+    const auto samplesOf = [window1Ms] (float ms) { return std::max (1, (int) std::lround (ms * (float) window1Ms)); };
+    const auto peak = peakOver (back, inputPeakAt);
+    const auto dipLevel = strokeDipShareOfPeak * peak;
+    const auto dipRun = samplesOf (strokeDipMinMs);
+    const auto dipLatest = back + samplesOf (strokeDipReachMs);
+    int b = back, below = 0;
+
+    for (; b <= reach && below < dipRun; ++b)
+    {
+        if (inputPeakAt (b) < dipLevel)
+            ++below;
+        else if (b > dipLatest)
+            return back;
+        else
+            below = 0;
+    }
+
+    if (below < dipRun)
+        return back;
+
+    while (b <= reach && inputPeakAt (b) < dipLevel)
+        ++b;
+
+    const auto dipEnd = b - 1;
+    const auto spanEnd = std::min (reach, b + samplesOf (strokeSpanMs));
+    float stroke = 0.0f;
+    int strokeAt = -1;
+
+    for (int k = b; k <= spanEnd; ++k)
+    {
+        if (inputPeakAt (k) > stroke)
+        {
+            stroke = inputPeakAt (k);
+            strokeAt = k;
+        }
+    }
+
+    if (strokeAt < 0 || stroke < strokeShareOfPeak * peak)
+        return back;
+
+    const auto startLevel = strokeStartShare * stroke;
+    const auto gap = samplesOf (strokeGapMs);
+    int start = strokeAt;
+    below = 0;
+
+    for (int k = strokeAt; k <= spanEnd && below < gap; ++k)
+    {
+        if (inputPeakAt (k) >= startLevel)
+        {
+            start = k;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    // A stroke that runs on to the end of the span has no start of its own within it.
+    if (below < gap)
+        return back;
+
+    float ahead = 0.0f, highStroke = 0.0f;
+
+    for (int k = start + 1; k <= std::min (reach, start + window1Ms); ++k)
+        ahead = std::max (ahead, inputPeakAt (k));
+
+    for (int k = start; k >= dipEnd; --k)
+        highStroke = std::max (highStroke, attackPeakAt (k));
+
+    const auto risesOutOfQuiet = ahead < strokeAheadShareMax * stroke;
+    const auto bright = highStroke >= strokeHighShareOfBody * peakOver (back, attackPeakAt);
+    return risesOutOfQuiet && bright ? start : back;
+}
+
 template <typename AttackPeakAt, typename InputPeakAt, typename GainAt>
 int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt,
                          GainAt gainAt) noexcept
@@ -193,7 +294,13 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     const auto older = std::max (fromOnsetPeak, fromRecentPeak);
     const auto newer = std::min (fromOnsetPeak, fromRecentPeak);
 
-    return held (older) ? older : (held (newer) ? newer : back);
+    const auto hidden = held (older) ? older : (held (newer) ? newer : back);
+
+    if (! held (hidden))
+        return hidden;
+
+    const auto stroke = datedToFirstStroke (hidden, reach, quietRun, attackPeakAt, inputPeakAt);
+    return held (stroke) ? stroke : hidden;
 }
 } // namespace
 
