@@ -16,6 +16,7 @@ struct BeaterClickCase
     float softStrength;   // of the soft hit, relative to the full one
     float gapMs;          // from the full kick to the soft one
     bool snareBleed;      // the snare 20 dB down halfway between them
+    const char* kitName = "BJA_Pacific";
 };
 
 constexpr float beaterClickFullPeak = 0.89f;   // -1 dBFS
@@ -28,8 +29,8 @@ class BeaterClickKick : public ::testing::TestWithParam<BeaterClickCase> {};
 TEST_P (BeaterClickKick, SoftHitIsDatedToItsClick)
 {
     const auto& c = GetParam();
-    const auto& kit = recordedkit::installedKit ("BJA_Pacific");
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("BJA_Pacific");
+    const auto& kit = recordedkit::installedKit (c.kitName);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kitName);
 
     std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 700.0f), 0.0f);
     const auto fullStart = closemic::samplesOfMs (100.0f);
@@ -64,4 +65,13 @@ INSTANTIATE_TEST_SUITE_P (SoftLayers, BeaterClickKick, ::testing::Values (
     BeaterClickCase { "minus6p4dB300msAfterFull", 0.48f, 300.0f, false },
     BeaterClickCase { "minus6p4dB350msAfterFullWithSnareBleed", 0.48f, 350.0f, true },
     BeaterClickCase { "minus6p4dB700msAfterFullWithSnareBleed", 0.48f, 700.0f, true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A kick whose click lands on its body, which is then as bright as a snare's attack, begins with a
+// dark front some 4 ms ahead of it. Soft layers after a full kick went out 3.5-4 ms late, at the body.
+INSTANTIATE_TEST_SUITE_P (DarkFrontLayers, BeaterClickKick, ::testing::Values (
+    BeaterClickCase { "minus9p1dB500msAfterFull", 0.35f, 500.0f, false, "ForzeeStereo" },
+    BeaterClickCase { "minus8dB400msAfterFull", 0.40f, 400.0f, false, "ForzeeStereo" },
+    BeaterClickCase { "minus8dB600msAfterFull", 0.40f, 600.0f, false, "ForzeeStereo" },
+    BeaterClickCase { "minus8dB500msAfterFullWithSnareBleed", 0.40f, 500.0f, true, "ForzeeStereo" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -52,7 +52,8 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
 //  - its 30 % point lies these ms after it and its first millisecond reaches this share of the peak so far;
 //  - the click is not hat-bright (bleed of a hat or snare ahead of a kick is brighter);
 //  - the click shows in the hit's highs (a kick's bleed ahead of a snare is all but absent from them);
-//  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise.
+//  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise;
+//    or the front itself is dark (below).
 // Brightness is the high-passed peak over the broadband peak of a millisecond.
 constexpr float beaterClickShareOfPeak = 0.11f;
 constexpr int beaterClickLeadMinMs = 3;
@@ -60,6 +61,11 @@ constexpr int beaterClickLeadMaxMs = 6;
 constexpr float beaterClickHighShareMax = 0.45f;
 constexpr float clickShareOfHighPeak = 0.05f;
 constexpr float kickBodyHighShareMax = 0.3f;
+// Some kicks carry their beater click on the body, which is then as bright as a snare's attack;
+// they begin with a dark front (the head moving ahead of the click) that still shows clearly in
+// the hit's highs. A snare's front, bleed or its own noise, is brighter or all but absent there.
+constexpr float darkFrontHighShareMax = 0.3f;
+constexpr float darkFrontShareOfHighPeak = 0.15f;
 
 // The high-passed peak over the broadband peak of the millisecond that begins at the back offset.
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -98,10 +104,13 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
         }
     }
 
+    const auto clickHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
+    const auto darkFront = clickHighShare <= darkFrontHighShareMax && highClick >= darkFrontShareOfHighPeak * highPeak;
+
     return click >= beaterClickShareOfPeak * peak
         && highClick >= clickShareOfHighPeak * highPeak
-        && highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= beaterClickHighShareMax
-        && highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
+        && clickHighShare <= beaterClickHighShareMax
+        && (darkFront || highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax);
 }
 
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
