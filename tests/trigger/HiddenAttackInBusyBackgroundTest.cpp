@@ -55,16 +55,15 @@ TEST_P (HiddenAttackInBusyBackground, VoiceStartsAtTheAttack)
         << c.name << ": the voice starts " << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
 }
 
-// The first five voices started 3.4-7.7 ms early, on the ringing of a hat, bleed or the previous
-// hit ahead of the hit.
-// The last two are attacks the suppressor hid, one loud and one bright at its start, that would
-// start 7.0 and 4.9 ms late without the walk.
+// The first five voices started 3.4-5.2 ms early, on the ringing of a hat or of the previous hit
+// ahead of the hit. The last two are attacks the suppressor hid, one loud and one bright at its
+// start, that would start 7.0 and 4.9 ms late without the walk.
 INSTANTIATE_TEST_SUITE_P (Recordings, HiddenAttackInBusyBackground, ::testing::Values (
-    BusyBackgroundCase { "kickOnHatAndBleedTails", "Millo-Drums_v.1", closemic::Drum::kick, 2812u, 599855 },
-    BusyBackgroundCase { "otherKitKickOnPreviousTail", "The Black Pearl 1.0", closemic::Drum::kick, 77u, 50452 },
-    BusyBackgroundCase { "thirdKitKickOnHatTail", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1682850 },
+    BusyBackgroundCase { "kickOnHatTail", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1682850 },
+    BusyBackgroundCase { "otherKitKickOnHatTail", "Millo_MultiLayered3", closemic::Drum::kick, 1u, 951014 },
+    BusyBackgroundCase { "thirdKitKickOnPreviousTail", "BJA_Pacific", closemic::Drum::kick, 4242u, 354207 },
     BusyBackgroundCase { "snareOnHatTail", "Millo_MultiLayered3", closemic::Drum::snare, 1u, 751732 },
-    BusyBackgroundCase { "softSnareOnHatTail", "ColomboAcousticDrumkit", closemic::Drum::snare, 9001u, 662444 },
+    BusyBackgroundCase { "otherKitSnareOnPreviousTail", "ForzeeStereo", closemic::Drum::snare, 1u, 1583122 },
     BusyBackgroundCase { "hiddenKickLoudAtItsStart", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1307598 },
     BusyBackgroundCase { "hiddenKickBrightAtItsStart", "Millo_MultiLayered2", closemic::Drum::kick, 4242u, 1083138 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

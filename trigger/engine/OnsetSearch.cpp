@@ -139,10 +139,10 @@ constexpr float beyondDipShareOfInput = 0.4f;
 // A walk that the reach ends inside high-passed activity that never fell quiet for long (a hat, a
 // noisy tail, bleed going on ahead of the hit) stops at its first quiet run. That region is the
 // hit's hidden attack only when its first millisecond shows one: a region whose first millisecond
-// stays below this share of the hit's input level so far, and below the hit's own high-passed
-// peak so far, is the background the hit rose out of, and the onset stays where it was.
-constexpr float busyRegionStartShareOfInput = 0.35f;
-constexpr float busyRegionStartShareOfHigh = 1.0f;
+// stays below these shares of the hit's input level and high-passed peak so far is the background
+// the hit rose out of, and the onset stays where it was.
+constexpr float busyRegionStartShareOfInput = 0.25f;
+constexpr float busyRegionStartShareOfHigh = 0.9f;
 
 template <typename PeakAt>
 float peakOver (int newestBack, PeakAt peakAt) noexcept
