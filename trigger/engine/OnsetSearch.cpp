@@ -145,6 +145,14 @@ constexpr float clickOverBody = 1.5f;
 constexpr int attackDipQuietRuns = 2;
 constexpr float beyondDipShareOfInput = 0.4f;
 
+// A walk that the reach ends inside high-passed activity that never fell quiet for long (a hat, a
+// noisy tail, bleed going on ahead of the hit) stops at its first quiet run. That region is the
+// hit's hidden attack only when its first millisecond shows one: a region whose first millisecond
+// stays below these shares of the hit's input level and high-passed peak so far is the background
+// the hit rose out of, and the onset stays where it was.
+constexpr float busyRegionStartShareOfInput = 0.25f;
+constexpr float busyRegionStartShareOfHigh = 0.9f;
+
 template <typename PeakAt>
 float peakOver (int newestBack, PeakAt peakAt) noexcept
 {
@@ -185,7 +193,20 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
     }
 
     // The reach ended the walk: at the region's first quiet run, or it runs on into an earlier sound.
-    return startBeforeDip >= 0 ? startBeforeDip : back;
+    if (startBeforeDip < 0)
+        return back;
+
+    float inputAtStart = 0.0f, highAtStart = 0.0f;
+
+    for (int b = startBeforeDip; b >= std::max (1, startBeforeDip - quietRun); --b)
+    {
+        inputAtStart = std::max (inputAtStart, inputPeakAt (b));
+        highAtStart = std::max (highAtStart, attackPeakAt (b));
+    }
+
+    const auto background = inputAtStart < busyRegionStartShareOfInput * peakOver (back, inputPeakAt)
+                            && highAtStart < busyRegionStartShareOfHigh * peakOver (back, attackPeakAt);
+    return background ? back : startBeforeDip;
 }
 
 // A snare's stick can strike a first stroke ahead of the body: a stroke at a fifth or a quarter of

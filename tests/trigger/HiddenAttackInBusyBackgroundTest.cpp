@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <algorithm>
+#include <cmath>
+
+// A hit inside a previous hit's held-down tail, with hats and the other drum leaking in ahead of it:
+// the walk back to a hidden attack runs through high-passed activity that never falls quiet for
+// long and would stop milliseconds early, on that background. The voice starts at the hit's own
+// attack. An attack the suppressor did hide still moves the voice back to it, when its first
+// millisecond is loud or bright against the hit.
+namespace
+{
+struct BusyBackgroundCase
+{
+    const char* name;
+    const char* kit;
+    closemic::Drum drum;
+    uint32_t seed;        // of the close-mic track the hit is cut from
+    int64_t attack;       // the hit's true attack in that track
+};
+
+// The stretch cut from the track: the hit before it and its tail, and the hit itself.
+constexpr float contextMs = 700.0f;
+constexpr float afterMs = 60.0f;
+} // namespace
+
+class HiddenAttackInBusyBackground : public ::testing::TestWithParam<BusyBackgroundCase> {};
+
+TEST_P (HiddenAttackInBusyBackground, VoiceStartsAtTheAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = recordedkit::installedKit (c.kit);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
+
+    closemic::TrackSettings settings;
+    settings.seed = c.seed;
+    settings.fullPeak = std::pow (10.0f, -1.0f / 20.0f);
+    const auto track = closemic::buildTrack (kit, c.drum, settings);
+    ASSERT_NE (std::find (track.attacks.begin(), track.attacks.end(), c.attack), track.attacks.end())
+        << c.name << ": the track no longer has a hit there";
+
+    const auto from = c.attack - closemic::samplesOfMs (contextMs);
+    const std::vector<float> stretch (track.audio.begin() + from, track.audio.begin() + c.attack + closemic::samplesOfMs (afterMs));
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (stretch, 512);
+
+    const auto attack = c.attack - from;
+    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (12.0f),
+                                                                 attack + closemic::samplesOfMs (12.0f));
+
+    EXPECT_EQ (voices, 1u) << c.name << ": one voice for the hit";
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f))
+        << c.name << ": the voice starts " << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+}
+
+// The first five voices started 3.4-5.2 ms early, on the ringing of a hat or of the previous hit
+// ahead of the hit. The last two are attacks the suppressor hid, one loud and one bright at its
+// start, that would start 7.0 and 4.9 ms late without the walk.
+INSTANTIATE_TEST_SUITE_P (Recordings, HiddenAttackInBusyBackground, ::testing::Values (
+    BusyBackgroundCase { "kickOnHatTail", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1682850 },
+    BusyBackgroundCase { "otherKitKickOnHatTail", "Millo_MultiLayered3", closemic::Drum::kick, 1u, 951014 },
+    BusyBackgroundCase { "thirdKitKickOnPreviousTail", "BJA_Pacific", closemic::Drum::kick, 4242u, 354207 },
+    BusyBackgroundCase { "snareOnHatTail", "Millo_MultiLayered3", closemic::Drum::snare, 1u, 751732 },
+    BusyBackgroundCase { "otherKitSnareOnPreviousTail", "ForzeeStereo", closemic::Drum::snare, 1u, 1583122 },
+    BusyBackgroundCase { "hiddenKickLoudAtItsStart", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1307598 },
+    BusyBackgroundCase { "hiddenKickBrightAtItsStart", "Millo_MultiLayered2", closemic::Drum::kick, 4242u, 1083138 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
