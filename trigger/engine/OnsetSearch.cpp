@@ -332,6 +332,53 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     const auto stroke = datedToFirstStroke (hidden, reach, quietRun, attackPeakAt, inputPeakAt);
     return held (stroke) ? stroke : hidden;
 }
+
+// A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
+// strongest novelty (and so its onset) lies on the body a few ms later. Such an onset moves to
+// the reopen, where the held-down walk above dates the attack, when the millisecond from the
+// reopen on is the hit's own attack:
+//  - the reopen lies at least this long and within this time before the onset;
+//  - its high-passed peak reaches this share of the hit's: the click, not a tail's last rumble
+//    or the bleed ahead of the hit, which bring little of the hit's highs;
+//  - its broadband peak reaches this share of the hit's: not the weak front of a sound ahead;
+//  - it stays dark, below this high share: a hat or a snare's noise ahead of a hit is brighter.
+constexpr float reopenLeadMinMs = 0.5f;
+constexpr float reopenLeadMaxMs = 4.0f;
+constexpr float reopenHighShareOfPeak = 0.4f;
+constexpr float reopenShareOfPeak = 0.2f;
+constexpr float reopenHighShareMax = 0.5f;
+
+template <typename AttackPeakAt, typename InputPeakAt, typename GainAt>
+int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt,
+                      GainAt gainAt) noexcept
+{
+    const auto samplesOf = [window1Ms] (float ms) { return std::max (1, (int) std::lround (ms * (float) window1Ms)); };
+    const auto limit = std::min (earliestBack, back + samplesOf (reopenLeadMaxMs));
+
+    if (gainAt (back) < hiddenAttackGain)
+        return back;
+
+    int open = back;
+
+    while (open < limit && gainAt (open + 1) >= hiddenAttackGain)
+        ++open;
+
+    if (open >= limit || open - back < samplesOf (reopenLeadMinMs))
+        return back;
+
+    float level = 0.0f, highLevel = 0.0f;
+
+    for (int b = open; b >= std::max (1, open - window1Ms + 1); --b)
+    {
+        level = std::max (level, inputPeakAt (b));
+        highLevel = std::max (highLevel, attackPeakAt (b));
+    }
+
+    const auto ownClick = highLevel >= reopenHighShareOfPeak * peakOver (open, attackPeakAt);
+    const auto ownLevel = level >= reopenShareOfPeak * peakOver (open, inputPeakAt);
+    const auto dark = level > 0.0f && highLevel <= reopenHighShareMax * level;
+    return ownClick && ownLevel && dark ? open + 1 : back;
+}
 } // namespace
 
 // Where a front that began at the back offset shows the hit's own attack: at its start, unless the
@@ -547,12 +594,11 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
-    const auto reach = std::min (earliestBack, ownAttack + rates.attackReach);
+    const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
+    const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
+    const auto reach = std::min (earliestBack, opened + rates.attackReach);
 
-    result.back = datedToHiddenAttack (ownAttack, reach, rates.window1Ms,
-                                       [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); },
-                                       [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); },
-                                       [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); });
+    result.back = datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
