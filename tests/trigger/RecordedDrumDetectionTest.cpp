@@ -75,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.98, 0.98 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.93, 0.93 },
-    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.81, 0.83 },
-    ScoreCase { "BJA_Pacific", Drum::snare, 0.90, 0.90 },
+    ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.96, 0.95 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.82, 0.85 },
+    ScoreCase { "BJA_Pacific", Drum::snare, 0.92, 0.91 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.94, 0.94 },
-    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.85, 0.84 },
+    ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.86, 0.85 },
     // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
     // not reopen the suppressor and fire a second voice.
     ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.80, 0.72 },
