@@ -232,14 +232,17 @@ constexpr float strokeAheadShareMax = 0.6f;
 constexpr float strokeStartShare = 0.5f;
 constexpr float strokeGapMs = 0.25f;
 
-template <typename AttackPeakAt, typename InputPeakAt>
-int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt) noexcept
+int samplesOfMs (float ms, int window1Ms) noexcept
 {
-    const auto samplesOf = [window1Ms] (float ms) { return std::max (1, (int) std::lround (ms * (float) window1Ms)); };
-    const auto peak = peakOver (back, inputPeakAt);
-    const auto dipLevel = strokeDipShareOfPeak * peak;
-    const auto dipRun = samplesOf (strokeDipMinMs);
-    const auto dipLatest = back + samplesOf (strokeDipReachMs);
+    return std::max (1, (int) std::lround (ms * (float) window1Ms));
+}
+
+// The newest sample of the dip between a first stroke and the body, or -1 without one.
+template <typename InputPeakAt>
+int endOfStrokeDip (int back, int reach, int window1Ms, float dipLevel, InputPeakAt inputPeakAt) noexcept
+{
+    const auto dipRun = samplesOfMs (strokeDipMinMs, window1Ms);
+    const auto dipLatest = back + samplesOfMs (strokeDipReachMs, window1Ms);
     int b = back, below = 0;
 
     for (; b <= reach && below < dipRun; ++b)
@@ -247,38 +250,28 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
         if (inputPeakAt (b) < dipLevel)
             ++below;
         else if (b > dipLatest)
-            return back;
+            return -1;
         else
             below = 0;
     }
 
     if (below < dipRun)
-        return back;
+        return -1;
 
     while (b <= reach && inputPeakAt (b) < dipLevel)
         ++b;
 
-    const auto dipEnd = b - 1;
-    const auto spanEnd = std::min (reach, b + samplesOf (strokeSpanMs));
-    float stroke = 0.0f;
-    int strokeAt = -1;
+    return b - 1;
+}
 
-    for (int k = b; k <= spanEnd; ++k)
-    {
-        if (inputPeakAt (k) > stroke)
-        {
-            stroke = inputPeakAt (k);
-            strokeAt = k;
-        }
-    }
-
-    if (strokeAt < 0 || stroke < strokeShareOfPeak * peak)
-        return back;
-
-    const auto startLevel = strokeStartShare * stroke;
-    const auto gap = samplesOf (strokeGapMs);
-    int start = strokeAt;
-    below = 0;
+// Where the stroke whose peak lies at the given offset begins, or -1 when it runs on to the end
+// of the span and so has no start of its own within it.
+template <typename InputPeakAt>
+int startOfStroke (int strokeAt, int spanEnd, int window1Ms, InputPeakAt inputPeakAt) noexcept
+{
+    const auto startLevel = strokeStartShare * inputPeakAt (strokeAt);
+    const auto gap = samplesOfMs (strokeGapMs, window1Ms);
+    int start = strokeAt, below = 0;
 
     for (int k = strokeAt; k <= spanEnd && below < gap; ++k)
     {
@@ -293,8 +286,37 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
         }
     }
 
-    // A stroke that runs on to the end of the span has no start of its own within it.
-    if (below < gap)
+    return below < gap ? -1 : start;
+}
+
+template <typename AttackPeakAt, typename InputPeakAt>
+int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt) noexcept
+{
+    const auto peak = peakOver (back, inputPeakAt);
+    const auto dipEnd = endOfStrokeDip (back, reach, window1Ms, strokeDipShareOfPeak * peak, inputPeakAt);
+
+    if (dipEnd < 0)
+        return back;
+
+    const auto spanEnd = std::min (reach, dipEnd + 1 + samplesOfMs (strokeSpanMs, window1Ms));
+    float stroke = 0.0f;
+    int strokeAt = -1;
+
+    for (int k = dipEnd + 1; k <= spanEnd; ++k)
+    {
+        if (inputPeakAt (k) > stroke)
+        {
+            stroke = inputPeakAt (k);
+            strokeAt = k;
+        }
+    }
+
+    if (strokeAt < 0 || stroke < strokeShareOfPeak * peak)
+        return back;
+
+    const auto start = startOfStroke (strokeAt, spanEnd, window1Ms, inputPeakAt);
+
+    if (start < 0)
         return back;
 
     float ahead = 0.0f, highStroke = 0.0f;
@@ -352,8 +374,7 @@ template <typename AttackPeakAt, typename InputPeakAt, typename GainAt>
 int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt,
                       GainAt gainAt) noexcept
 {
-    const auto samplesOf = [window1Ms] (float ms) { return std::max (1, (int) std::lround (ms * (float) window1Ms)); };
-    const auto limit = std::min (earliestBack, back + samplesOf (reopenLeadMaxMs));
+    const auto limit = std::min (earliestBack, back + samplesOfMs (reopenLeadMaxMs, window1Ms));
 
     if (gainAt (back) < hiddenAttackGain)
         return back;
@@ -363,7 +384,7 @@ int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt at
     while (open < limit && gainAt (open + 1) >= hiddenAttackGain)
         ++open;
 
-    if (open >= limit || open - back < samplesOf (reopenLeadMinMs))
+    if (open >= limit || open - back < samplesOfMs (reopenLeadMinMs, window1Ms))
         return back;
 
     float level = 0.0f, highLevel = 0.0f;
