@@ -14,9 +14,15 @@ constexpr float ownAttackShareOfPeak = 0.3f;
 // below this share of that peak, the hit's own attack lies within the jump. (A drum body rises
 // over milliseconds, not within the jump time, so a click ahead of it stays the attack.)
 constexpr float jumpFloorShareOfPeak = 0.4f;
+// A loud hit can be accepted at its very first samples, as soon as its input reaches the level the
+// tracker needs: its peak so far is then about the effective threshold, not the hit's peak, and a
+// share of it also lies on weak sound ahead of the hit (a drum's own pre-attack noise, bleed) that
+// stayed below the threshold. A peak so far that lies within the jump time and stays below this
+// share of the effective threshold is such a start: the hit's own attack lies within the jump.
+constexpr float firstSamplesShareOfThreshold = 1.0f;
 
 template <typename InputPeakAt>
-int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexcept
+int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, InputPeakAt inputPeakAt) noexcept
 {
     float peak = 0.0f;
     int peakBack = back;
@@ -37,7 +43,8 @@ int datedToOwnAttack (int back, int jumpSamples, InputPeakAt inputPeakAt) noexce
         beforeJump = std::max (beforeJump, inputPeakAt (b));
 
     const auto level = ownAttackShareOfPeak * peak;
-    const auto from = beforeJump < jumpFloorShareOfPeak * peak ? jumpStart : back;
+    const auto firstSamples = peakBack <= jumpSamples && peak < firstSamplesLevel;
+    const auto from = beforeJump < jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
 
     for (int b = from; b > 1; --b)
         if (inputPeakAt (b) >= level)
@@ -418,7 +425,7 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
             atStart = peak;
     }
 
-    return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, inputPeakAt) : frontBack;
+    return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, inputPeakAt) : frontBack;
 }
 
 // Backward search for the true start of an accepted hit. The front tracker
@@ -611,7 +618,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
-    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, inputPeakAt);
+    const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
+    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel, inputPeakAt);
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
