@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttack, ::testing::Values (
     NoiseAheadCase { "noisySnareMinus6dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 250.0f, 0.5f, 1.0f },
     NoiseAheadCase { "noisySnareMinus8dBAfterMinus2dB", "VariBreaks", closemic::Drum::snare, 0.8f, 500.0f, 0.4f, 1.0f },
     NoiseAheadCase { "noisySnareMinus1dBAfterMinus6dB", "VariBreaks", closemic::Drum::snare, 0.5f, 200.0f, 0.9f, 1.0f },
+    // Loud hits of the noisy snare are accepted at their first samples over the threshold, when the
+    // noise ahead still reaches most of the little that has arrived; their voices started 3-7 ms
+    // early, on the noise.
+    NoiseAheadCase { "noisySnareFullAfterFull", "VariBreaks", closemic::Drum::snare, 1.0f, 300.0f, 1.0f, 1.0f },
+    NoiseAheadCase { "noisySnareFullAfterMinus6dB", "VariBreaks", closemic::Drum::snare, 0.5f, 400.0f, 1.0f, 1.0f },
+    NoiseAheadCase { "noisySnareMinusHalfDbAfterMinus6dBAt200ms", "VariBreaks", closemic::Drum::snare, 0.5f, 200.0f, 0.95f, 1.0f },
+    NoiseAheadCase { "noisySnareMinus1dBAfterMinus2dBAt500ms", "VariBreaks", closemic::Drum::snare, 0.8f, 500.0f, 0.9f, 1.0f },
     NoiseAheadCase { "softAttackKickFullAfterFull", "VariBreaks", closemic::Drum::kick, 1.0f, 400.0f, 1.0f, 2.0f },
     NoiseAheadCase { "softAttackKickMinus6dBAfterMinus2dB", "VariBreaks", closemic::Drum::kick, 0.8f, 400.0f, 0.5f, 2.0f },
     NoiseAheadCase { "clickAheadOfBodyKickMinus6dBAfterFull", "BJA_Pacific", closemic::Drum::kick, 1.0f, 400.0f, 0.5f, 2.0f },

@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.78, 0.71 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
     ScoreCase { "VariBreaks", Drum::kick, 0.84, 0.86 },
-    // A snare whose recording begins with milliseconds of noise ahead of its attack.
-    ScoreCase { "VariBreaks", Drum::snare, 0.86, 0.85 },
+    // A snare whose recording begins with milliseconds of noise ahead of its attack; its loud hits
+    // are accepted at their first samples over the threshold.
+    ScoreCase { "VariBreaks", Drum::snare, 0.93, 0.93 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
     ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
