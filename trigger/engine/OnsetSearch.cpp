@@ -20,9 +20,16 @@ constexpr float jumpFloorShareOfPeak = 0.4f;
 // stayed below the threshold. A peak so far that lies within the jump time and stays below this
 // share of the effective threshold is such a start: the hit's own attack lies within the jump.
 constexpr float firstSamplesShareOfThreshold = 1.0f;
+// A hit accepted a little later, its peak so far below this multiple of that level, is such a
+// start too when the input stayed below this share of its peak so far for this long ahead of the
+// jump: the attack jumped out of the weak sound, where a drum's own first stroke or a rising body
+// carries on into the jump at a good share of it.
+constexpr float firstSamplesPeakOverLevelMax = 2.0f;
+constexpr float quietAheadOfJumpShareOfPeak = 0.3f;
+constexpr float quietAheadOfJumpMs = 0.5f;
 
 template <typename InputPeakAt>
-int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, InputPeakAt inputPeakAt) noexcept
+int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int quietAheadSamples, InputPeakAt inputPeakAt) noexcept
 {
     float peak = 0.0f;
     int peakBack = back;
@@ -43,7 +50,14 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, InputP
         beforeJump = std::max (beforeJump, inputPeakAt (b));
 
     const auto level = ownAttackShareOfPeak * peak;
-    const auto firstSamples = peakBack <= jumpSamples && peak < firstSamplesLevel;
+    float aheadOfJump = 0.0f;
+
+    for (int b = std::min (back, jumpStart + quietAheadSamples); b > jumpStart; --b)
+        aheadOfJump = std::max (aheadOfJump, inputPeakAt (b));
+
+    const auto quietAheadOfJump = peak < firstSamplesPeakOverLevelMax * firstSamplesLevel
+                                  && aheadOfJump < quietAheadOfJumpShareOfPeak * peak;
+    const auto firstSamples = peakBack <= jumpSamples && (peak < firstSamplesLevel || quietAheadOfJump);
     const auto from = beforeJump < jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
 
     for (int b = from; b > 1; --b)
@@ -425,7 +439,7 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
             atStart = peak;
     }
 
-    return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, inputPeakAt) : frontBack;
+    return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, 0, inputPeakAt) : frontBack;
 }
 
 // Backward search for the true start of an accepted hit. The front tracker
@@ -619,7 +633,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
-    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel, inputPeakAt);
+    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
+                                                 samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt);
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
