@@ -100,3 +100,59 @@ INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttack, ::testing::Values (
     NoiseAheadCase { "noisyKickMinus2dBAfterFull", "VariBreaks", closemic::Drum::kick, 1.0f, 500.0f, 0.75f, 2.0f },
     NoiseAheadCase { "noisyKickMinus3dBAfterMinus1dB", "VariBreaks", closemic::Drum::kick, 0.9f, 250.0f, 0.72f, 2.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The noisy snare with a hat or the kick's bleed (20 dB down) just before or inside its noise: the
+// weak sound carries the detector near the threshold, and the hit is accepted within its first
+// fraction of a millisecond, its peak so far still a good share of the noise's. The voice starts
+// at the attack, not on the noise or the weak sound ahead of it.
+namespace
+{
+struct NoiseBehindWeakSoundCase
+{
+    const char* name;
+    bool hat;               // else the kick's bleed
+    float offsetMs;         // where the weak sound begins, from the start of the snare's recording
+    float strength;
+};
+} // namespace
+
+class NoiseAheadOfAttackBehindWeakSound : public ::testing::TestWithParam<NoiseBehindWeakSoundCase> {};
+
+TEST_P (NoiseAheadOfAttackBehindWeakSound, VoiceStartsAtTheAttack)
+{
+    const auto& c = GetParam();
+    const auto& kit = recordedkit::installedKit ("VariBreaks");
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("VariBreaks");
+
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1500.0f), 0.0f);
+    const auto previousStart = closemic::samplesOfMs (200.0f);
+    const auto hitStart = previousStart + closemic::samplesOfMs (400.0f);
+    const auto previousAttack = closemic::placeLayer (track, kit.snare.layerFor (0.9f), previousStart, 0.9f * noiseAheadFullPeak);
+    const auto attack = closemic::placeLayer (track, kit.snare.layerFor (c.strength), hitStart, c.strength * noiseAheadFullPeak);
+    const auto& weak = c.hat ? kit.hat : kit.kick;
+    closemic::placeLayer (track, weak.layerFor (1.0f), hitStart + closemic::samplesOfMs (c.offsetMs), 0.1f * noiseAheadFullPeak);
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+    const auto onsets = h.acceptedOnsets();
+
+    EXPECT_EQ (onsets.size(), 2u) << c.name << ": one voice per hit, none for the weak sound";
+
+    for (const auto truth : { previousAttack, attack })
+    {
+        const auto [voices, nearestDistance] = closemic::voicesNear (onsets, truth, truth - closemic::samplesOfMs (20.0f),
+                                                                     truth + closemic::samplesOfMs (20.0f));
+        EXPECT_EQ (voices, 1u) << c.name;
+        EXPECT_LE (nearestDistance, closemic::samplesOfMs (1.0f))
+            << c.name << ": the voice starts " << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+    }
+}
+
+// Their voices started 3-13 ms early.
+INSTANTIATE_TEST_SUITE_P (Recordings, NoiseAheadOfAttackBehindWeakSound, ::testing::Values (
+    NoiseBehindWeakSoundCase { "hat12msAheadOfMinus3dBSnare", true, -12.0f, 0.7f },
+    NoiseBehindWeakSoundCase { "hat3msAheadOfMinus2dBSnare", true, -3.0f, 0.8f },
+    NoiseBehindWeakSoundCase { "hatInTheNoiseOfMinus1dBSnare", true, 4.0f, 0.9f },
+    NoiseBehindWeakSoundCase { "kickBleed4msAheadOfMinus3dBSnare", false, -4.0f, 0.7f },
+    NoiseBehindWeakSoundCase { "kickBleed6msAheadOfMinus1dBSnare", false, -6.0f, 0.9f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

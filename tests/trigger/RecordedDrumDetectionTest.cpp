@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "VariBreaks", Drum::kick, 0.84, 0.86 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack; its loud hits
     // are accepted at their first samples over the threshold.
-    ScoreCase { "VariBreaks", Drum::snare, 0.93, 0.93 },
+    ScoreCase { "VariBreaks", Drum::snare, 0.95, 0.95 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
     ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
