@@ -120,6 +120,13 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
+    // 9b. A tracker that follows a slow attack past its usual life takes a fresh front in that
+    // attack (a kick's body rising after its click) as a new tracker would: while it is active no
+    // tracker can start on that front, and it expires a body hold after its start, just before the
+    // body of a soft kick reaches the threshold. It keeps the attack's onset and its evidence.
+    if (tracker.frontTrackerActive && startCondition && now - tracker.frontTrackerStartSample > rates.longestFrontTracker)
+        tracker.frontTrackerStartSample = now;
+
     frontTriggerPeak = pendingFrontStart == now ? triggerSignal : std::max (frontTriggerPeak, triggerSignal);
 
     const auto weakTrigger = triggerSignal < weakSoundShareOfThreshold * out.effectiveThreshold;
