@@ -134,6 +134,29 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
         && (darkFront || highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax);
 }
 
+// Some kicks move their head ahead of the beater: a first lobe at a third or more of the hit's
+// peak so far, a dip, then the body some 3-5 ms later. When the search's onset lies on the body,
+// the walk above has nothing to walk back to; the lobe is the hit's attack when
+//  - it lies within this reach of the search's onset, beyond a dip within this time of the
+//    body's 30 % point where the input (its peak over a quarter millisecond) stays below this
+//    share of the lobe, and the lobe's peak lies within this span beyond the dip;
+//  - it reaches the own-attack share of the hit's peak so far;
+//  - it rises out of a quieter sound: it begins at the oldest sample reaching this share of its
+//    peak before a gap this long, and the millisecond ahead of that stays below this share of it;
+//  - it carries a little of its beater in the highs, within these high shares: the last cycles of
+//    a tail or a kick's bleed ahead of a hit are darker, a hat or a snare's noise brighter;
+//  - the body is a kick's, darker than this high share (a snare's body is brighter).
+constexpr float lobeReachMs = 6.0f;
+constexpr float lobeDipReachMs = 3.0f;
+constexpr float lobeDipShareOfLobe = 0.5f;
+constexpr float lobeSpanMs = 4.0f;
+constexpr float lobeStartShare = 0.4f;
+constexpr float lobeGapMs = 0.25f;
+constexpr float lobeAheadShareMax = 0.5f;
+constexpr float lobeHighShareMin = 0.22f;
+constexpr float lobeHighShareMax = 0.35f;
+constexpr float lobeBodyHighShareMax = 0.27f;
+
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
 // this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
 // at a sixth of it or more.
@@ -374,6 +397,88 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
 
     const auto stroke = datedToFirstStroke (hidden, reach, quietRun, attackPeakAt, inputPeakAt);
     return held (stroke) ? stroke : hidden;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
+                      AttackPeakAt attackPeakAt) noexcept
+{
+    const auto reach = std::min (earliestBack, searchOnset + samplesOfMs (lobeReachMs, window1Ms));
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto quarterPeakAt = [&] (int b)
+    {
+        float peak = 0.0f;
+
+        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
+            peak = std::max (peak, inputPeakAt (k));
+
+        return peak;
+    };
+
+    float dip = 0.0f;
+    int dipAt = -1;
+
+    for (int b = atShare + half; b <= std::min (reach, atShare + samplesOfMs (lobeDipReachMs, window1Ms)); ++b)
+    {
+        if (const auto level = quarterPeakAt (b); dipAt < 0 || level < dip)
+        {
+            dip = level;
+            dipAt = b;
+        }
+    }
+
+    if (dipAt < 0)
+        return atShare;
+
+    float lobe = 0.0f;
+    int lobeAt = -1;
+
+    for (int b = dipAt + 1; b <= std::min (reach, dipAt + samplesOfMs (lobeSpanMs, window1Ms)); ++b)
+    {
+        if (inputPeakAt (b) > lobe)
+        {
+            lobe = inputPeakAt (b);
+            lobeAt = b;
+        }
+    }
+
+    if (lobeAt < 0 || lobe < ownAttackShareOfPeak * peakOver (atShare, inputPeakAt) || dip > lobeDipShareOfLobe * lobe)
+        return atShare;
+
+    const auto gap = samplesOfMs (lobeGapMs, window1Ms);
+    int start = lobeAt, below = 0;
+
+    for (int b = lobeAt; b <= reach && below < gap; ++b)
+    {
+        if (inputPeakAt (b) >= lobeStartShare * lobe)
+        {
+            start = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    if (below < gap)
+        return atShare;
+
+    float ahead = 0.0f, broadband = 0.0f, highPassed = 0.0f;
+
+    for (int b = start + 1; b <= std::min (earliestBack, start + window1Ms); ++b)
+        ahead = std::max (ahead, inputPeakAt (b));
+
+    for (int b = std::max (1, lobeAt - window1Ms / 2); b <= start; ++b)
+    {
+        broadband = std::max (broadband, inputPeakAt (b));
+        highPassed = std::max (highPassed, attackPeakAt (b));
+    }
+
+    const auto risesOutOfQuiet = ahead < lobeAheadShareMax * lobe;
+    const auto ownClick = highPassed >= lobeHighShareMin * broadband && highPassed <= lobeHighShareMax * broadband;
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= lobeBodyHighShareMax;
+    return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
 }
 
 // A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
@@ -635,9 +740,11 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
     const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
                                                  samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt);
-    const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt) ? searchOnset : atShareOfPeak;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+    const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
+                               ? searchOnset
+                               : datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
     const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
