@@ -43,7 +43,10 @@ public:
         if (newest.level > 1.0e-6f && newest.level >= reference.level * riseRatio)
         {
             // A rise that goes on (a one-sample dip included) keeps the sample it began on.
-            sinceRiseBegan = samplesSinceRise <= 1 ? sinceRiseBegan + 1 : 0;
+            const auto goesOn = samplesSinceRise <= 1;
+            const auto height = newest.level / std::max (reference.level, 1.0e-9f);
+            riseHeight = goesOn ? std::max (riseHeight, height) : height;
+            sinceRiseBegan = goesOn ? sinceRiseBegan + 1 : 0;
             samplesSinceRise = 0;
         }
         else
@@ -55,7 +58,8 @@ public:
         }
 
         delayed[(size_t) writeIndex] = x;
-        writeIndex = (writeIndex + 1) % delaySamples;
+        if (++writeIndex == delaySamples)
+            writeIndex = 0;
     }
 
     /** True when the last rise lies no more than the given number of samples back. */
@@ -65,6 +69,9 @@ public:
         very large number when none was seen). */
     int samplesSinceLastRise() const noexcept { return samplesSinceRise; }
     int samplesSinceRiseBegan() const noexcept { return sinceRiseBegan; }
+
+    /** How many times over its reference the newest peak stood at most during the last rise. */
+    float lastRiseHeight() const noexcept { return riseHeight; }
 
 private:
     /** A peak that holds for a while, then decays by one pole. */
@@ -103,6 +110,7 @@ private:
     double coefficientRate = 0.0;
     int delaySamples = 1, holdSamples = 0, writeIndex = 0;
     float heldMs = holdMs, fallMs = releaseMs;
+    float riseHeight = 0.0f;
     float release = 0.0f, referenceRelease = 0.0f;
     HeldPeak newest, reference;
     int samplesSinceRise = unknownAge;

@@ -16,6 +16,13 @@ float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); 
 constexpr int swellZoneMs = 60;
 // How long an attack in the high-passed input vouches for a broadband rise out of the tail.
 constexpr int attackEvidenceMs = 8;
+// A loud kick's beater may strike the head again some 30 ms after the stroke: a click sharp
+// enough for the attack test, but with the drum still ringing at half its held peak or more,
+// the broadband level barely climbs over the tail's crests (1.05-1.3 times) and the click
+// barely over the tail's own highs. A new hit struck into a tail that loud either rises some
+// twice over its crests (a roll 37 ms apart) or, in a dark tail that cancels part of its body,
+// brings a click far above the tail's highs.
+constexpr float restrikeLevelOfHeldPeak = 0.5f;
 // A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
@@ -65,6 +72,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
 
     const auto x = std::max (0.0f, rawFramePeak);
     bodyRise.process (x, r);
+    strokeRise.process (x, r);
     st.suppressorInputEnv = std::max (0.0f, followEnvelope (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
     const auto e = st.suppressorInputEnv;
 
@@ -148,9 +156,13 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
 bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit,
                                                    const DetectorRates& r) const noexcept
 {
-    return attackPeak >= 0.0f && samplesSinceAcceptedHit >= 0
-           && samplesSinceAcceptedHit < (int64_t) r.window1Ms * swellZoneMs
-           && ! attackRise.roseWithin (r.window1Ms * attackEvidenceMs);
+    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
+        return false;
+
+    const auto evidence = r.window1Ms * attackEvidenceMs;
+    const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
+    return ! attackRise.roseWithin (evidence)
+           || (loudTail && ! strokeRise.roseWithin (evidence) && attackRise.lastRiseHeight() < strongClickRatio);
 }
 
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,

@@ -24,6 +24,7 @@ public:
         state = {};
         attackRise.reset();
         bodyRise.reset();
+        strokeRise.reset();
         reopenAttack = {};
     }
 
@@ -45,6 +46,9 @@ private:
     // The broadband reference holds the crests of a tail over more than one period of a low
     // drum's beating, so only a level above all of them counts as a body rising.
     static constexpr float bodyRiseHoldMs = 20.0f, bodyRiseReleaseMs = 40.0f;
+    // A new hit struck into a dark ringing tail stands far above the tail's few highs (15-50 times);
+    // a beater's re-strike in a kick whose tail is rich in highs clears them a few times at most (under 6).
+    static constexpr float strongClickRatio = 8.0f;
 
     void startBody (const DetectorRates& rates) noexcept;
     void stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& settings, double rate) noexcept;
@@ -68,6 +72,7 @@ private:
     AdaptiveSustainSuppressorState state;
     AttackRiseMemory attackRise;
     AttackRiseMemory bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };   // the broadband input
+    AttackRiseMemory strokeRise;   // the broadband input against the tail's crests of the last few ms only
     BodyReopenAttack reopenAttack;
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
