@@ -68,30 +68,30 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.77, 0.84 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.78, 0.85 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.99, 0.99 },
-    ScoreCase { "ForzeeStereo", Drum::kick, 0.86, 0.89 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.90, 0.90 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.91, 0.90 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.98, 0.98 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
-    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.93, 0.93 },
+    ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.94, 0.94 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.96, 0.95 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.82, 0.85 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.85, 0.86 },
     ScoreCase { "BJA_Pacific", Drum::snare, 0.92, 0.91 },
-    ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.94, 0.94 },
+    ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.94, 0.95 },
     ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.86, 0.85 },
     // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
     // not reopen the suppressor and fire a second voice.
-    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.80, 0.72 },
-    ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.92, 0.92 },
-    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.78, 0.71 },
+    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.90, 0.91 },
+    ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.94, 0.94 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.81, 0.76 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
-    ScoreCase { "VariBreaks", Drum::kick, 0.84, 0.86 },
+    ScoreCase { "VariBreaks", Drum::kick, 0.86, 0.88 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack; its loud hits
     // are accepted at their first samples over the threshold.
     ScoreCase { "VariBreaks", Drum::snare, 0.95, 0.95 },
     ScoreCase { "HardElectro1", Drum::snare, 0.93, 0.91 },
-    ScoreCase { "ElectricEmpireKit", Drum::kick, 0.96, 0.95 },
+    ScoreCase { "ElectricEmpireKit", Drum::kick, 0.98, 0.98 },
     ScoreCase { "ElectricEmpireKit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "HardElectro1", Drum::kick, 0.97, 0.97 },
     ScoreCase { "synthetic", Drum::kick, 0.90, 0.89 },
