@@ -13,8 +13,8 @@ using namespace kestorpad::testing;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double linkRate = 48000.0;
+constexpr int linkBlockSize = 256;
 
 struct Instance
 {
@@ -26,7 +26,7 @@ struct Instance
         ProcessorTest::setParameter (*processor, ParameterIds::mix, 1.0f);   // wet only: each voice is one impulse
         ProcessorTest::setParameter (*processor, ParameterIds::detail, 1.0f);   // the lowest threshold: bleed is detected too
         processor->layerSets.publish (0, kestorpad::LayerSetBuilder::build (makeFullImpulseGrid (1)));
-        processor->prepareToPlay (rate, blockSize);
+        processor->prepareToPlay (linkRate, linkBlockSize);
     }
 
     juce::uint64 id() const { return processor->instanceId.load(); }
@@ -55,7 +55,7 @@ struct Instance
 /** Hits given as { onset, amplitude }, the rest of each hit as DrumHit's defaults. */
 std::vector<float> drumTrack (const std::vector<drumsignal::DrumHit>& hits, int length)
 {
-    return drumsignal::renderTrack (length, rate, hits);
+    return drumsignal::renderTrack (length, linkRate, hits);
 }
 
 struct LinkedInstances : ScratchHome, ::testing::Test
@@ -69,21 +69,21 @@ struct LinkedInstances : ScratchHome, ::testing::Test
         head.playing = playing;
         head.position = startPosition;
         const auto length = instances.front()->input.size();
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, linkBlockSize);
         juce::MidiBuffer midi;
 
         // A fresh preparation, so the first playing block is a transport start.
         for (auto* instance : instances)
         {
-            instance->processor->prepareToPlay (rate, blockSize);
+            instance->processor->prepareToPlay (linkRate, linkBlockSize);
             instance->processor->setPlayHead (&head);
             instance->output.clear();
         }
 
-        for (size_t start = 0; start < length; start += blockSize)
+        for (size_t start = 0; start < length; start += linkBlockSize)
         {
             // The last block of an input that is not a whole number of blocks ends in silence.
-            const auto available = (int) std::min<size_t> ((size_t) blockSize, length - start);
+            const auto available = (int) std::min<size_t> ((size_t) linkBlockSize, length - start);
 
             for (auto* instance : instances)
             {
@@ -91,9 +91,9 @@ struct LinkedInstances : ScratchHome, ::testing::Test
                 for (int c = 0; c < 2; ++c)
                     buffer.copyFrom (c, 0, instance->input.data() + start, available);
                 instance->processor->processBlock (buffer, midi);
-                instance->output.insert (instance->output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+                instance->output.insert (instance->output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + linkBlockSize);
             }
-            head.position += blockSize;
+            head.position += linkBlockSize;
         }
 
         for (auto* instance : instances)
@@ -200,7 +200,7 @@ TEST_F (LinkedInstances, TwoHitsDueInOneSampleFireOnConsecutiveSamples)
     kestorpad::MatrixGrid grid;
     cellAt (grid, 0, 0) = makeCell (marker);
     own.processor->layerSets.publish (0, kestorpad::LayerSetBuilder::build (grid));
-    own.processor->prepareToPlay (rate, longBlock);
+    own.processor->prepareToPlay (linkRate, longBlock);
     const auto latency = own.processor->getLatencySamples();
     ASSERT_LT (latency + 1800, longBlock);
 
@@ -211,7 +211,7 @@ TEST_F (LinkedInstances, TwoHitsDueInOneSampleFireOnConsecutiveSamples)
     const auto voiceStarts = [&] (bool hard)
     {
         setMode (own, hard);
-        own.processor->prepareToPlay (rate, longBlock);
+        own.processor->prepareToPlay (linkRate, longBlock);
         own.processor->setPlayHead (&head);
         head.playing = true;
         head.position = 0;

@@ -80,17 +80,17 @@ private:
         float level = 0.0f;
         int holdLeft = 0;
 
-        void fold (float x, int holdSamples, float release) noexcept
+        void fold (float x, int holdFor, float fallBy) noexcept
         {
             if (x >= level)
             {
                 level = x;
-                holdLeft = holdSamples;
+                holdLeft = holdFor;
             }
             else if (holdLeft > 0)
                 --holdLeft;
             else
-                level -= level * release;
+                level -= level * fallBy;
         }
     };
 
