@@ -156,6 +156,16 @@ constexpr float lobeAheadShareMax = 0.5f;
 constexpr float lobeHighShareMin = 0.22f;
 constexpr float lobeHighShareMax = 0.35f;
 constexpr float lobeBodyHighShareMax = 0.27f;
+// Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
+// millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
+// outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
+// this share or more: a deeper dip with bright remains is a zero crossing of a tail ahead of the hit),
+// and as the beater lies in the dip, the lobe itself need only carry this high share, measured from
+// its peak on back, not into the click.
+constexpr float beaterDipHighShareMin = 1.0f;
+constexpr float beaterDipShareOfLobe = 0.75f;
+constexpr float beaterDipShareMin = 0.35f;
+constexpr float beaterDipLobeHighShareMin = 0.15f;
 
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
 // this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
@@ -442,7 +452,15 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
         }
     }
 
-    if (lobeAt < 0 || lobe < ownAttackShareOfPeak * peakOver (atShare, inputPeakAt) || dip > lobeDipShareOfLobe * lobe)
+    float dipHigh = 0.0f;
+
+    for (int b = std::max (1, dipAt - half); b <= std::min (earliestBack, dipAt + half); ++b)
+        dipHigh = std::max (dipHigh, attackPeakAt (b));
+
+    const auto beaterDip = dipHigh >= beaterDipHighShareMin * dip && dip >= beaterDipShareMin * lobe;
+
+    if (lobeAt < 0 || lobe < ownAttackShareOfPeak * peakOver (atShare, inputPeakAt)
+        || dip > (beaterDip ? beaterDipShareOfLobe : lobeDipShareOfLobe) * lobe)
         return atShare;
 
     const auto gap = samplesOfMs (lobeGapMs, window1Ms);
@@ -469,14 +487,15 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     for (int b = start + 1; b <= std::min (earliestBack, start + window1Ms); ++b)
         ahead = std::max (ahead, inputPeakAt (b));
 
-    for (int b = std::max (1, lobeAt - window1Ms / 2); b <= start; ++b)
+    for (int b = beaterDip ? lobeAt : std::max (1, lobeAt - window1Ms / 2); b <= start; ++b)
     {
         broadband = std::max (broadband, inputPeakAt (b));
         highPassed = std::max (highPassed, attackPeakAt (b));
     }
 
     const auto risesOutOfQuiet = ahead < lobeAheadShareMax * lobe;
-    const auto ownClick = highPassed >= lobeHighShareMin * broadband && highPassed <= lobeHighShareMax * broadband;
+    const auto lowestHighShare = beaterDip ? beaterDipLobeHighShareMin : lobeHighShareMin;
+    const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= lobeHighShareMax * broadband;
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= lobeBodyHighShareMax;
     return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
 }
