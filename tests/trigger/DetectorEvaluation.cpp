@@ -2,7 +2,7 @@
 // built from recorded kits (every kit found, or the ones named), and on the
 // same kind of tracks built from the tests' synthetic hits.
 //
-//   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120]
+//   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120] [--alternative 0]
 //                           [--seed 2812] [--rate 48000] [--verbose [--trace]]
 //
 // One line per track: F1 at +-2 ms, the share of voices within 2 ms of an
@@ -30,6 +30,7 @@ struct Options
     float peakDb = -1.0f;
     int blockSize = 512;
     int hits = 120;
+    int alternative = 0;   // 0: each kit's first kick and snare; n: their n-th, where a kit has one
     uint32_t seed = closemic::TrackSettings{}.seed;
     double sampleRate = recordedkit::installedKitRate;
     bool verbose = false;
@@ -50,6 +51,8 @@ Options parse (int argc, char** argv)
             options.peakDb = (float) std::atof (argv[++i]);
         else if (has ("--block"))
             options.blockSize = std::atoi (argv[++i]);
+        else if (has ("--alternative"))
+            options.alternative = std::max (0, std::atoi (argv[++i]));
         else if (has ("--hits"))
             options.hits = std::atoi (argv[++i]);
         else if (has ("--seed"))
@@ -249,10 +252,13 @@ onsetscore::OnsetScore scoreTrack (const recordedkit::Kit& kit, closemic::Drum d
     return score;
 }
 
-void scoreKit (const recordedkit::Kit& kit, const Options& options, Totals& totals)
+void scoreKit (const recordedkit::Kit& kit, const Options& options, Totals& totals, bool kick = true, bool snare = true)
 {
     for (auto drum : { closemic::Drum::kick, closemic::Drum::snare })
     {
+        if (! (drum == closemic::Drum::kick ? kick : snare))
+            continue;
+
         const auto& instrument = drum == closemic::Drum::kick ? kit.kick : kit.snare;
         const auto score = scoreTrack (kit, drum, options);
         totals.add (score);
@@ -273,7 +279,7 @@ int main (int argc, char** argv)
         if (! options.kits.isEmpty() && ! options.kits.contains (folder.getFileName()))
             continue;
 
-        const auto kit = recordedkit::loadKit (folder, options.sampleRate);
+        auto kit = recordedkit::loadKit (folder, options.sampleRate);
 
         if (! kit.isComplete())
         {
@@ -283,7 +289,23 @@ int main (int argc, char** argv)
             continue;
         }
 
-        scoreKit (kit, options, recorded);
+        if (options.alternative == 0)
+        {
+            scoreKit (kit, options, recorded);
+            continue;
+        }
+
+        // Another kick or snare of the kit, with the first of the other drum as its bleed.
+        auto kick = recordedkit::nthInstrument (folder, recordedkit::Role::kick, options.alternative, options.sampleRate);
+        auto snare = recordedkit::nthInstrument (folder, recordedkit::Role::snare, options.alternative, options.sampleRate);
+        const auto hasKick = ! kick.isEmpty(), hasSnare = ! snare.isEmpty();
+
+        if (hasKick)
+            kit.kick = std::move (kick);
+        if (hasSnare)
+            kit.snare = std::move (snare);
+        if (hasKick || hasSnare)
+            scoreKit (kit, options, recorded, hasKick, hasSnare);
     }
 
     Totals synthetic;

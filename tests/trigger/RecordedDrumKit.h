@@ -219,6 +219,23 @@ inline Kit loadKit (const juce::File& folder, double rate = 48000.0)
     return kit;
 }
 
+/** The n-th instrument (0 = the first) that plays role in a kit folder, or an empty one. The evaluation
+    scores a kit's other kicks and snares with it, as material the detector was not tuned on. */
+inline Instrument nthInstrument (const juce::File& folder, Role role, int n, double rate = 48000.0)
+{
+    const auto xml = juce::parseXML (folder.getChildFile ("drumkit.xml").loadFileAsString());
+    auto* list = xml != nullptr ? xml->getChildByName ("instrumentList") : nullptr;
+
+    if (list == nullptr)
+        return {};
+
+    for (auto* element : list->getChildWithTagNameIterator ("instrument"))
+        if (roleOf (element->getChildElementAllSubText ("name", {}).toStdString()) == role && n-- == 0)
+            return readInstrument (*element, folder, rate);
+
+    return {};
+}
+
 constexpr double installedKitRate = 48000.0;
 
 /** An installed kit at installedKitRate, read once per test program: the tests play the same kits many times. */
