@@ -500,6 +500,79 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
 }
 
+// Some kicks hold a front at a good share of their first lobe for a millisecond or more (the head
+// moving ahead of the beater), which then rises without a dip into the lobe. A hit accepted on
+// that rise has its peak so far at the rise, and the search's onset lies on it, a hair after the
+// attack; the walk above only ever moves the onset later. The front is the attack when
+//  - the peak so far lies within this time after the onset: the hit was accepted on the rise;
+//  - walking back from the onset, the input (its peak over a quarter millisecond) stays at this
+//    share of the peak so far or more for at least this long, bridging gaps shorter than this,
+//    within this reach;
+//  - the front and the rise stay dark, below this high share: a kick's, not a snare's attack or
+//    a hat ahead of it.
+// The front's start is uncertain in a tail or under bleed, so the onset moves back by at most
+// this much: enough to take in the attack, too little to reach a sound ahead of it.
+constexpr float frontRisePeakWithinMs = 0.5f;
+constexpr float frontShareOfPeak = 0.4f;
+constexpr float frontMinMs = 0.35f;
+constexpr float frontGapMs = 0.5f;
+constexpr float frontReachMs = 3.0f;
+constexpr float frontHighShareMax = 0.45f;
+constexpr float frontMoveMaxMs = 0.75f;
+// The held-down walks below may move the onset a few samples; an onset moved further was dated
+// by one of them, and this rule leaves it.
+constexpr float frontNearShareMs = 0.25f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto peak = peakOver (atShare, inputPeakAt);
+    float nearPeak = 0.0f;
+
+    for (int b = atShare; b >= std::max (1, atShare - samplesOfMs (frontRisePeakWithinMs, window1Ms)); --b)
+        nearPeak = std::max (nearPeak, inputPeakAt (b));
+
+    if (peak <= 0.0f || nearPeak < peak)
+        return atShare;
+
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto quarterPeakAt = [&] (int b)
+    {
+        float level = 0.0f;
+
+        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
+            level = std::max (level, inputPeakAt (k));
+
+        return level;
+    };
+
+    const auto level = frontShareOfPeak * peak;
+    const auto reach = std::min (earliestBack, atShare + samplesOfMs (frontReachMs, window1Ms));
+    const auto gap = samplesOfMs (frontGapMs, window1Ms);
+    int start = atShare;
+
+    for (int b = atShare, below = 0; b <= reach && below < gap; ++b)
+    {
+        if (quarterPeakAt (b) >= level)
+        {
+            start = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    if (start - atShare < samplesOfMs (frontMinMs, window1Ms))
+        return atShare;
+
+    start = std::min (start, atShare + samplesOfMs (frontMoveMaxMs, window1Ms));
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax;
+    return dark ? start : atShare;
+}
+
 // A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
 // strongest novelty (and so its onset) lies on the body a few ms later. Such an onset moves to
 // the reopen, where the held-down walk above dates the attack, when the millisecond from the
@@ -770,6 +843,11 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
 
     result.back = datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
+
+    // Only an onset the steps above left at (or a few samples from) the share point.
+    if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
+        result.back = std::max (result.back, datedToFrontAhead (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt));
+
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
 
