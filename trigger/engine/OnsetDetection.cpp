@@ -394,6 +394,10 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
         // The tracker's own onset, also while the history is still filling: its peak sample
         // (the largest novelty) lies some samples into the hit.
         back = (int) std::min ((int64_t) maxBack, std::max ((int64_t) 0, now - std::max ((int64_t) 0, onset)));
+
+        if (historyFull)
+            back = firstLobeOfUnconfirmedHit (back, clock);
+
         level = peakAround (back, historyAt (History::rawInputPeak, back, clock), clock);
         evidence = std::max (0.0005f, decision.strength);
     }

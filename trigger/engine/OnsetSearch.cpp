@@ -639,6 +639,24 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
     return atStart < weakFrontShareOfPeak * peak ? datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, 0, inputPeakAt) : frontBack;
 }
 
+// A kick whose first lobe carries the strongest novelty while the front tracker starts only at its
+// body leaves the search without a scored front to confirm; the hit falls back to the tracker's
+// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack.
+int TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
+{
+    const auto now = clock.timingSample;
+    const auto o = clock.maxBack();
+    const auto boundedByPrevious = previousRefinedOnset >= 0 && now - previousRefinedOnset > 1;
+    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+
+    if (back < 1 || back >= earliestBack)
+        return back;
+
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
+    return datedToFirstLobe (back, back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+}
+
 // Backward search for the true start of an accepted hit. The front tracker
 // accepts a hit some samples after it began; the novelty, front-score and
 // front-rise histories let the search walk back to where the energy rose.

@@ -208,6 +208,7 @@ private:
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
     int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
     int attackOfFront (int frontBack, const DetectorClock& clock) const noexcept;
+    int firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }
     void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
     DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
