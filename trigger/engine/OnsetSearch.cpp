@@ -285,6 +285,15 @@ constexpr float strokeHighShareOfBody = 0.5f;
 constexpr float strokeAheadShareMax = 0.6f;
 constexpr float strokeStartShare = 0.5f;
 constexpr float strokeGapMs = 0.25f;
+// A snare whose body is dark for a snare (its first millisecond's high share within these bounds:
+// brighter than a kick's body, darker than a snare's crack) rings up out of a soft dark stroke, a
+// few low cycles well ahead of the crack. Accepted early in the body, the peak so far is small, so
+// such a stroke need only reach this share of it, and the millisecond ahead of it (the tail the
+// hit lands in) may reach this share of the stroke.
+constexpr float darkBodyHighShareMin = 0.3f;
+constexpr float darkBodyHighShareMax = 0.5f;
+constexpr float darkBodyStrokeShareOfPeak = 0.45f;
+constexpr float darkBodyStrokeAheadShareMax = 0.8f;
 
 int samplesOfMs (float ms, int window1Ms) noexcept
 {
@@ -365,7 +374,10 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
         }
     }
 
-    if (strokeAt < 0 || stroke < strokeShareOfPeak * peak)
+    const auto bodyHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
+    const auto darkBody = bodyHighShare >= darkBodyHighShareMin && bodyHighShare <= darkBodyHighShareMax;
+
+    if (strokeAt < 0 || stroke < (darkBody ? darkBodyStrokeShareOfPeak : strokeShareOfPeak) * peak)
         return back;
 
     const auto start = startOfStroke (strokeAt, spanEnd, window1Ms, inputPeakAt);
@@ -381,7 +393,7 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
     for (int k = start; k >= dipEnd; --k)
         highStroke = std::max (highStroke, attackPeakAt (k));
 
-    const auto risesOutOfQuiet = ahead < strokeAheadShareMax * stroke;
+    const auto risesOutOfQuiet = ahead < (darkBody ? darkBodyStrokeAheadShareMax : strokeAheadShareMax) * stroke;
     const auto bright = highStroke >= strokeHighShareOfBody * peakOver (back, attackPeakAt);
     return risesOutOfQuiet && bright ? start : back;
 }
