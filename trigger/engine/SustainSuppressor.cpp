@@ -28,7 +28,7 @@ constexpr float restrikeLevelOfHeldPeak = 0.5f;
 // level climbs with it (the waves steepen), yet the swell stays dark, its high-passed peak over
 // the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
 // click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
-constexpr float swellHighShareMax = 0.15f;
+constexpr float swellHighShareMax = 0.2f;
 // A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
