@@ -73,6 +73,9 @@ public:
     /** How many times over its reference the newest peak stood at most during the last rise. */
     float lastRiseHeight() const noexcept { return riseHeight; }
 
+    /** The peak held over the last delayMs. */
+    float newestLevel() const noexcept { return newest.level; }
+
 private:
     /** A peak that holds for a while, then decays by one pole. */
     struct HeldPeak

@@ -23,6 +23,12 @@ constexpr int attackEvidenceMs = 8;
 // twice over its crests (a roll 37 ms apart) or, in a dark tail that cancels part of its body,
 // brings a click far above the tail's highs.
 constexpr float restrikeLevelOfHeldPeak = 0.5f;
+// Some kicks swell in their own ringing some 30-50 ms after the stroke, to twice the level of
+// their first body: the broadband level climbs well over the tail's crests and the high-passed
+// level climbs with it (the waves steepen), yet the swell stays dark, its high-passed peak over
+// the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
+// click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
+constexpr float swellHighShareMax = 0.2f;
 // A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
@@ -161,8 +167,9 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
 
     const auto evidence = r.window1Ms * attackEvidenceMs;
     const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
+    const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
     return ! attackRise.roseWithin (evidence)
-           || (loudTail && ! strokeRise.roseWithin (evidence) && attackRise.lastRiseHeight() < strongClickRatio);
+           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio);
 }
 
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,

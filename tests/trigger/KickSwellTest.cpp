@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include "CloseMicTrack.h"
+#include "DetectorHarness.h"
+#include <string>
+
+// Some kicks swell in their own ringing 30-50 ms after the stroke, in one recording to twice the
+// level of the first body, with no click of their own. The swell belongs to the hit: one voice,
+// at the stroke.
+namespace
+{
+struct SwellCase
+{
+    const char* name;
+    int kick;              // which of the kit's kicks: 0 the first
+    float strength;
+    float earlierStrength; // of the same kick ahead of it (0: none)
+    float gapMs;           // from that kick
+};
+
+constexpr const char* swellKit = "rumpf_kit_z01_h2";
+constexpr float swellFullPeak = 0.89f;   // -1 dBFS
+constexpr float swellBleedPeak = 0.1f * swellFullPeak;
+} // namespace
+
+class KickSwell : public ::testing::TestWithParam<SwellCase> {};
+
+TEST_P (KickSwell, FiresOnceAtTheStroke)
+{
+    const auto& c = GetParam();
+    const auto& kit = recordedkit::installedKit (swellKit);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (swellKit);
+    const auto kick = recordedkit::nthInstrument (recordedkit::installedKitsFolder().getChildFile (swellKit),
+                                                  recordedkit::Role::kick, c.kick, recordedkit::installedKitRate);
+    ASSERT_FALSE (kick.isEmpty()) << swellKit << " has no kick " << c.kick;
+
+    std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 600.0f), 0.0f);
+    const auto firstStart = closemic::samplesOfMs (100.0f);
+
+    if (c.earlierStrength > 0.0f)
+        closemic::placeLayer (track, kick.layerFor (c.earlierStrength), firstStart, c.earlierStrength * swellFullPeak);
+
+    // A hat leaks in 20 dB down between the two, as on a session.
+    closemic::placeLayer (track, kit.hat.layerFor (1.0f), firstStart + closemic::samplesOfMs (0.5f * c.gapMs), swellBleedPeak);
+    const auto attack = closemic::placeLayer (track, kick.layerFor (c.strength), firstStart + closemic::samplesOfMs (c.gapMs),
+                                              c.strength * swellFullPeak);
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+
+    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
+                                                                 attack + closemic::samplesOfMs (65.0f));
+
+    EXPECT_EQ (voices, 1u) << c.name << ": the swell fired a voice of its own";
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
+                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+}
+
+// Each fired a second voice on the swell, some 40 ms after the attack (the kit's second kick).
+INSTANTIATE_TEST_SUITE_P (SecondKick, KickSwell, ::testing::Values (
+    SwellCase { "fullAlone", 1, 1.0f, 0.0f, 200.0f },
+    SwellCase { "minus0p4dBAlone", 1, 0.95f, 0.0f, 200.0f },
+    SwellCase { "full300msAfterMinus1p9dB", 1, 1.0f, 0.8f, 300.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
