@@ -68,11 +68,12 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
 }
 
 // Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
-// cycles, a head moving ahead of the beater), so their 30 % point lies on the body, milliseconds
-// after the hit began. A search onset on such a lead is the hit's own attack when it lies within
-// this time of the 30 % point, its first millisecond reaches this share of the hit's peak so far
-// and stays dark, below this high share: a hat, a snare's bleed or the hit's own stick noise ahead
-// of it are brighter.
+// cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
+// after the hit began, with neither a click nor a lobe beyond a dip for the rules above to find.
+// A search onset on such a lead is the hit's own attack when it lies within this time of the 30 %
+// point, its first millisecond reaches this share of the hit's peak so far and stays dark, below
+// this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter), and
+// the body at the 30 % point is a kick's (kickBodyHighShareMax).
 constexpr float leadSpanMaxMs = 3.5f;
 constexpr float leadShareOfPeak = 0.15f;
 constexpr float leadHighShareMax = 0.5f;
@@ -783,15 +784,16 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
-    const auto atShareOfPeak = datedToDarkLead (searchOnset,
-                                                datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
-                                                                  samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt),
-                                                rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
+                                                 samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt);
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
                                ? searchOnset
-                               : datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+                               : datedToDarkLead (searchOnset,
+                                                  datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
+                                                                    inputPeakAt, highPeakAt),
+                                                  rates.window1Ms, inputPeakAt, highPeakAt);
     const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
