@@ -20,11 +20,8 @@ struct Case
 constexpr float fullPeak = 0.89f;   // -1 dBFS
 constexpr float bleedPeak = 0.1f * fullPeak;
 
-inline void expectOneVoiceAtTheAttack (const char* kitName, const Case& c)
+inline void expectOneVoiceAtTheAttack (const recordedkit::Kit& kit, const Case& c)
 {
-    const auto& kit = recordedkit::installedKit (kitName);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
-
     std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 700.0f), 0.0f);
     const auto firstStart = closemic::samplesOfMs (100.0f);
     closemic::placeLayer (track, kit.kick.layerFor (c.firstStrength), firstStart, c.firstStrength * fullPeak);
@@ -41,6 +38,22 @@ inline void expectOneVoiceAtTheAttack (const char* kitName, const Case& c)
     EXPECT_EQ (voices, 1u) << c.name;
     EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
                                                     << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+}
+
+inline void expectOneVoiceAtTheAttack (const char* kitName, const Case& c)
+{
+    const auto& kit = recordedkit::installedKit (kitName);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
+    expectOneVoiceAtTheAttack (kit, c);
+}
+
+/** The kit with its n-th kick (0 = the first) in place of the first. */
+inline recordedkit::Kit withKick (const char* kitName, int n)
+{
+    auto kit = recordedkit::installedKit (kitName);
+    kit.kick = recordedkit::nthInstrument (recordedkit::installedKitsFolder().getChildFile (kitName), recordedkit::Role::kick, n,
+                                           recordedkit::installedKitRate);
+    return kit;
 }
 
 inline std::string caseName (const ::testing::TestParamInfo<Case>& info) { return info.param.name; }

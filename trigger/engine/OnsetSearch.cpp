@@ -67,6 +67,17 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
     return back;
 }
 
+// Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
+// cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
+// after the hit began, with neither a click nor a lobe beyond a dip for the rules above to find.
+// A search onset on such a lead is the hit's own attack when it lies within this time of the 30 %
+// point, its first millisecond reaches this share of the hit's peak so far and stays dark, below
+// this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter), and
+// the body at the 30 % point is a kick's (kickBodyHighShareMax).
+constexpr float leadSpanMaxMs = 3.5f;
+constexpr float leadShareOfPeak = 0.15f;
+constexpr float leadHighShareMax = 0.5f;
+
 // A soft kick begins with its beater click: a few ms at a tenth to a quarter of the hit's peak, a
 // dip, then the body. The click stays below the share above, so the re-dating would walk past it to
 // the body. A front keeps its start as the hit's attack when
@@ -419,6 +430,22 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
 
     const auto stroke = datedToFirstStroke (hidden, reach, quietRun, attackPeakAt, inputPeakAt);
     return held (stroke) ? stroke : hidden;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    if (searchOnset <= atShare || searchOnset - atShare > samplesOfMs (leadSpanMaxMs, window1Ms))
+        return atShare;
+
+    float lead = 0.0f;
+
+    for (int b = searchOnset; b >= std::max (1, searchOnset - window1Ms); --b)
+        lead = std::max (lead, inputPeakAt (b));
+
+    const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
+    return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -866,7 +893,10 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
                                ? searchOnset
-                               : datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+                               : datedToDarkLead (searchOnset,
+                                                  datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
+                                                                    inputPeakAt, highPeakAt),
+                                                  rates.window1Ms, inputPeakAt, highPeakAt);
     const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);

@@ -1,0 +1,35 @@
+#include "KickAfterKick.h"
+
+// Kicks that swing a cycle or two at a tenth of the body before it: an electronic kick whose first
+// cycles grow into a clipped body, a sampled kick whose head moves well ahead of it. Their 30 %
+// point lies on the body, 2.5 ms after the attack; the search's onset lies on the dark lead. Each
+// plays 250-400 ms after another of the same kind, the snare bleeding in between: one voice, at
+// the lead.
+struct DarkLeadCase
+{
+    const char* kit;
+    int kick;   // the kit's n-th kick (0 = the first)
+    kickafterkick::Case hit;
+};
+
+inline void PrintTo (const DarkLeadCase& c, std::ostream* os) { *os << c.kit << " kick " << c.kick << ": " << c.hit.name; }
+
+inline std::string darkLeadCaseName (const ::testing::TestParamInfo<DarkLeadCase>& info) { return info.param.hit.name; }
+
+class DarkLeadKick : public ::testing::TestWithParam<DarkLeadCase> {};
+
+TEST_P (DarkLeadKick, KickIsDatedToItsLeadNotItsBody)
+{
+    const auto& c = GetParam();
+    const auto kit = kickafterkick::withKick (c.kit, c.kick);
+    ASSERT_FALSE (kit.kick.isEmpty() || kit.snare.isEmpty()) << recordedkit::missingKitMessage (c.kit);
+    kickafterkick::expectOneVoiceAtTheAttack (kit, c.hit);
+}
+
+// These went out 2.4-2.7 ms late, at the body.
+INSTANTIATE_TEST_SUITE_P (KickAfterKick, DarkLeadKick, ::testing::Values (
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus6dB400msAfterMinus4p4dB", 0.60f, 0.50f, 400.0f } },
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus6dB400msAfterMinus0p9dB", 0.90f, 0.50f, 400.0f } },
+    DarkLeadCase { "rumpf_kit_z01_h2", 3, { "sampledMinus6dB250msAfterMinus10p5dB", 0.30f, 0.50f, 250.0f } },
+    DarkLeadCase { "rumpf_kit_z01_h2", 3, { "sampledMinus3p7dB250msAfterMinus4p4dB", 0.60f, 0.65f, 250.0f } }),
+    darkLeadCaseName);
