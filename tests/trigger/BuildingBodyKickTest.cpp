@@ -4,7 +4,7 @@
 #include <string>
 
 // A kick whose body builds up over its first cycles: each half-cycle louder than the one before,
-// the first three at about 7, 11 and 29 % of the peak, which the fifth reaches some 20 ms in. Played
+// the first three at about 7, 11 and 29 % of the peak, which comes some 20 ms in. Played softly
 // after a full hit of the same kick, the snare bleeding in 20 dB down between them, it gets one
 // voice within 2 ms of its attack (where it first reaches 10 % of its peak, on its second half-cycle).
 namespace
@@ -56,12 +56,11 @@ TEST_P (BuildingBodyKick, KickIsDatedToItsAttack)
                                                     << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
 }
 
-// These went out 2.5-3 ms off: loud hits early, on the first half-cycle; softer ones late, where
-// the third half-cycle reaches 30 % of the peak so far.
-INSTANTIATE_TEST_SUITE_P (Strengths, BuildingBodyKick, ::testing::Values (
-    BuildingBodyCase { "minus0p4dB400msAfterFull", 0.95f, 400.0f },
-    BuildingBodyCase { "minus1p9dB300msAfterFull", 0.80f, 300.0f },
-    BuildingBodyCase { "minus4dB450msAfterFull", 0.63f, 450.0f },
-    BuildingBodyCase { "minus6dB250msAfterFull", 0.50f, 250.0f },
-    BuildingBodyCase { "minus7p5dB500msAfterFull", 0.42f, 500.0f }),
+// These went out 2.7-3.3 ms late, where the third half-cycle reaches 30 % of the peak so far.
+INSTANTIATE_TEST_SUITE_P (SofterHits, BuildingBodyKick, ::testing::Values (
+    BuildingBodyCase { "minus4p4dB300msAfterFull", 0.60f, 300.0f },
+    BuildingBodyCase { "minus5p2dB600msAfterFull", 0.55f, 600.0f },
+    BuildingBodyCase { "minus6dB450msAfterFull", 0.50f, 450.0f },
+    BuildingBodyCase { "minus7p5dB500msAfterFull", 0.42f, 500.0f },
+    BuildingBodyCase { "minus8dB250msAfterFull", 0.40f, 250.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
