@@ -432,6 +432,98 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     return held (stroke) ? stroke : hidden;
 }
 
+// Some kicks build their body up over the first cycles, each half-cycle louder than the one before
+// (a tuned kick's head ringing up: some 7, 11, 29 % of the peak, which comes 20 ms in). The hit is
+// accepted while the body is still growing, and the walk above lands on the first half-cycle that
+// reaches the share of the peak so far, a half-cycle after the attack. The attack moves back to the
+// start of the half-cycle ahead of it when
+//  - the share point's half-cycle has ended and a louder one followed: the body was still building;
+//  - the input (its peak over a quarter millisecond) stays below this share of the share level for
+//    no longer than this between the two: a zero crossing, not a quiet stretch between two sounds;
+//  - both half-cycles last from this to this long: a kick's body, not a snare's ring or the
+//    cycles of a low tail;
+//  - the half-cycle ahead peaks at this share of the share level or more (it did not reach the
+//    level itself), and the sound ahead of it, over as long again, stays between this share of its
+//    peak and the peak: the body's first cycle rising out of the quiet, where the weak noise or
+//    bleed that a fast attack rises out of is quieter still and a decaying tail ahead of a hit is louder;
+//  - the share point's millisecond and the half-cycle ahead are dark, the latter with a little of
+//    the beater in the highs, within these high shares: a snare's body is brighter, the low rumble
+//    of a tail or bleed ahead of a kick darker.
+constexpr float buildCrossingShareOfLevel = 0.25f;
+constexpr float buildCrossingMaxMs = 0.75f;
+constexpr float buildHalfCycleMinMs = 1.25f;
+constexpr float buildHalfCycleMaxMs = 3.5f;
+constexpr float buildLobeShareOfLevel = 0.45f;
+constexpr float buildAheadShareOfLobe = 0.45f;
+constexpr float buildHighShareMax = 0.35f;
+constexpr float buildLobeHighShareMin = 0.12f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto quarterPeakAt = [&] (int b)
+    {
+        float peak = 0.0f;
+
+        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
+            peak = std::max (peak, inputPeakAt (k));
+
+        return peak;
+    };
+
+    const auto level = ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+    const auto crossing = buildCrossingShareOfLevel * level;
+    const auto halfCycleMin = samplesOfMs (buildHalfCycleMinMs, window1Ms);
+    const auto halfCycleMax = samplesOfMs (buildHalfCycleMaxMs, window1Ms);
+    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+
+    float sharePeak = 0.0f;
+    int shareEnd = atShare;
+
+    for (; shareEnd > 1 && inputPeakAt (shareEnd) >= crossing; --shareEnd)
+        sharePeak = std::max (sharePeak, inputPeakAt (shareEnd));
+
+    if (shareEnd <= 1 || peakOver (shareEnd, inputPeakAt) <= sharePeak)
+        return atShare;
+
+    const auto limit = std::min (earliestBack, atShare + halfCycleMax);
+    int b = atShare;
+
+    while (b < limit && quarterPeakAt (b) >= crossing)
+        ++b;
+
+    const auto crossingStart = b;
+
+    while (b < limit && b - crossingStart <= crossingMax && quarterPeakAt (b) < crossing)
+        ++b;
+
+    if (b >= limit || b - crossingStart > crossingMax || crossingStart - shareEnd < halfCycleMin
+        || crossingStart - shareEnd > halfCycleMax)
+        return atShare;
+
+    const auto lobeEnd = b;
+    const auto lobeLimit = std::min (earliestBack, lobeEnd + halfCycleMax);
+    float lobe = 0.0f;
+
+    for (; b < lobeLimit && quarterPeakAt (b) >= crossing; ++b)
+        lobe = std::max (lobe, inputPeakAt (b));
+
+    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < buildLobeShareOfLevel * level)
+        return atShare;
+
+    const auto start = b - 1;
+    float ahead = 0.0f;
+
+    for (int k = b; k <= std::min (earliestBack, b + (start - lobeEnd) + 1); ++k)
+        ahead = std::max (ahead, inputPeakAt (k));
+
+    const auto lobeHighShare = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
+                          && lobeHighShare >= buildLobeHighShareMin && lobeHighShare <= buildHighShareMax;
+    return ahead < lobe && ahead >= buildAheadShareOfLobe * lobe && kickBody ? start : atShare;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
@@ -887,10 +979,11 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
-    const auto atShareOfPeak = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
-                                                 samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt);
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+    const auto atShareOfPeak = datedToBuildingBody (datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
+                                                                      samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt),
+                                                    earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
     const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
                                ? searchOnset
                                : datedToDarkLead (searchOnset,
