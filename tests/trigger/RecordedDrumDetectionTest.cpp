@@ -70,21 +70,21 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.78, 0.85 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.99, 0.99 },
-    ScoreCase { "ForzeeStereo", Drum::kick, 0.90, 0.90 },
+    ScoreCase { "ForzeeStereo", Drum::kick, 0.91, 0.91 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.91, 0.90 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::kick, 0.98, 0.98 },
     ScoreCase { "ColomboAcousticDrumkit", Drum::snare, 0.98, 0.98 },
     ScoreCase { "Millo_MultiLayered3", Drum::kick, 0.94, 0.94 },
     ScoreCase { "Millo_MultiLayered3", Drum::snare, 0.96, 0.95 },
-    ScoreCase { "BJA_Pacific", Drum::kick, 0.85, 0.86 },
+    ScoreCase { "BJA_Pacific", Drum::kick, 0.87, 0.89 },
     ScoreCase { "BJA_Pacific", Drum::snare, 0.92, 0.91 },
     ScoreCase { "Millo-Drums_v.1", Drum::kick, 0.94, 0.95 },
     ScoreCase { "Millo-Drums_v.1", Drum::snare, 0.86, 0.85 },
     // Kicks and snares whose ringing tails swell again 15-50 ms after the hit: the swell must
     // not reopen the suppressor and fire a second voice.
-    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.90, 0.91 },
+    ScoreCase { "Millo_MultiLayered2", Drum::kick, 0.92, 0.93 },
     ScoreCase { "Millo_MultiLayered2", Drum::snare, 0.94, 0.94 },
-    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.81, 0.76 },
+    ScoreCase { "rumpf_kit_z01_h2", Drum::kick, 0.83, 0.80 },
     ScoreCase { "rumpf_kit_z01_h2", Drum::snare, 0.96, 0.96 },
     ScoreCase { "VariBreaks", Drum::kick, 0.86, 0.88 },
     // A snare whose recording begins with milliseconds of noise ahead of its attack; its loud hits
