@@ -19,7 +19,7 @@ constexpr float largestBandCut = 0.6f;
 // whose low band leads, and lowered the new kick's low band, the one band that sets a dark kick
 // apart from the other drums' bleed (its trigger signal came within about 2 dB of that bleed's).
 // While the low band rises this steeply over its slow envelope, it is not lowered.
-constexpr float steepLowBandRise = 8.0f;
+constexpr float steepLowBandRise = 7.0f;
 // A soft dark kick out of quiet: its low band fills its own slow envelope within a few
 // milliseconds, so the balance soon weighs the kick against itself instead of the track's mix and
 // lowers the one band its body lives in (its trigger signal ended a few per cent under the
