@@ -311,6 +311,19 @@ int samplesOfMs (float ms, int window1Ms) noexcept
     return std::max (1, (int) std::lround (ms * (float) window1Ms));
 }
 
+// The input's peak over the quarter millisecond centred on `back`, kept within the history.
+template <typename PeakAt>
+float quarterMsPeakAt (int back, int earliestBack, int window1Ms, PeakAt peakAt) noexcept
+{
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    float peak = 0.0f;
+
+    for (int k = std::max (1, back - half); k <= std::min (earliestBack, back + half); ++k)
+        peak = std::max (peak, peakAt (k));
+
+    return peak;
+}
+
 // The newest sample of the dip between a first stroke and the body, or -1 without one.
 template <typename InputPeakAt>
 int endOfStrokeDip (int back, int reach, int window1Ms, float dipLevel, InputPeakAt inputPeakAt) noexcept
@@ -461,16 +474,7 @@ constexpr float buildLobeHighShareMin = 0.12f;
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    const auto half = samplesOfMs (0.125f, window1Ms);
-    const auto quarterPeakAt = [&] (int b)
-    {
-        float peak = 0.0f;
-
-        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
-            peak = std::max (peak, inputPeakAt (k));
-
-        return peak;
-    };
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     const auto level = ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
     const auto crossing = buildCrossingShareOfLevel * level;
@@ -546,15 +550,7 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
 {
     const auto reach = std::min (earliestBack, searchOnset + samplesOfMs (lobeReachMs, window1Ms));
     const auto half = samplesOfMs (0.125f, window1Ms);
-    const auto quarterPeakAt = [&] (int b)
-    {
-        float peak = 0.0f;
-
-        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
-            peak = std::max (peak, inputPeakAt (k));
-
-        return peak;
-    };
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     float dip = 0.0f;
     int dipAt = -1;
@@ -583,10 +579,7 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
         }
     }
 
-    float dipHigh = 0.0f;
-
-    for (int b = std::max (1, dipAt - half); b <= std::min (earliestBack, dipAt + half); ++b)
-        dipHigh = std::max (dipHigh, attackPeakAt (b));
+    const auto dipHigh = quarterMsPeakAt (dipAt, earliestBack, window1Ms, attackPeakAt);
 
     const auto beaterDip = dipHigh >= beaterDipHighShareMin * dip && dip >= beaterDipShareMin * lobe;
 
@@ -666,16 +659,7 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
     if (peak <= 0.0f || nearPeak < peak)
         return atShare;
 
-    const auto half = samplesOfMs (0.125f, window1Ms);
-    const auto quarterPeakAt = [&] (int b)
-    {
-        float level = 0.0f;
-
-        for (int k = std::max (1, b - half); k <= std::min (earliestBack, b + half); ++k)
-            level = std::max (level, inputPeakAt (k));
-
-        return level;
-    };
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     const auto level = frontShareOfPeak * peak;
     const auto reach = std::min (earliestBack, atShare + samplesOfMs (frontReachMs, window1Ms));
