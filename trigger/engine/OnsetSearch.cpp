@@ -688,6 +688,87 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
     return dark ? start : atShare;
 }
 
+// Some electronic kicks strike a one-sample click at a fifth of their peak, hold a low plateau at a
+// tenth of it for some 5 ms, then step into the body with a sharp, bright edge. The plateau is too
+// weak to open the suppressor in a tail or to start a tracker, so every walk above ends at the
+// edge. An onset on such an edge moves back to the click when
+//  - the edge is a step: within this time the input climbs to this multiple of its level over the
+//    time ahead of the edge, and its high-passed peak is at least this share of the broadband one
+//    (a kick's body that rises over cycles, or is dark, is left alone);
+//  - the click lies from this time to this reach ahead of the edge, reaches from this to this share
+//    of the edge's broadband peak and this share of its high-passed one, and rides on the plateau:
+//    its own high-passed peak stays below this share of its broadband one (the noise of a snare or
+//    a hat ahead of a hit is brighter);
+//  - the click rises out of quieter sound: the millisecond ahead of it stays below these shares of it;
+//  - from the click to the edge the input (its peak over a quarter millisecond) never falls below
+//    this share of the click: the plateau is the hit's own, where a hat or bleed ahead of a hit dies away.
+// Of several such samples the oldest is the click.
+constexpr float edgeSpanMs = 0.5f;
+constexpr float edgeAheadMs = 0.5f;
+constexpr float edgeOverAhead = 2.0f;
+constexpr float edgeHighShareMin = 0.7f;
+constexpr float plateauClickMinMs = 1.0f;
+constexpr float plateauClickReachMs = 6.5f;
+constexpr float plateauClickShareOfEdge = 0.2f;
+constexpr float plateauClickShareOfEdgeMax = 0.45f;
+constexpr float plateauClickHighShareOfEdge = 0.15f;
+constexpr float plateauClickHighShareMax = 0.65f;
+constexpr float plateauClickAheadShareMax = 0.8f;
+constexpr float plateauClickAheadHighShareMax = 0.6f;
+constexpr float plateauShareOfClick = 0.25f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto edgeSpan = samplesOfMs (edgeSpanMs, window1Ms);
+    float edge = 0.0f, edgeHigh = 0.0f, ahead = 0.0f;
+
+    for (int b = back; b >= std::max (0, back - edgeSpan); --b)
+    {
+        edge = std::max (edge, inputPeakAt (b));
+        edgeHigh = std::max (edgeHigh, attackPeakAt (b));
+    }
+
+    for (int b = back + 1; b <= std::min (earliestBack, back + samplesOfMs (edgeAheadMs, window1Ms)); ++b)
+        ahead = std::max (ahead, inputPeakAt (b));
+
+    if (edge < edgeOverAhead * ahead || edgeHigh < edgeHighShareMin * edge)
+        return back;
+
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
+    const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
+    float plateau = 1.0e9f;
+    int click = back;
+
+    for (int b = back + 2 * half; b <= to; ++b)
+    {
+        // The plateau from the edge back to just after this sample.
+        if (b - 2 * half > back + half)
+            plateau = std::min (plateau, quarterPeakAt (b - 2 * half));
+
+        const auto level = inputPeakAt (b), high = attackPeakAt (b);
+
+        if (b < from || level < plateauClickShareOfEdge * edge || level > plateauClickShareOfEdgeMax * edge
+            || high < plateauClickHighShareOfEdge * edgeHigh || high > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
+            continue;
+
+        float aheadLevel = 0.0f, aheadHigh = 0.0f;
+
+        for (int k = b + 1; k <= b + window1Ms; ++k)
+        {
+            aheadLevel = std::max (aheadLevel, inputPeakAt (k));
+            aheadHigh = std::max (aheadHigh, attackPeakAt (k));
+        }
+
+        if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * high)
+            click = b;
+    }
+
+    return click;
+}
+
 // A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
 // strongest novelty (and so its onset) lies on the body a few ms later. Such an onset moves to
 // the reopen, where the held-down walk above dates the attack, when the millisecond from the
@@ -984,6 +1065,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     // Only an onset the steps above left at (or a few samples from) the share point.
     if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
         result.back = std::max (result.back, datedToFrontAhead (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt));
+
+    result.back = datedToClickAheadOfPlateau (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
 
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
