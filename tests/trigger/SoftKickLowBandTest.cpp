@@ -66,3 +66,15 @@ INSTANTIATE_TEST_SUITE_P (Recordings, SoftKickLowBand, ::testing::Values (
     SoftKickCase { "secondKitMinus9p8dB256msAfterKick", "BJA_Pacific", 1, 1209113 },
     SoftKickCase { "secondKitMinus8p4dB182msAfterKick", "BJA_Pacific", 77, 961197 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// These went unheard too, at -7 to -10 dB: the click's trigger signal stayed under the threshold,
+// and the body, whose input builds over twice the threshold some 13 ms in, came after the tracker
+// had given up.
+INSTANTIATE_TEST_SUITE_P (BodyOverThreshold, SoftKickLowBand, ::testing::Values (
+    SoftKickCase { "minus9p9dB530msAfterKick", "The Black Pearl 1.0", 2812, 286214 },
+    SoftKickCase { "minus10p2dB596msAfterKick", "The Black Pearl 1.0", 2812, 1016168 },
+    SoftKickCase { "minus7p4dB411msAfterKick", "The Black Pearl 1.0", 2812, 474735 },
+    SoftKickCase { "minus8p1dB414msAfterKick", "The Black Pearl 1.0", 2812, 1081242 },
+    SoftKickCase { "minus10p2dB414msAfterKick", "The Black Pearl 1.0", 1, 237804 },
+    SoftKickCase { "minus8p8dB356msAfterKick", "The Black Pearl 1.0", 1, 1727354 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

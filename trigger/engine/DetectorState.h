@@ -237,6 +237,10 @@ struct FrontTracker
     uint8_t frontTrackerBandMask = 0;
     bool frontTrackerBandConfirmed = false;
     int32_t frontTrackerQuietSamples = 0;
+    float frontTrackerInputPeak = 0.0f;   // the raw input's peak over the tracker's life
+    bool frontTrackerOwnOnset = false;    // its onset is the front it started on, not an older pending start
+    int64_t frontTrackerInputOverThresholdSample = -1;   // where that input first reached the threshold
+    int64_t frontTrackerInputBodySample = -1;            // and where it first reached a soft hit's body level
 };
 
 struct OnsetDecision

@@ -25,6 +25,24 @@ constexpr float ownAttackShareOfFrontLevel = 0.45f;
 // A tracker that followed only a weak sound hands over, as it expires, to a rise out of that
 // sound's level that began at most this many milliseconds earlier.
 constexpr int handOverReachMs = 3;
+// A soft hit of a dark kick (-7 to -10 dB): the balance and the onset drive weigh down the low band
+// its body lives in, so its trigger signal peaks under the threshold on the click (at a third of it
+// or more), and the body, some 13 ms in, comes after the tracker's usual life with the drive faded.
+// Its input itself stands well over the threshold: a kick 10 dB under a full one peaks at twice it
+// and more, while bleed and hats 20 dB down stay under the threshold itself. A tracker on such a
+// front whose input rose over the threshold follows the body while it rises, up to the body hold,
+// and is ready once the input reaches this multiple of the threshold, out of a millisecond ahead of
+// its front that stayed below this share of it (a tail or a swell of a hit's own ringing does not).
+constexpr float softHitShareOfThreshold = 0.35f;
+constexpr float softHitInputOverThreshold = 2.1f;
+constexpr float softHitQuietAheadShare = 0.25f;
+// A body builds up: its input stood over the threshold for some milliseconds before it reached that
+// multiple. A hit that jumps out of a weak sound ahead of it, or a kick whose click alone brings the
+// input there, crosses both within a millisecond; its own front dates it the usual way.
+constexpr int softHitBodyBuildMs = 2;
+// The body rises while the trigger signal falls back from the click's peak; a loud hit rising out of
+// a sound ahead of it drives the trigger signal up with it.
+constexpr float softHitTriggerFallenShare = 0.75f;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -117,6 +135,7 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
         tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
         tracker.frontTrackerOnsetSample = pendingFrontStart;
         tracker.frontTrackerPeakSignal = triggerSignal;
+        tracker.frontTrackerOwnOnset = now - pendingFrontStart <= rates.window1Ms;
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
@@ -173,6 +192,13 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     auto& t = tracker;
 
     t.frontTrackerPeakSignal = std::max (t.frontTrackerPeakSignal, triggerSignal);
+    t.frontTrackerInputPeak = std::max (t.frontTrackerInputPeak, outputs.rawInputPeak);
+
+    if (t.frontTrackerInputOverThresholdSample < 0 && t.frontTrackerInputPeak >= block.thresholdAmp)
+        t.frontTrackerInputOverThresholdSample = now;
+
+    if (t.frontTrackerInputBodySample < 0 && t.frontTrackerInputPeak >= softHitInputOverThreshold * block.thresholdAmp)
+        t.frontTrackerInputBodySample = now;
 
     if (frontGate)
         ++t.frontTrackerDurationSamples;
@@ -192,15 +218,17 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     const auto ratio = t.frontTrackerPeakSignal / std::max (1.0e-6f, block.thresholdAmp);
     t.frontTrackerQuietSamples = frontGate ? 0 : t.frontTrackerQuietSamples + 1;
 
-    const auto ready = t.frontTrackerPeakSignal >= block.thresholdAmp
-                       && t.frontTrackerPeakSignal >= outputs.effectiveThreshold
-                       && ratio >= outputs.ratioNeeded
-                       && t.frontTrackerPeakNovelty >= minPeakNovelty
-                       && t.frontTrackerFrontRiseEvidence >= minFrontRise
-                       && t.frontTrackerDurationSamples >= minTrackerDuration
-                       && t.frontTrackerBandConfirmed;
-
+    const auto evidence = t.frontTrackerPeakNovelty >= minPeakNovelty
+                          && t.frontTrackerFrontRiseEvidence >= minFrontRise
+                          && t.frontTrackerDurationSamples >= minTrackerDuration
+                          && t.frontTrackerBandConfirmed;
     const auto age = now - t.frontTrackerStartSample;
+    const auto ready = evidence
+                       && ((t.frontTrackerPeakSignal >= block.thresholdAmp
+                            && t.frontTrackerPeakSignal >= outputs.effectiveThreshold
+                            && ratio >= outputs.ratioNeeded)
+                           || (age > rates.longestFrontTracker && isSoftHitBody (clock)));
+
     const auto expired = age > rates.longestFrontTracker
                          && (age > rates.longestRisingFrontTracker || ! isSlowAttackStillRising());
 
@@ -336,6 +364,42 @@ bool TransientDetector::attackBelongsToFront (const DetectorClock& clock, int at
     return peakAround (attackBack, 0.0f, clock) >= ownAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock);
 }
 
+bool TransientDetector::isDarkSoftHitSoFar() const noexcept
+{
+    // A tracker dated to its own front whose trigger came near enough the threshold, whose input
+    // rose over the threshold and has not jumped to a body's level at once, with the low band leading
+    // (a kick's body; a snare's is brighter).
+    const auto& t = tracker;
+    const auto& b = bands;
+    const auto bodyBuilds = t.frontTrackerInputBodySample < 0
+                            || t.frontTrackerInputBodySample - t.frontTrackerInputOverThresholdSample >= (int64_t) softHitBodyBuildMs * rates.window1Ms;
+    return t.frontTrackerOwnOnset
+           && t.frontTrackerPeakSignal >= softHitShareOfThreshold * outputs.effectiveThreshold
+           && t.frontTrackerInputPeak >= block.thresholdAmp
+           && b.fastEnv[0] >= std::max (b.fastEnv[1], b.fastEnv[2])
+           && bodyBuilds;
+}
+
+bool TransientDetector::isSoftHitBody (const DetectorClock& clock) const noexcept
+{
+    // Such a tracker's input reached a soft hit's body level within the body hold of its front, while
+    // the trigger signal fell back, out of quiet ahead of the front.
+    const auto& t = tracker;
+
+    if (! isDarkSoftHitSoFar() || t.frontTrackerInputBodySample < 0 || t.frontTrackerOnsetSample < 0
+        || clock.timingSample - t.frontTrackerOnsetSample > rates.longestRisingFrontTracker
+        || triggerSignal > softHitTriggerFallenShare * t.frontTrackerPeakSignal)
+        return false;
+
+    const auto frontBack = (int) std::min ((int64_t) clock.maxBack(), clock.timingSample - t.frontTrackerOnsetSample);
+    float ahead = 0.0f;
+
+    for (int b = frontBack + 1; b <= std::min (clock.maxBack(), frontBack + rates.window1Ms); ++b)
+        ahead = std::max (ahead, historyAt (History::rawInputPeak, b, clock));
+
+    return ahead < softHitQuietAheadShare * t.frontTrackerInputPeak;
+}
+
 bool TransientDetector::isSlowAttackStillRising() const noexcept
 {
     // A soft, rounded attack (a kick's body building up) reaches the threshold only some
@@ -343,7 +407,7 @@ bool TransientDetector::isSlowAttackStillRising() const noexcept
     // and the trigger signal is near the threshold, the tracker follows it up to the body hold.
     const auto& b = bands;
     const auto rising = b.fastEnv[0] + b.fastEnv[1] + b.fastEnv[2] > b.slowEnv[0] + b.slowEnv[1] + b.slowEnv[2];
-    return rising && tracker.frontTrackerPeakSignal >= slowAttackShareOfThreshold * outputs.effectiveThreshold;
+    return rising && (tracker.frontTrackerPeakSignal >= slowAttackShareOfThreshold * outputs.effectiveThreshold || isDarkSoftHitSoFar());
 }
 
 int TransientDetector::slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack,
