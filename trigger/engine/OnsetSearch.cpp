@@ -179,9 +179,11 @@ constexpr float beaterDipShareMin = 0.35f;
 constexpr float beaterDipLobeHighShareMin = 0.15f;
 
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
-// this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
-// at a sixth of it or more.
-constexpr float weakFrontShareOfPeak = 0.1f;
+// this share of the hit's peak so far for its first millisecond, and so does the first, lowest
+// half-cycle of a kick's body that builds up (a tenth to a seventh of the peak so far when the hit
+// is accepted), a half-cycle ahead of where the body reaches a tenth of its own peak; a drum's own
+// soft attack begins at a sixth of it or more.
+constexpr float weakFrontShareOfPeak = 0.16f;
 
 // A new attack inside the suppressed tail of a hit reaches the detector input late (at the
 // suppressor's reopen, or at the body after a click). The high-passed input ahead of the
