@@ -32,3 +32,11 @@ INSTANTIATE_TEST_SUITE_P (LouderHits, BuildingBodyKick, ::testing::Values (
     kickafterkick::Case { "minus1p4dB500msAfterFull", 1.0f, 0.85f, 500.0f },
     kickafterkick::Case { "minus1p9dB600msAfterMinus6dB", 0.50f, 0.80f, 600.0f }),
     kickafterkick::caseName);
+
+// Played softest, the body crosses the threshold only near its peak, some 16 ms in, and the half-cycle
+// ahead of the share point is small beside the peak so far. These went out 3.2-3.3 ms late.
+INSTANTIATE_TEST_SUITE_P (SoftestHits, BuildingBodyKick, ::testing::Values (
+    kickafterkick::Case { "minus9p6dB600msAfterMinus0p9dB", 0.90f, 0.33f, 600.0f },
+    kickafterkick::Case { "minus10p2dB450msAfterMinus3p1dB", 0.70f, 0.31f, 450.0f },
+    kickafterkick::Case { "minus10p5dB350msAfterMinus10p5dB", 0.30f, 0.30f, 350.0f }),
+    kickafterkick::caseName);

@@ -458,7 +458,8 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
 //  - both half-cycles last from this to this long: a kick's body, not a snare's ring or the
 //    cycles of a low tail;
 //  - the half-cycle ahead peaks at this share of the share level or more (it did not reach the
-//    level itself), and the sound ahead of it, over as long again, stays between this share of its
+//    level itself; a hit played so softly that it is accepted only near the body's peak sees it at
+//    two fifths of that level), and the sound ahead of it, over as long again, stays between this share of its
 //    peak and the peak: the body's first cycle rising out of the quiet, where the weak noise or
 //    bleed that a fast attack rises out of is quieter still and a decaying tail ahead of a hit is louder;
 //  - the share point's millisecond and the half-cycle ahead are dark, the latter with a little of
@@ -468,7 +469,7 @@ constexpr float buildCrossingShareOfLevel = 0.25f;
 constexpr float buildCrossingMaxMs = 0.75f;
 constexpr float buildHalfCycleMinMs = 1.25f;
 constexpr float buildHalfCycleMaxMs = 3.5f;
-constexpr float buildLobeShareOfLevel = 0.45f;
+constexpr float buildLobeShareOfLevel = 0.4f;
 constexpr float buildAheadShareOfLobe = 0.45f;
 constexpr float buildHighShareMax = 0.35f;
 constexpr float buildLobeHighShareMin = 0.12f;
