@@ -1,8 +1,8 @@
 #include "KickAfterKick.h"
 
 // A kick whose body builds up over its first cycles: each half-cycle louder than the one before,
-// the first three at about 7, 11 and 29 % of the peak, which comes some 20 ms in. Played softly
-// after a full hit of the same kick, the snare bleeding in 20 dB down between them, it gets one
+// the first three at about 7, 11 and 29 % of the peak, which comes some 20 ms in. Played after
+// another hit of the same kick, the snare bleeding in 20 dB down between them, it gets one
 // voice within 2 ms of its attack (where it first reaches 10 % of its peak, on its second half-cycle).
 class BuildingBodyKick : public ::testing::TestWithParam<kickafterkick::Case> {};
 
@@ -21,4 +21,22 @@ INSTANTIATE_TEST_SUITE_P (SofterHits, BuildingBodyKick, ::testing::Values (
     kickafterkick::Case { "minus6dB450msAfterFull", 1.0f, 0.50f, 450.0f },
     kickafterkick::Case { "minus7p5dB500msAfterFull", 1.0f, 0.42f, 500.0f },
     kickafterkick::Case { "minus8dB250msAfterFull", 1.0f, 0.40f, 250.0f }),
+    kickafterkick::caseName);
+
+// Played louder, the hit is accepted on the rising front the tracker followed from the body's first,
+// lowest half-cycle; these went out 2.3-3.0 ms early, at that half-cycle, a half-cycle ahead of the attack.
+INSTANTIATE_TEST_SUITE_P (LouderHits, BuildingBodyKick, ::testing::Values (
+    kickafterkick::Case { "minus0p4dB250msAfterMinus8dB", 0.40f, 0.95f, 250.0f },
+    kickafterkick::Case { "minus0p9dB300msAfterMinus4p4dB", 0.60f, 0.90f, 300.0f },
+    kickafterkick::Case { "minus0p9dB450msAfterMinus10p5dB", 0.30f, 0.90f, 450.0f },
+    kickafterkick::Case { "minus1p4dB500msAfterFull", 1.0f, 0.85f, 500.0f },
+    kickafterkick::Case { "minus1p9dB600msAfterMinus6dB", 0.50f, 0.80f, 600.0f }),
+    kickafterkick::caseName);
+
+// Played softest, the body crosses the threshold only near its peak, some 16 ms in, and the half-cycle
+// ahead of the share point is small beside the peak so far. These went out 3.2-3.3 ms late.
+INSTANTIATE_TEST_SUITE_P (SoftestHits, BuildingBodyKick, ::testing::Values (
+    kickafterkick::Case { "minus9p6dB600msAfterMinus0p9dB", 0.90f, 0.33f, 600.0f },
+    kickafterkick::Case { "minus10p2dB450msAfterMinus3p1dB", 0.70f, 0.31f, 450.0f },
+    kickafterkick::Case { "minus10p5dB350msAfterMinus10p5dB", 0.30f, 0.30f, 350.0f }),
     kickafterkick::caseName);

@@ -61,3 +61,13 @@ INSTANTIATE_TEST_SUITE_P (SecondKick, KickSwell, ::testing::Values (
     SwellCase { "minus0p4dBAlone", 1, 0.95f, 0.0f, 200.0f },
     SwellCase { "full300msAfterMinus1p9dB", 1, 1.0f, 0.8f, 300.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A kick whose body swells for some 20 ms out of a long first half-cycle at two fifths of it (the
+// kit's third kick). Played softly after a louder one, its body crosses the threshold only some
+// 19 ms in, where the hit is dated back to its attack. Each fired a second voice at the body.
+INSTANTIATE_TEST_SUITE_P (ThirdKick, KickSwell, ::testing::Values (
+    SwellCase { "minus9p5dB400msAfterFull", 2, 0.335f, 1.0f, 400.0f },
+    SwellCase { "minus8p9dB300msAfterMinus4p4dB", 2, 0.36f, 0.6f, 300.0f },
+    SwellCase { "minus10p5dB500msAfterMinus1p9dB", 2, 0.30f, 0.8f, 500.0f },
+    SwellCase { "minus9p9dB350msAfterMinus0p9dB", 2, 0.32f, 0.9f, 350.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -471,7 +471,9 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
     candidates.add (now - back, level, evidence);
     pendingFrontStart = -1;
     lastAcceptedOnset = now - back;
-    lastAcceptedPeakSample = attackBelongsToFront (clock, back, decision.peakSample) ? decision.peakSample : -1;
+    lastAcceptedPeakSample = attackBelongsToFront (clock, back, decision.peakSample) || attackSwellsIntoFront (clock, back, decision.peakSample)
+                                 ? decision.peakSample
+                                 : -1;
 
     AcceptedOnset result;
     result.accepted = true;

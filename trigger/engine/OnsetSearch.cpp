@@ -179,9 +179,11 @@ constexpr float beaterDipShareMin = 0.35f;
 constexpr float beaterDipLobeHighShareMin = 0.15f;
 
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
-// this share of the hit's peak so far for its first millisecond; a drum's own soft attack begins
-// at a sixth of it or more.
-constexpr float weakFrontShareOfPeak = 0.1f;
+// this share of the hit's peak so far for its first millisecond, and so does the first, lowest
+// half-cycle of a kick's body that builds up (a tenth to a seventh of the peak so far when the hit
+// is accepted), a half-cycle ahead of where the body reaches a tenth of its own peak; a drum's own
+// soft attack begins at a sixth of it or more.
+constexpr float weakFrontShareOfPeak = 0.16f;
 
 // A new attack inside the suppressed tail of a hit reaches the detector input late (at the
 // suppressor's reopen, or at the body after a click). The high-passed input ahead of the
@@ -456,7 +458,8 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
 //  - both half-cycles last from this to this long: a kick's body, not a snare's ring or the
 //    cycles of a low tail;
 //  - the half-cycle ahead peaks at this share of the share level or more (it did not reach the
-//    level itself), and the sound ahead of it, over as long again, stays between this share of its
+//    level itself; a hit played so softly that it is accepted only near the body's peak sees it at
+//    two fifths of that level), and the sound ahead of it, over as long again, stays between this share of its
 //    peak and the peak: the body's first cycle rising out of the quiet, where the weak noise or
 //    bleed that a fast attack rises out of is quieter still and a decaying tail ahead of a hit is louder;
 //  - the share point's millisecond and the half-cycle ahead are dark, the latter with a little of
@@ -466,7 +469,7 @@ constexpr float buildCrossingShareOfLevel = 0.25f;
 constexpr float buildCrossingMaxMs = 0.75f;
 constexpr float buildHalfCycleMinMs = 1.25f;
 constexpr float buildHalfCycleMaxMs = 3.5f;
-constexpr float buildLobeShareOfLevel = 0.45f;
+constexpr float buildLobeShareOfLevel = 0.4f;
 constexpr float buildAheadShareOfLobe = 0.45f;
 constexpr float buildHighShareMax = 0.35f;
 constexpr float buildLobeHighShareMin = 0.12f;
@@ -814,7 +817,53 @@ int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt at
     const auto dark = level > 0.0f && highLevel <= reopenHighShareMax * level;
     return ownClick && ownLevel && dark ? open + 1 : back;
 }
+
+// A soft kick whose body swells for some 20 ms (a long first half-cycle at two fifths of the body)
+// is dated back to its own attack when the body crosses the threshold, and the front its tracker
+// followed goes on to start new candidates at once. Its attack stays below the share of the body's
+// level that makes an attack the front's own (ownAttackShareOfFrontLevel), as a weak sound ahead of a
+// hit does; yet it is the same hit when the attack reaches this share of that level and rises into
+// the body without a break: no two successive milliseconds from the attack to the front's strongest
+// novelty stay below this share of the level reached so far. Bleed or a tail ahead of a hit fades
+// before the hit rises. Both the attack and the body are dark, below this high share: a hat or a
+// snare's bleed ahead of a kick is brighter, and so is a snare's own front after a kick's bleed.
+constexpr float swellAttackShareOfFrontLevel = 0.3f;
+constexpr float swellBreakShareOfLevel = 0.5f;
+constexpr float swellHighShareMax = 0.35f;
 } // namespace
+
+bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
+{
+    if (peakSample < 0)
+        return false;
+
+    const auto peakBack = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, clock.timingSample - peakSample));
+
+    if (peakBack >= attackBack
+        || peakAround (attackBack, 0.0f, clock) < swellAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock))
+        return false;
+
+    float level = 0.0f, previous = 0.0f;
+
+    for (int b = attackBack; b > peakBack; b -= rates.window1Ms)
+    {
+        float millisecond = 0.0f;
+
+        for (int k = b; k > std::max (peakBack, b - rates.window1Ms); --k)
+            millisecond = std::max (millisecond, historyAt (History::rawInputPeak, k, clock));
+
+        if (std::max (previous, millisecond) < swellBreakShareOfLevel * level)
+            return false;
+
+        level = std::max (level, millisecond);
+        previous = millisecond;
+    }
+
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
+    return highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax
+        && highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax;
+}
 
 // Where a front that began at the back offset shows the hit's own attack: at its start, unless the
 // front began in weak noise, which gives way to the first sample of the attack itself.

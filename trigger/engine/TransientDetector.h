@@ -202,6 +202,7 @@ private:
     bool isDarkSoftHitSoFar() const noexcept;
     int64_t retriggerReference() const noexcept;
     bool attackBelongsToFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept;
+    bool attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept;
     bool handsOverToRiseOutOfWeakSound (int64_t now) noexcept;
     int64_t onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept;
     int64_t frontStartAfterStale (int64_t now, bool quiet) const noexcept;
