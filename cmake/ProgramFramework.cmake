@@ -52,6 +52,7 @@ function(tovaru_add_program_framework)
     # test programs do; Zolvadeck's copy keeps the tree's level.
     tovaru_compile_as_test_program(tovaru_program_framework)
   endif()
+  tovaru_use_juce_foundation(tovaru_program_framework)
   tovaru_check_lv2_host_libs_as_c(tovaru_program_framework)
   tovaru_patch_xembed(tovaru_program_framework)
   tovaru_patch_lv2_host_queue(tovaru_program_framework)

@@ -86,8 +86,10 @@ stage "windows: packages" bash tools/ci/windows.sh packages
 # idle (run_while in stages.sh). With six cores or more, the Windows tree builds beside the Release
 # GUI tests along with the sanitizer trees, on half the cores (two trees' compilers at once must
 # still fit in memory), and the Windows tests and the packages run beside the AddressSanitizer GUI
-# tests. With fewer cores, where every stage is bound by CPU anyway, the trees build one at a time
-# and the Windows tree builds beside the AddressSanitizer GUI tests.
+# tests. With fewer cores, where every stage is bound by CPU anyway, the trees build one at a time:
+# the Windows tree in the idle scheduling class from the sanitizer tests on, so it takes what they
+# leave idle (their last, longest parts; the GUI tests' real-time waits), and the packages build and
+# test beside the Windows tests, which leave a core idle at wine's start-ups and window check.
 roomy=$(( jobs >= 6 ))
 run_package_tests () {
   (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
@@ -119,6 +121,9 @@ stage "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 stage "tsan: build" run_while "$stage_pid_release_gui" build build-tsan \
   --target kestorpad_tests zolvadeck_tests zolvadeck_editor_tests
 wait_for_stage release_gui
+if (( ! roomy )); then
+  stage_beside_next windows_build "windows: build" windows_build "$$" "$jobs"
+fi
 stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 
@@ -130,8 +135,9 @@ if (( roomy )); then
   wait_for_stage asan_gui
 else
   stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
-  stage "windows: build" windows_build "$stage_pid_asan_gui" "$jobs"
   wait_for_stage asan_gui
-  package_stages 0
-  stage "windows: tests" windows_tests 0
+  wait_for_stage windows_build
+  stage_beside_next windows_tests "windows: tests" windows_tests 0
+  package_stages "$stage_pid_windows_tests"
+  wait_for_stage windows_tests
 fi
