@@ -68,7 +68,7 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
 // Each kit's figures as the detector reaches them today, a little below, so that a change that
 // places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
-    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.78, 0.85 },
+    ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.83, 0.85 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.99, 0.99 },
     ScoreCase { "ForzeeStereo", Drum::kick, 0.91, 0.91 },
     ScoreCase { "ForzeeStereo", Drum::snare, 0.91, 0.90 },
