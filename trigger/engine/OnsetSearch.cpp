@@ -220,6 +220,18 @@ constexpr float beyondDipShareOfInput = 0.4f;
 constexpr float busyRegionStartShareOfInput = 0.25f;
 constexpr float busyRegionStartShareOfHigh = 0.9f;
 
+// The peak over the back offsets from newestBack to oldestBack, both included.
+template <typename PeakAt>
+float peakBetween (int newestBack, int oldestBack, PeakAt peakAt) noexcept
+{
+    float peak = 0.0f;
+
+    for (int b = newestBack; b <= oldestBack; ++b)
+        peak = std::max (peak, peakAt (b));
+
+    return peak;
+}
+
 template <typename PeakAt>
 float peakOver (int newestBack, PeakAt peakAt) noexcept
 {
@@ -263,14 +275,9 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
     if (startBeforeDip < 0)
         return back;
 
-    float inputAtStart = 0.0f, highAtStart = 0.0f;
-
-    for (int b = startBeforeDip; b >= std::max (1, startBeforeDip - quietRun); --b)
-    {
-        inputAtStart = std::max (inputAtStart, inputPeakAt (b));
-        highAtStart = std::max (highAtStart, attackPeakAt (b));
-    }
-
+    const auto startNewest = std::max (1, startBeforeDip - quietRun);
+    const auto inputAtStart = peakBetween (startNewest, startBeforeDip, inputPeakAt);
+    const auto highAtStart = peakBetween (startNewest, startBeforeDip, attackPeakAt);
     const auto background = inputAtStart < busyRegionStartShareOfInput * peakOver (back, inputPeakAt)
                             && highAtStart < busyRegionStartShareOfHigh * peakOver (back, attackPeakAt);
     return background ? back : startBeforeDip;
@@ -723,17 +730,10 @@ constexpr float plateauShareOfClick = 0.25f;
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    const auto edgeSpan = samplesOfMs (edgeSpanMs, window1Ms);
-    float edge = 0.0f, edgeHigh = 0.0f, ahead = 0.0f;
-
-    for (int b = back; b >= std::max (0, back - edgeSpan); --b)
-    {
-        edge = std::max (edge, inputPeakAt (b));
-        edgeHigh = std::max (edgeHigh, attackPeakAt (b));
-    }
-
-    for (int b = back + 1; b <= std::min (earliestBack, back + samplesOfMs (edgeAheadMs, window1Ms)); ++b)
-        ahead = std::max (ahead, inputPeakAt (b));
+    const auto edgeNewest = std::max (0, back - samplesOfMs (edgeSpanMs, window1Ms));
+    const auto edge = peakBetween (edgeNewest, back, inputPeakAt);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
+    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + samplesOfMs (edgeAheadMs, window1Ms)), inputPeakAt);
 
     if (edge < edgeOverAhead * ahead || edgeHigh < edgeHighShareMin * edge)
         return back;
@@ -757,13 +757,8 @@ int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, Input
             || high < plateauClickHighShareOfEdge * edgeHigh || high > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
             continue;
 
-        float aheadLevel = 0.0f, aheadHigh = 0.0f;
-
-        for (int k = b + 1; k <= b + window1Ms; ++k)
-        {
-            aheadLevel = std::max (aheadLevel, inputPeakAt (k));
-            aheadHigh = std::max (aheadHigh, attackPeakAt (k));
-        }
+        const auto aheadLevel = peakBetween (b + 1, b + window1Ms, inputPeakAt);
+        const auto aheadHigh = peakBetween (b + 1, b + window1Ms, attackPeakAt);
 
         if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * high)
             click = b;
@@ -843,14 +838,12 @@ bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int a
         || peakAround (attackBack, 0.0f, clock) < swellAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock))
         return false;
 
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     float level = 0.0f, previous = 0.0f;
 
     for (int b = attackBack; b > peakBack; b -= rates.window1Ms)
     {
-        float millisecond = 0.0f;
-
-        for (int k = b; k > std::max (peakBack, b - rates.window1Ms); --k)
-            millisecond = std::max (millisecond, historyAt (History::rawInputPeak, k, clock));
+        const auto millisecond = peakBetween (std::max (peakBack, b - rates.window1Ms) + 1, b, inputPeakAt);
 
         if (std::max (previous, millisecond) < swellBreakShareOfLevel * level)
             return false;
@@ -859,7 +852,6 @@ bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int a
         previous = millisecond;
     }
 
-    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     return highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax
         && highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax;
