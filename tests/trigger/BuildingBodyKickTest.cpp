@@ -38,5 +38,5 @@ INSTANTIATE_TEST_SUITE_P (LouderHits, BuildingBodyKick, ::testing::Values (
 INSTANTIATE_TEST_SUITE_P (SoftestHits, BuildingBodyKick, ::testing::Values (
     kickafterkick::Case { "minus9p6dB600msAfterMinus0p9dB", 0.90f, 0.33f, 600.0f },
     kickafterkick::Case { "minus10p2dB450msAfterMinus3p1dB", 0.70f, 0.31f, 450.0f },
-    kickafterkick::Case { "minus10p5dB350msAfterMinus10p5dB", 0.30f, 0.30f, 350.0f }),
+    kickafterkick::Case { "minus10p5dB400msAfterMinus6dB", 0.50f, 0.30f, 400.0f }),
     kickafterkick::caseName);
