@@ -8,10 +8,21 @@
 set(TOVARU_FOUNDATION_SOURCES ${TOVARU_JUCE_MODULE_SOURCES})
 list(FILTER TOVARU_FOUNDATION_SOURCES INCLUDE REGEX "/juce_(core|events|data_structures|graphics|audio_basics|audio_formats|dsp)/[^/]+$")
 
+# The Windows cross-build keeps a copy in each: there JUCE's messages call into its GUI extras (a
+# hook for ActiveX controls), which each copy holds, and a library of its own would also bring the
+# codecs' import libraries into the plug-in's static link.
+set(TOVARU_SHARE_JUCE_FOUNDATION ON)
+if(WIN32)
+  set(TOVARU_SHARE_JUCE_FOUNDATION OFF)
+endif()
+
 # tovaru_use_juce_foundation(<target>): the target links the shared copy instead of compiling the
 # foundation modules it links. Source settings belong to a directory, so the copy itself lives in
 # a directory of its own (JuceFoundation/).
 function(tovaru_use_juce_foundation target)
+  if(NOT TOVARU_SHARE_JUCE_FOUNDATION)
+    return()
+  endif()
   set_source_files_properties(${TOVARU_FOUNDATION_SOURCES} TARGET_DIRECTORY ${target}
     PROPERTIES HEADER_FILE_ONLY ON)
   target_link_libraries(${target} PRIVATE tovaru_juce_foundation)
@@ -20,6 +31,9 @@ endfunction()
 # tovaru_add_juce_foundation(<plug-in shared code target>): the shared copy, compiled as that
 # target compiles its modules.
 function(tovaru_add_juce_foundation plugin_target)
+  if(NOT TOVARU_SHARE_JUCE_FOUNDATION)
+    return()
+  endif()
   set(TOVARU_FOUNDATION_PLUGIN_TARGET ${plugin_target})
   add_subdirectory(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/JuceFoundation
                    ${CMAKE_BINARY_DIR}/juce_foundation)
