@@ -1,12 +1,15 @@
 # JUCE's foundation modules (the core, messages, value trees, graphics, audio buffers, audio file
 # formats and the DSP module) read none of the settings in which the plug-in and the programs
 # differ (the plug-in's name and formats, standalone or not, plug-in hosting): with modal loops
-# permitted in both, each preprocesses to the same source for both. So one
-# copy per tree serves the plug-in and the program framework, instead of one in each. It takes
-# the plug-in's settings and flags (hidden symbols, which an executable does not mind); the
-# modules that do read those settings stay in each one's own copy.
+# permitted in both, each preprocesses to the same source for both. The components and windows
+# (juce_gui_basics) read two: the name that Windows' and macOS's accessibility give the
+# application, which no Linux source reads, and whether a window makes a splash screen, which with
+# the splash screen off is a component that never shows and deletes itself on the next timer tick.
+# So on Linux one copy per tree serves the plug-in and the program framework, instead of one in
+# each. It takes the plug-in's settings and flags (hidden symbols, which an executable does not
+# mind); the modules that do read those settings stay in each one's own copy.
 set(TOVARU_FOUNDATION_SOURCES ${TOVARU_JUCE_MODULE_SOURCES})
-list(FILTER TOVARU_FOUNDATION_SOURCES INCLUDE REGEX "/juce_(core|events|data_structures|graphics|audio_basics|audio_formats|dsp)/[^/]+$")
+list(FILTER TOVARU_FOUNDATION_SOURCES INCLUDE REGEX "/juce_(core|events|data_structures|graphics|gui_basics|audio_basics|audio_formats|dsp)/[^/]+$")
 
 # The Windows cross-build keeps a copy in each: there JUCE's messages call into its GUI extras (a
 # hook for ActiveX controls), which each copy holds, and a library of its own would also bring the
