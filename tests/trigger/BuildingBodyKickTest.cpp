@@ -40,3 +40,14 @@ INSTANTIATE_TEST_SUITE_P (SoftestHits, BuildingBodyKick, ::testing::Values (
     kickafterkick::Case { "minus10p2dB450msAfterMinus3p1dB", 0.70f, 0.31f, 450.0f },
     kickafterkick::Case { "minus10p5dB400msAfterMinus6dB", 0.50f, 0.30f, 400.0f }),
     kickafterkick::caseName);
+
+// Played 100-150 ms after another hit, into its ringing tail, the tail hides the first half-cycles and
+// the suppressor holds the attack down; these went out 3.3-4.1 ms late, on the crest of the third
+// half-cycle, where the body turns towards the louder fourth.
+INSTANTIATE_TEST_SUITE_P (InTailOfAnother, BuildingBodyKick, ::testing::Values (
+    kickafterkick::Case { "minus8dB120msAfterMinus3p1dB", 0.70f, 0.40f, 120.0f },
+    kickafterkick::Case { "minus6dB120msAfterMinus1p9dB", 0.80f, 0.50f, 120.0f },
+    kickafterkick::Case { "minus4p4dB120msAfterMinus0p9dB", 0.90f, 0.60f, 120.0f },
+    kickafterkick::Case { "minus4p4dB150msAfterFull", 1.0f, 0.60f, 150.0f },
+    kickafterkick::Case { "minus4p4dB100msAfterMinus4p4dB", 0.60f, 0.60f, 100.0f }),
+    kickafterkick::caseName);

@@ -538,6 +538,56 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
     return ahead < lobe && ahead >= buildAheadShareOfLobe * lobe && kickBody ? start : atShare;
 }
 
+// A kick whose body builds up over its first half-cycles (see above), played into the tail of a
+// hit, has its first, weak half-cycles hidden by that tail: the held-down walk finds the hit's first
+// high-passed rise where the body turns from a half-cycle's crest towards the next, louder one, and
+// dates the hit onto that crest, a half-cycle late. An onset the walk moved onto a crest moves back
+// to the start of the crest's half-cycle when
+//  - the input over the millisecond ahead of the onset already reaches this share of the crest, and
+//    over the millisecond after it stays below this multiple of it: the onset lies on the crest
+//    (an attack rising out of the tail has quieter sound ahead of it and rises on past it);
+//  - the hit's peak so far reaches this multiple of the crest: a louder half-cycle followed, and
+//    stays below this multiple: the crest is the body's, not a bump ahead of the hit;
+//  - walking back, the input (its peak over a quarter millisecond) falls below this share of the
+//    crest within this time, a body half-cycle's rise to its crest: the zero crossing ahead of it;
+//  - the half-cycle rises out of quieter sound: the input over as long again ahead of that crossing
+//    stays below this share of the crest (a crest of the tail itself does not);
+//  - the crest is dark, a kick's body (buildHighShareMax).
+constexpr float crestAheadShare = 0.8f;
+constexpr float crestAfterMax = 1.05f;
+constexpr float crestBuildMin = 1.3f;
+constexpr float crestBuildMax = 3.5f;
+constexpr float crestRiseMaxMs = 2.75f;
+constexpr float crestCrossingShare = 0.15f;
+constexpr float crestOverAheadShare = 0.75f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto crest = quarterPeakAt (back);
+    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
+    const auto after = peakBetween (std::max (1, back - window1Ms), back - 1, inputPeakAt);
+    const auto peak = peakOver (back, inputPeakAt);
+
+    if (back + window1Ms > earliestBack || back <= window1Ms || ahead < crestAheadShare * crest || after > crestAfterMax * crest
+        || peak < crestBuildMin * crest || peak > crestBuildMax * crest)
+        return back;
+
+    const auto limit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
+    int b = back;
+
+    while (b < limit && quarterPeakAt (b) >= crestCrossingShare * crest)
+        ++b;
+
+    if (b >= limit)
+        return back;
+
+    const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
+    return beforeCrossing < crestOverAheadShare * crest && dark ? b : back;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
@@ -1101,6 +1151,9 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
 
     result.back = datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
+
+    if (result.back != opened)
+        result.back = datedToCrestStart (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
     result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
 
     // Only an onset the steps above left at (or a few samples from) the share point.
