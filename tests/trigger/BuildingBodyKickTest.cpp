@@ -51,3 +51,50 @@ INSTANTIATE_TEST_SUITE_P (InTailOfAnother, BuildingBodyKick, ::testing::Values (
     kickafterkick::Case { "minus4p4dB150msAfterFull", 1.0f, 0.60f, 150.0f },
     kickafterkick::Case { "minus4p4dB100msAfterMinus4p4dB", 0.60f, 0.60f, 100.0f }),
     kickafterkick::caseName);
+
+// The same kick with a hi-hat leaking in (26 or 20 dB under a full hit) a few ms ahead of it, ringing
+// on over its first cycles, 450 ms after an earlier hit: one voice within 2 ms of its attack. These
+// went out 2.4-2.7 ms late, as the hat brightens the half-cycle ahead of the share point.
+namespace
+{
+struct UnderHatCase
+{
+    const char* name;
+    float strength;   // of the kick
+    float hatLeadMs;  // how long before the kick the hat begins
+    float hatPeak;    // of the hat, relative to a full hit
+};
+} // namespace
+
+class BuildingBodyKickUnderHat : public ::testing::TestWithParam<UnderHatCase> {};
+
+TEST_P (BuildingBodyKickUnderHat, KickIsDatedToItsAttack)
+{
+    const auto& c = GetParam();
+    constexpr const char* kitName = "rumpf_kit_z01_h2";
+    const auto kit = kickafterkick::withKick (kitName, 3);
+    ASSERT_FALSE (kit.kick.isEmpty() || kit.hat.isEmpty()) << recordedkit::missingKitMessage (kitName);
+
+    std::vector<float> track ((size_t) closemic::samplesOfMs (1200.0f), 0.0f);
+    const auto hitStart = closemic::samplesOfMs (700.0f);
+    closemic::placeLayer (track, kit.kick.layerFor (0.8f), closemic::samplesOfMs (250.0f), 0.8f * kickafterkick::fullPeak);
+    closemic::placeLayer (track, kit.hat.layerFor (1.0f), hitStart - closemic::samplesOfMs (c.hatLeadMs), c.hatPeak * kickafterkick::fullPeak);
+    const auto attack = closemic::placeLayer (track, kit.kick.layerFor (c.strength), hitStart, c.strength * kickafterkick::fullPeak);
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+
+    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, closemic::samplesOfMs (500.0f));
+
+    EXPECT_EQ (voices, 1u) << c.name;
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
+                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+}
+
+INSTANTIATE_TEST_SUITE_P (HatRingingOn, BuildingBodyKickUnderHat, ::testing::Values (
+    UnderHatCase { "minus8dBKickHat6msAhead", 0.40f, 6.0f, 0.05f },
+    UnderHatCase { "minus6dBKickHat30msAhead", 0.50f, 30.0f, 0.05f },
+    UnderHatCase { "minus4p4dBKickHat4msAhead", 0.60f, 4.0f, 0.05f },
+    UnderHatCase { "minus1p9dBKickLouderHat6msAhead", 0.80f, 6.0f, 0.1f },
+    UnderHatCase { "minus0p9dBKickLouderHat8msAhead", 0.90f, 8.0f, 0.1f }),
+    [] (const auto& info) { return std::string (info.param.name); });

@@ -480,6 +480,11 @@ constexpr float buildLobeShareOfLevel = 0.4f;
 constexpr float buildAheadShareOfLobe = 0.45f;
 constexpr float buildHighShareMax = 0.35f;
 constexpr float buildLobeHighShareMin = 0.12f;
+// A hat ringing on over the body's first cycles brightens the half-cycle ahead as much as the sound
+// ahead of that: such a half-cycle may reach this high share when the millisecond ahead of it is
+// brighter still, at this high share or more (a snare's or a tail's sound ahead of a kick is darker).
+constexpr float buildLobeUnderHatHighShareMax = 0.45f;
+constexpr float buildUnderHatAheadHighShareMin = 0.5f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -533,8 +538,11 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
         ahead = std::max (ahead, inputPeakAt (k));
 
     const auto lobeHighShare = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto underHat = lobeHighShare <= buildLobeUnderHatHighShareMax
+                          && highShareOfMillisecond (std::min (earliestBack, start + window1Ms), window1Ms, inputPeakAt, attackPeakAt)
+                                 >= buildUnderHatAheadHighShareMin;
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
-                          && lobeHighShare >= buildLobeHighShareMin && lobeHighShare <= buildHighShareMax;
+                          && lobeHighShare >= buildLobeHighShareMin && (lobeHighShare <= buildHighShareMax || underHat);
     return ahead < lobe && ahead >= buildAheadShareOfLobe * lobe && kickBody ? start : atShare;
 }
 
