@@ -167,6 +167,12 @@ constexpr float lobeAheadShareMax = 0.5f;
 constexpr float lobeHighShareMin = 0.22f;
 constexpr float lobeHighShareMax = 0.35f;
 constexpr float lobeBodyHighShareMax = 0.27f;
+// A soft kick's lobe is barely louder than the hats bleeding over it, whose highs lift its high share
+// past a lobe's own. Such a lobe may carry up to this high share when the input stays below the
+// ahead share of it for this long before it: a lobe rising out of a stretch as long as itself. The
+// last cycle of a tail ahead of a hit, as bright with a hat on it, follows cycles of its own.
+constexpr float quietLobeHighShareMax = 0.5f;
+constexpr float quietLobeAheadMs = 4.0f;
 // Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
 // millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
 // outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
@@ -686,8 +692,11 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     }
 
     const auto risesOutOfQuiet = ahead < lobeAheadShareMax * lobe;
+    const auto quietLongAhead = peakBetween (start + 1, std::min (earliestBack, start + samplesOfMs (quietLobeAheadMs, window1Ms)), inputPeakAt)
+                                < lobeAheadShareMax * lobe;
     const auto lowestHighShare = beaterDip ? beaterDipLobeHighShareMin : lobeHighShareMin;
-    const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= lobeHighShareMax * broadband;
+    const auto highestHighShare = quietLongAhead ? quietLobeHighShareMax : lobeHighShareMax;
+    const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= highestHighShare * broadband;
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= lobeBodyHighShareMax;
     return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
 }
