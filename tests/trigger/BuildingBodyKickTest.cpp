@@ -97,4 +97,4 @@ INSTANTIATE_TEST_SUITE_P (HatRingingOn, BuildingBodyKickUnderHat, ::testing::Val
     UnderHatCase { "minus4p4dBKickHat4msAhead", 0.60f, 4.0f, 0.05f },
     UnderHatCase { "minus1p9dBKickLouderHat6msAhead", 0.80f, 6.0f, 0.1f },
     UnderHatCase { "minus0p9dBKickLouderHat8msAhead", 0.90f, 8.0f, 0.1f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

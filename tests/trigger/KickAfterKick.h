@@ -20,6 +20,21 @@ struct Case
 constexpr float fullPeak = 0.89f;   // -1 dBFS
 constexpr float bleedPeak = 0.1f * fullPeak;
 
+/** Runs the detector over the track: exactly one voice from 20 ms ahead of the attack to 60 ms
+    after it, within 2 ms of the attack. */
+inline void expectOneVoiceNear (const std::vector<float>& track, int64_t attack, const char* name)
+{
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+
+    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
+                                                                 attack + closemic::samplesOfMs (60.0f));
+
+    EXPECT_EQ (voices, 1u) << name;
+    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << name << ": the voice starts "
+                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+}
+
 inline void expectOneVoiceAtTheAttack (const recordedkit::Kit& kit, const Case& c)
 {
     std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 700.0f), 0.0f);
@@ -29,15 +44,7 @@ inline void expectOneVoiceAtTheAttack (const recordedkit::Kit& kit, const Case& 
     const auto attack = closemic::placeLayer (track, kit.kick.layerFor (c.strength), firstStart + closemic::samplesOfMs (c.gapMs),
                                               c.strength * fullPeak);
 
-    detectortest::Harness h (recordedkit::installedKitRate);
-    h.run (track, 512);
-
-    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
-                                                                 attack + closemic::samplesOfMs (60.0f));
-
-    EXPECT_EQ (voices, 1u) << c.name;
-    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
-                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+    expectOneVoiceNear (track, attack, c.name);
 }
 
 inline void expectOneVoiceAtTheAttack (const char* kitName, const Case& c)

@@ -36,15 +36,7 @@ TEST_P (LobeUnderHatsKick, KickIsDatedToItsFirstLobe)
                           c.hatStrength * kickafterkick::bleedPeak);
     const auto attack = closemic::placeLayer (track, kit.kick.layerFor (c.strength), secondStart, c.strength * kickafterkick::fullPeak);
 
-    detectortest::Harness h (recordedkit::installedKitRate);
-    h.run (track, 512);
-
-    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
-                                                                 attack + closemic::samplesOfMs (60.0f));
-
-    EXPECT_EQ (voices, 1u) << c.name;
-    EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f)) << c.name << ": the voice starts "
-                                                    << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+    kickafterkick::expectOneVoiceNear (track, attack, c.name);
 }
 
 // These went out 3.6-4.4 ms late, on the body.
