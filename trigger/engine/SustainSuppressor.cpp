@@ -51,7 +51,10 @@ constexpr float growthLevelOfHeldPeak = 0.4f;
 constexpr int growthTailMinMs = 30;
 constexpr float growthOverReferenceMax = 1.25f;
 constexpr float growthClickRatio = 3.0f;
-constexpr float growthHighShareMin = 0.12f, growthHighShareMax = 0.5f;
+constexpr float growthHighShareMin = 0.17f, growthHighShareMax = 0.5f;
+// The distorted tail's half-wave edges keep lifting its highs (a high-passed rise within the last
+// 50 ms); a ringing snare's tail only fades, and a soft hit into it may bring no such rise at all.
+constexpr int growthEdgeRecentMs = 50;
 } // namespace
 
 SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
@@ -196,7 +199,8 @@ bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float at
 
     const auto click = attackRise.roseWithin (r.window1Ms * attackEvidenceMs) && attackRise.lastRiseHeight() >= growthClickRatio;
     const auto highs = attackRise.newestLevel(), broadband = strokeRise.newestLevel();
-    return ! click && highs >= growthHighShareMin * broadband && highs < growthHighShareMax * broadband;
+    return ! click && attackRise.roseWithin (r.window1Ms * growthEdgeRecentMs)
+           && highs >= growthHighShareMin * broadband && highs < growthHighShareMax * broadband;
 }
 
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
