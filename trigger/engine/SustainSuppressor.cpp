@@ -47,7 +47,9 @@ constexpr float bodyLevelOfHeldPeak = 0.25f;
 // 3 times or more within the attack evidence), rises over the crests, is bright (a snare), or,
 // from a dark kick, brings a body far darker than that (0.02-0.07); a soft hit's own body, still
 // building 10-30 ms after its stroke, lies in a young tail.
-constexpr float growthLevelOfHeldPeak = 0.4f;
+// The climb stays under four fifths of the held peak; a hit as strong as the last, even a
+// click-less one, reaches over that.
+constexpr float growthLevelOfHeldPeak = 0.4f, growthLevelOfHeldPeakMax = 0.8f;
 constexpr int growthTailMinMs = 30;
 constexpr float growthOverReferenceMax = 1.25f;
 constexpr float growthClickRatio = 3.0f;
@@ -193,8 +195,9 @@ bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float at
 {
     const auto& st = state;
 
-    if (attackPeak < 0.0f || e < growthLevelOfHeldPeak * hold || st.tailAgeSamples < r.window1Ms * growthTailMinMs
-        || e >= growthOverReferenceMax * st.suppressorReopenReferenceEnv || bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs))
+    if (attackPeak < 0.0f || e < growthLevelOfHeldPeak * hold || e >= growthLevelOfHeldPeakMax * hold
+        || st.tailAgeSamples < r.window1Ms * growthTailMinMs || e >= growthOverReferenceMax * st.suppressorReopenReferenceEnv
+        || bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs))
         return false;
 
     const auto click = attackRise.roseWithin (r.window1Ms * attackEvidenceMs) && attackRise.lastRiseHeight() >= growthClickRatio;
