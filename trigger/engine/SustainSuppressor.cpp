@@ -47,8 +47,8 @@ constexpr float bodyLevelOfHeldPeak = 0.25f;
 // 3 times or more within the attack evidence), rises over the crests, is bright (a snare), or,
 // from a dark kick, brings a body far darker than that (0.02-0.07); a soft hit's own body, still
 // building 10-30 ms after its stroke, lies in a young tail.
-// The climb stays under four fifths of the held peak; a hit as strong as the last, even a
-// click-less one, reaches over that.
+// The climb stays under four fifths of the held peak; a new hit into a tail that still keeps its
+// highs reaches over that, even one whose click does not stand out of them.
 constexpr float growthLevelOfHeldPeak = 0.4f, growthLevelOfHeldPeakMax = 0.8f;
 constexpr int growthTailMinMs = 30;
 constexpr float growthOverReferenceMax = 1.25f;
