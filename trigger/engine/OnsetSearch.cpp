@@ -795,15 +795,24 @@ constexpr float plateauClickAheadHighShareMax = 0.6f;
 constexpr float plateauShareOfClick = 0.25f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
-int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+bool isStepEdge (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto edgeNewest = std::max (0, back - samplesOfMs (edgeSpanMs, window1Ms));
     const auto edge = peakBetween (edgeNewest, back, inputPeakAt);
     const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
     const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + samplesOfMs (edgeAheadMs, window1Ms)), inputPeakAt);
+    return edge >= edgeOverAhead * ahead && edgeHigh >= edgeHighShareMin * edge;
+}
 
-    if (edge < edgeOverAhead * ahead || edgeHigh < edgeHighShareMin * edge)
+template <typename InputPeakAt, typename AttackPeakAt>
+int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    if (! isStepEdge (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt))
         return back;
+
+    const auto edgeNewest = std::max (0, back - samplesOfMs (edgeSpanMs, window1Ms));
+    const auto edge = peakBetween (edgeNewest, back, inputPeakAt);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
 
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
     const auto half = samplesOfMs (0.125f, window1Ms);
@@ -832,6 +841,28 @@ int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, Input
     }
 
     return click;
+}
+
+// The suppressor may hold the plateau down only part of the way, so that a tracker starts on it
+// and the onset lies between the click and the edge. A held-down onset there looks for the edge
+// within this time after it and moves to that edge's click, if the click lies ahead of the onset.
+constexpr float plateauOnsetToEdgeMaxMs = 6.0f;
+
+template <typename InputPeakAt, typename AttackPeakAt, typename GainAt>
+int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt,
+                                GainAt gainAt) noexcept
+{
+    const auto click = clickAheadOfEdge (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt);
+
+    if (click != back || gainAt (back) >= hiddenAttackGain)
+        return click;
+
+    // The nearest step after the onset is the edge.
+    for (int e = back - 1; e >= std::max (1, back - samplesOfMs (plateauOnsetToEdgeMaxMs, window1Ms)); --e)
+        if (isStepEdge (e, earliestBack, window1Ms, inputPeakAt, attackPeakAt))
+            return std::max (back, clickAheadOfEdge (e, earliestBack, window1Ms, inputPeakAt, attackPeakAt));
+
+    return back;
 }
 
 // A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
@@ -1177,7 +1208,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
         result.back = std::max (result.back, datedToFrontAhead (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt));
 
-    result.back = datedToClickAheadOfPlateau (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    result.back = datedToClickAheadOfPlateau (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt, gainAt);
 
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;

@@ -39,6 +39,24 @@ constexpr int clickToBodyMaxMs = 20;
 // (-12 dB: a hit at -10 dB clears it, bleed at -20 dB does not).
 constexpr int bodyRiseRecentMs = 2;
 constexpr float bodyLevelOfHeldPeak = 0.25f;
+// A distorted low drum whose pitch falls lengthens its half-waves, and its tail climbs by itself
+// from some two fifths to three fifths of its held peak long after the stroke (about 105 ms in).
+// The climb edges over the reopen reference (under 1.25 times it) without rising over the crests
+// of the last 20 ms, and keeps the distorted tail's share of highs (0.3-0.4 of the broadband level
+// over the last millisecond). A new hit in a tail that loud brings a click (a high-passed rise of
+// 3 times or more within the attack evidence), rises over the crests, is bright (a snare), or,
+// from a dark kick, brings a body far darker than that (0.02-0.07); a soft hit's own body, still
+// building 10-30 ms after its stroke, lies in a young tail.
+// The climb stays under four fifths of the held peak; a new hit into a tail that still keeps its
+// highs reaches over that, even one whose click does not stand out of them.
+constexpr float growthLevelOfHeldPeak = 0.4f, growthLevelOfHeldPeakMax = 0.8f;
+constexpr int growthTailMinMs = 30;
+constexpr float growthOverReferenceMax = 1.25f;
+constexpr float growthClickRatio = 3.0f;
+constexpr float growthHighShareMin = 0.17f, growthHighShareMax = 0.5f;
+// The distorted tail's half-wave edges keep lifting its highs (a high-passed rise within the last
+// 50 ms); a ringing snare's tail only fades, and a soft hit into it may bring no such rise at all.
+constexpr int growthEdgeRecentMs = 50;
 } // namespace
 
 SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
@@ -111,7 +129,8 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
                                && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
                                                    st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
                                                    activityThreshold * 1.2f })
-                               && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
+                               && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r)
+                               && ! tailGrowsByItself (e, hold, attackPeak, r);
     const auto bodyOutOfTail = ! risesOverBody && active
                                && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
     const auto reopens = risesOverBody || bodyOutOfTail;
@@ -170,6 +189,21 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
     const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
     return ! attackRise.roseWithin (evidence)
            || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio);
+}
+
+bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& r) const noexcept
+{
+    const auto& st = state;
+
+    if (attackPeak < 0.0f || e < growthLevelOfHeldPeak * hold || e >= growthLevelOfHeldPeakMax * hold
+        || st.tailAgeSamples < r.window1Ms * growthTailMinMs || e >= growthOverReferenceMax * st.suppressorReopenReferenceEnv
+        || bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs))
+        return false;
+
+    const auto click = attackRise.roseWithin (r.window1Ms * attackEvidenceMs) && attackRise.lastRiseHeight() >= growthClickRatio;
+    const auto highs = attackRise.newestLevel(), broadband = strokeRise.newestLevel();
+    return ! click && attackRise.roseWithin (r.window1Ms * growthEdgeRecentMs)
+           && highs >= growthHighShareMin * broadband && highs < growthHighShareMax * broadband;
 }
 
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,

@@ -65,6 +65,7 @@ private:
     };
 
     bool swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit, const DetectorRates& rates) const noexcept;
+    bool tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& rates) const noexcept;
     bool bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
                             int64_t samplesSinceAcceptedHit, const SuppressorSettings& settings,
                             const DetectorRates& rates) const noexcept;
