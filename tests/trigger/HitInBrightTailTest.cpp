@@ -39,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P (SecondOfTwo, HitInBrightTail, ::testing::Values (
     BrightTailCase { "BJA_Pacific", recordedkit::Role::snare, 1, { "minus4p4dB76msAfterFull", 1.0f, 0.6f, 76.0f } },
     BrightTailCase { "BJA_Pacific", recordedkit::Role::snare, 1, { "minus4p4dB91msAfterMinus2dB", 0.8f, 0.6f, 91.0f } },
     BrightTailCase { "BJA_Pacific", recordedkit::Role::snare, 1, { "minus4p4dB109msAfterMinus2dB", 0.8f, 0.6f, 109.0f } }),
-    [] (const auto& info) { return std::string (info.param.hit.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.hit.name); });

@@ -827,16 +827,16 @@ int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inp
         if (b - 2 * half > back + half)
             plateau = std::min (plateau, quarterPeakAt (b - 2 * half));
 
-        const auto level = inputPeakAt (b), high = attackPeakAt (b);
+        const auto level = inputPeakAt (b), levelHigh = attackPeakAt (b);
 
         if (b < from || level < plateauClickShareOfEdge * edge || level > plateauClickShareOfEdgeMax * edge
-            || high < plateauClickHighShareOfEdge * edgeHigh || high > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
+            || levelHigh < plateauClickHighShareOfEdge * edgeHigh || levelHigh > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
             continue;
 
         const auto aheadLevel = peakBetween (b + 1, b + window1Ms, inputPeakAt);
         const auto aheadHigh = peakBetween (b + 1, b + window1Ms, attackPeakAt);
 
-        if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * high)
+        if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * levelHigh)
             click = b;
     }
 
