@@ -923,6 +923,67 @@ int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt at
 constexpr float swellAttackShareOfFrontLevel = 0.3f;
 constexpr float swellBreakShareOfLevel = 0.5f;
 constexpr float swellHighShareMax = 0.35f;
+
+// Some snares ring up out of a soft lead-in: a few cycles at a fifth to a quarter of the crack's
+// peak, some 5 ms ahead of it, which break off in a notch just before the crack. In the tail of
+// another hit the lead-in is no louder than the tail, the suppressor holds both down, and the
+// held-down walks date the hit to the crack's high-passed start, in that notch. The novelty's front
+// score still shows the lead-in: it rose to a peak of its own some milliseconds ahead of the notch
+// and has faded while the lead-in rings on, and the crack's own front comes only after the notch.
+// A held-down onset moves back to where the front score began its rise to that peak when
+//  - the front score at the onset is above zero and still falling (the crack's front not yet
+//    begun), with a peak of the same run, a real peak, within this reach and at least this far
+//    ahead of the onset, and has faded to this share of that peak or less;
+//  - the onset is not on a kick's dark body (kickBodyHighShareMax);
+//  - the lead-in's input reaches this share of the hit's peak so far: the hit's own, where a hat
+//    or bleed ahead of a hit stays well below it;
+//  - the input within this span around the onset falls to this share of the lead-in or below: the
+//    notch between lead-in and crack (a hit that rises on out of a sound ahead of it has none);
+//  - the suppressor held the lead-in's start down too: it lies in the tail.
+constexpr float leadInReachMs = 6.0f;
+constexpr float leadInPeakLeadMs = 2.0f;
+constexpr float leadInFadedShare = 0.25f;
+constexpr float leadInShareOfPeak = 0.42f;
+constexpr float leadInNotchSpanMs = 0.25f;
+constexpr float leadInNotchShare = 0.1f;
+
+template <typename FrontScoreAt, typename GainAt, typename InputPeakAt, typename AttackPeakAt>
+int datedToLeadIn (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
+                   AttackPeakAt attackPeakAt) noexcept
+{
+    if (back >= earliestBack || gainAt (back) >= hiddenAttackGain || frontScoreAt (back) <= 0.0f
+        || frontScoreAt (back) >= frontScoreAt (back + 1)
+        || highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax)
+        return back;
+
+    // The lead-in's front: the strongest front score of the run the onset lies in, within the reach.
+    const auto reach = std::min (earliestBack, back + samplesOfMs (leadInReachMs, window1Ms));
+    int peakAt = back;
+
+    for (int b = back + 1; b <= reach && frontScoreAt (b) > 0.0f; ++b)
+        if (frontScoreAt (b) > frontScoreAt (peakAt))
+            peakAt = b;
+
+    if (peakAt >= reach || peakAt - back < samplesOfMs (leadInPeakLeadMs, window1Ms)
+        || frontScoreAt (back) > leadInFadedShare * frontScoreAt (peakAt))
+        return back;
+
+    // It began where the front score started its rise to that peak.
+    int start = peakAt;
+
+    while (start < earliestBack && frontScoreAt (start + 1) > 0.0f && frontScoreAt (start + 1) < frontScoreAt (start))
+        ++start;
+
+    const auto leadIn = peakBetween (back + 1, start, inputPeakAt);
+    const auto notchSpan = samplesOfMs (leadInNotchSpanMs, window1Ms);
+    auto notch = leadIn;
+
+    for (int b = std::max (1, back - notchSpan); b <= back + notchSpan; ++b)
+        notch = std::min (notch, inputPeakAt (b));
+
+    const auto ownLeadIn = leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn;
+    return ownLeadIn && gainAt (start) < hiddenAttackGain ? start : back;
+}
 } // namespace
 
 bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
@@ -1209,6 +1270,7 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
         result.back = std::max (result.back, datedToFrontAhead (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt));
 
     result.back = datedToClickAheadOfPlateau (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt, gainAt);
+    result.back = datedToLeadIn (result.back, earliestBack, rates.window1Ms, fs, gainAt, inputPeakAt, highPeakAt);
 
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
     result.level = 0.0f;
