@@ -940,6 +940,7 @@ constexpr float swellHighShareMax = 0.35f;
 //  - the input within this span around the onset falls to this share of the lead-in or below: the
 //    notch between lead-in and crack (a hit that rises on out of a sound ahead of it has none);
 //  - the suppressor held the lead-in's start down too: it lies in the tail.
+constexpr float leadInAcceptedWithinMs = 2.0f;
 constexpr float leadInReachMs = 6.0f;
 constexpr float leadInPeakLeadMs = 2.0f;
 constexpr float leadInFadedShare = 0.25f;
@@ -951,7 +952,7 @@ template <typename FrontScoreAt, typename GainAt, typename InputPeakAt, typename
 int datedToLeadIn (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
                    AttackPeakAt attackPeakAt) noexcept
 {
-    if (back >= earliestBack || gainAt (back) >= hiddenAttackGain || frontScoreAt (back) <= 0.0f
+    if (back > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain || frontScoreAt (back) <= 0.0f
         || frontScoreAt (back) >= frontScoreAt (back + 1)
         || highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax)
         return back;
