@@ -184,6 +184,20 @@ constexpr float beaterDipShareOfLobe = 0.75f;
 constexpr float beaterDipShareMin = 0.35f;
 constexpr float beaterDipLobeHighShareMin = 0.15f;
 
+// A soft kick whose head moves well ahead of the beater has a first lobe at a fifth to a quarter of
+// its body, some 4 ms ahead of it, and may be accepted only once the body has swung through its
+// first crest. The peak so far is then the body's own crest, not a peak still growing as for a hit
+// accepted on its rise (of which a weak sound ahead of the hit takes a larger share), so the lobe
+// need only reach this lower share of it when
+//  - since the peak so far the input (its peak over a quarter millisecond) has fallen below this
+//    share of it: the crest has passed;
+//  - from the dip to the share point the input rises without a break, never falling below this
+//    share of the highest it reached since the dip: the dip is the last one ahead of the body (a
+//    kick whose first cycles swing at a fraction of its body has a louder lobe between them).
+constexpr float crestLobeShareOfPeak = 0.2f;
+constexpr float crestPassedShareOfPeak = 0.25f;
+constexpr float crestRiseBreakShare = 0.5f;
+
 // A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
 // this share of the hit's peak so far for its first millisecond, and so does the first, lowest
 // half-cycle of a kick's body that builds up (a tenth to a seventh of the peak so far when the hit
@@ -618,6 +632,47 @@ int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt in
     return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
 }
 
+// Whether the hit's peak so far is a body crest that has passed, with the input rising from the
+// dip at dipAt to the share point without a break (see crestLobeShareOfPeak).
+template <typename InputPeakAt>
+bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    float peak = 0.0f;
+    int peakAt = 1;
+
+    for (int b = 1; b <= atShare; ++b)
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakAt = b;
+        }
+    }
+
+    bool passed = false;
+
+    for (int b = 1 + half; b < peakAt && ! passed; ++b)
+        passed = quarterPeakAt (b) < crestPassedShareOfPeak * peak;
+
+    if (! passed)
+        return false;
+
+    float rise = 0.0f;
+
+    for (int b = dipAt; b >= atShare; --b)
+    {
+        const auto level = quarterPeakAt (b);
+        rise = std::max (rise, level);
+
+        if (level < crestRiseBreakShare * rise)
+            return false;
+    }
+
+    return true;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
                       AttackPeakAt attackPeakAt) noexcept
@@ -657,8 +712,12 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
 
     const auto beaterDip = dipHigh >= beaterDipHighShareMin * dip && dip >= beaterDipShareMin * lobe;
 
-    if (lobeAt < 0 || lobe < ownAttackShareOfPeak * peakOver (atShare, inputPeakAt)
-        || dip > (beaterDip ? beaterDipShareOfLobe : lobeDipShareOfLobe) * lobe)
+    const auto peak = peakOver (atShare, inputPeakAt);
+    const auto ownShare = lobe >= ownAttackShareOfPeak * peak
+                          || (lobe >= crestLobeShareOfPeak * peak
+                              && risesUnbrokenToPassedCrest (atShare, dipAt, earliestBack, window1Ms, inputPeakAt));
+
+    if (lobeAt < 0 || ! ownShare || dip > (beaterDip ? beaterDipShareOfLobe : lobeDipShareOfLobe) * lobe)
         return atShare;
 
     const auto gap = samplesOfMs (lobeGapMs, window1Ms);
