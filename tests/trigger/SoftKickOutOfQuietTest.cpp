@@ -51,7 +51,7 @@ TEST_P (SoftKickOutOfQuiet, FiresAtItsOwnAttackAndNotOnTheBleed)
 
     const auto tolerance = closemic::samplesOfMs (2.0f);
     const auto near = closemic::voicesNear (onsets, attack, attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (20.0f));
-    EXPECT_EQ (near.count, 1u) << c.name << ": one voice for the soft kick";
+    ASSERT_EQ (near.count, 1u) << c.name << ": one voice for the soft kick";
     EXPECT_LE (near.nearestDistance, tolerance) << c.name << ": voice "
                                                 << (double) near.nearestDistance * 1000.0 / track.sampleRate
                                                 << " ms off the soft kick's attack";
