@@ -36,6 +36,16 @@ constexpr int handOverReachMs = 3;
 constexpr float softHitShareOfThreshold = 0.35f;
 constexpr float softHitInputOverThreshold = 2.1f;
 constexpr float softHitQuietAheadShare = 0.25f;
+// A tracker may start some milliseconds into such a kick's attack (on the rise to its second lobe, or
+// where the suppressor let the attack through), so the millisecond just ahead of its front holds the
+// kick's own rise. The quiet millisecond may then lie up to this much further ahead, where it must stay
+// below this lower share of the input: a tail or a hat that hides the kick's first lobe leaves none
+// that quiet, and a hit whose attack cannot be seen would be dated late. The hit's attack is where its
+// input first reaches this share of the body after that quiet millisecond (the share a hit's own
+// attack is measured at), not the tracker's late start.
+constexpr int softHitQuietReachMs = 4;
+constexpr float softHitFarQuietShare = 0.15f;
+constexpr float softHitAttackShareOfBody = 0.1f;
 // A body builds up: its input stood over the threshold for some milliseconds before it reached that
 // multiple. A hit that jumps out of a weak sound ahead of it, or a kick whose click alone brings the
 // input there, crosses both within a millisecond; its own front dates it the usual way.
@@ -223,11 +233,11 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
                           && t.frontTrackerDurationSamples >= minTrackerDuration
                           && t.frontTrackerBandConfirmed;
     const auto age = now - t.frontTrackerStartSample;
-    const auto ready = evidence
-                       && ((t.frontTrackerPeakSignal >= block.thresholdAmp
-                            && t.frontTrackerPeakSignal >= outputs.effectiveThreshold
-                            && ratio >= outputs.ratioNeeded)
-                           || (age > rates.longestFrontTracker && isSoftHitBody (clock)));
+    const auto overThreshold = t.frontTrackerPeakSignal >= block.thresholdAmp
+                               && t.frontTrackerPeakSignal >= outputs.effectiveThreshold
+                               && ratio >= outputs.ratioNeeded;
+    const auto softHitAttack = evidence && ! overThreshold && age > rates.longestFrontTracker ? softHitBodyAttack (clock) : -1;
+    const auto ready = evidence && (overThreshold || softHitAttack >= 0);
 
     const auto expired = age > rates.longestFrontTracker
                          && (age > rates.longestRisingFrontTracker || ! isSlowAttackStillRising());
@@ -235,7 +245,8 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     if (ready)
     {
         decision.peakSample = t.frontTrackerPeakSample >= 0 ? t.frontTrackerPeakSample : t.frontTrackerStartSample;
-        decision.onsetSample = onsetOfThresholdJump (t.frontTrackerOnsetSample >= 0 ? t.frontTrackerOnsetSample : decision.peakSample, clock);
+        decision.onsetSample = softHitAttack >= 0 ? softHitAttack
+                                                  : onsetOfThresholdJump (t.frontTrackerOnsetSample >= 0 ? t.frontTrackerOnsetSample : decision.peakSample, clock);
         decision.peakSignal = t.frontTrackerPeakSignal;
         decision.peakNovelty = t.frontTrackerPeakNovelty;
         decision.frontRiseEvidence = t.frontTrackerFrontRiseEvidence;
@@ -380,24 +391,57 @@ bool TransientDetector::isDarkSoftHitSoFar() const noexcept
            && bodyBuilds;
 }
 
-bool TransientDetector::isSoftHitBody (const DetectorClock& clock) const noexcept
+int64_t TransientDetector::softHitBodyAttack (const DetectorClock& clock) const noexcept
 {
     // Such a tracker's input reached a soft hit's body level within the body hold of its front, while
-    // the trigger signal fell back, out of quiet ahead of the front.
+    // the trigger signal fell back, out of quiet ahead of the front. The hit is dated to where it rose
+    // out of that quiet; -1 when the tracker holds no such hit.
     const auto& t = tracker;
 
     if (! isDarkSoftHitSoFar() || t.frontTrackerInputBodySample < 0 || t.frontTrackerOnsetSample < 0
         || clock.timingSample - t.frontTrackerOnsetSample > rates.longestRisingFrontTracker
         || triggerSignal > softHitTriggerFallenShare * t.frontTrackerPeakSignal)
-        return false;
+        return -1;
 
     const auto frontBack = (int) std::min ((int64_t) clock.maxBack(), clock.timingSample - t.frontTrackerOnsetSample);
-    float ahead = 0.0f;
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
 
-    for (int b = frontBack + 1; b <= std::min (clock.maxBack(), frontBack + rates.window1Ms); ++b)
-        ahead = std::max (ahead, historyAt (History::rawInputPeak, b, clock));
+    // The newest millisecond ahead of the front, within the reach, whose input stays below the level.
+    const auto quietEdgeWithin = [&] (int reachMs, float level)
+    {
+        const auto oldest = std::min (clock.maxBack(), frontBack + (1 + reachMs) * rates.window1Ms);
 
-    return ahead < softHitQuietAheadShare * t.frontTrackerInputPeak;
+        for (int b = frontBack + 1, run = 0; b <= oldest; ++b)
+        {
+            run = inputPeakAt (b) < level ? run + 1 : 0;
+
+            if (run >= rates.window1Ms)
+                return b - rates.window1Ms + 1;
+        }
+
+        return -1;
+    };
+
+    auto quietEdge = quietEdgeWithin (0, softHitQuietAheadShare * t.frontTrackerInputPeak);
+
+    if (quietEdge < 0)
+        quietEdge = quietEdgeWithin (softHitQuietReachMs, softHitFarQuietShare * t.frontTrackerInputPeak);
+
+    if (quietEdge < 0)
+        return -1;
+
+    auto attackBack = frontBack;
+
+    for (int b = quietEdge - 1; b > frontBack; --b)
+    {
+        if (inputPeakAt (b) >= softHitAttackShareOfBody * t.frontTrackerInputPeak)
+        {
+            attackBack = b;
+            break;
+        }
+    }
+
+    return clock.timingSample - attackBack;
 }
 
 bool TransientDetector::isSlowAttackStillRising() const noexcept
