@@ -71,3 +71,13 @@ INSTANTIATE_TEST_SUITE_P (ThirdKick, KickSwell, ::testing::Values (
     SwellCase { "minus10p5dB500msAfterMinus1p9dB", 2, 0.30f, 0.8f, 500.0f },
     SwellCase { "minus9p9dB350msAfterMinus0p9dB", 2, 0.32f, 0.9f, 350.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A kick whose ringing swells again to the level of its first body some 55-61 ms after the stroke,
+// past the swell zone (the kit's first kick), played after another. Each fired a second voice at
+// the swell, some 56 ms after the attack.
+INSTANTIATE_TEST_SUITE_P (FirstKick, KickSwell, ::testing::Values (
+    SwellCase { "minus2p6dB118msAfterMinus0p4dB", 0, 0.741f, 0.955f, 118.0f },
+    SwellCase { "minus5p2dB100msAfterMinus7p2dB", 0, 0.55f, 0.437f, 100.0f },
+    SwellCase { "minus6p1dB176msAfterMinus3p6dB", 0, 0.495f, 0.661f, 176.0f },
+    SwellCase { "minus8p8dB175msAfterMinus6p1dB", 0, 0.363f, 0.495f, 175.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -14,6 +14,11 @@ float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); 
 // A tail swell comes within this time of the hit whose tail it is; a hit after a longer
 // gap reopens on the broadband test alone.
 constexpr int swellZoneMs = 60;
+// A low kick's ringing may swell again 45-61 ms after its stroke, to the level of its first body,
+// and its voice may start up to 8 ms ahead of the stroke: such a late swell still falls within this
+// time of the voice. Past the swell zone only a swell that stays dark and brings no click is held
+// down there; a bright hit (a snare after a voice on bleed) or one with a click reopens as before.
+constexpr int lateSwellZoneMs = 66;
 // How long an attack in the high-passed input vouches for a broadband rise out of the tail.
 constexpr int attackEvidenceMs = 8;
 // A loud kick's beater may strike the head again some 30 ms after the stroke: a click sharp
@@ -181,12 +186,16 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
 bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit,
                                                    const DetectorRates& r) const noexcept
 {
-    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
+    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * lateSwellZoneMs)
         return false;
 
     const auto evidence = r.window1Ms * attackEvidenceMs;
     const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
     const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
+
+    if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
+        return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= growthClickRatio);
+
     return ! attackRise.roseWithin (evidence)
            || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio);
 }
