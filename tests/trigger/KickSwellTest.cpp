@@ -81,3 +81,12 @@ INSTANTIATE_TEST_SUITE_P (FirstKick, KickSwell, ::testing::Values (
     SwellCase { "minus6p1dB176msAfterMinus3p6dB", 0, 0.495f, 0.661f, 176.0f },
     SwellCase { "minus8p8dB175msAfterMinus6p1dB", 0, 0.363f, 0.495f, 175.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same kick played softly (-9 to -10.5 dB) a quarter second after a louder one: its ringing
+// swells some 47 ms after the stroke with its highs barely rising. Each fired a second voice there.
+INSTANTIATE_TEST_SUITE_P (FirstKickSoft, KickSwell, ::testing::Values (
+    SwellCase { "minus10p5dB240msAfterMinus3p7dB", 0, 0.30f, 0.65f, 240.0f },
+    SwellCase { "minus10p5dB257msAfterMinus4p4dB", 0, 0.30f, 0.60f, 257.0f },
+    SwellCase { "minus8p9dB257msAfterMinus3p1dB", 0, 0.36f, 0.70f, 257.0f },
+    SwellCase { "minus8p9dB257msAfterMinus0p9dB", 0, 0.36f, 0.90f, 257.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

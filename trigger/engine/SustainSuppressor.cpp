@@ -34,6 +34,10 @@ constexpr float restrikeLevelOfHeldPeak = 0.5f;
 // the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
 // click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
 constexpr float swellHighShareMax = 0.2f;
+// A soft kick's ringing swells 45-56 ms after its stroke in a tail under half its held peak: the
+// high-passed level climbs with it only a little over the tail's highs (1.6-2.4 times), and the swell
+// stays dark. A new hit brings a click that rises further, or is bright.
+constexpr float swellClickRatioMax = 3.0f;
 // A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
@@ -194,10 +198,11 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
     const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
 
     if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
-        return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= growthClickRatio);
+        return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= swellClickRatioMax);
 
     return ! attackRise.roseWithin (evidence)
-           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio);
+           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio)
+           || (darkSwell && attackRise.lastRiseHeight() < swellClickRatioMax);
 }
 
 bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& r) const noexcept
