@@ -90,3 +90,39 @@ INSTANTIATE_TEST_SUITE_P (FirstKickSoft, KickSwell, ::testing::Values (
     SwellCase { "minus8p9dB257msAfterMinus3p1dB", 0, 0.36f, 0.70f, 257.0f },
     SwellCase { "minus8p9dB257msAfterMinus0p9dB", 0, 0.36f, 0.90f, 257.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// After a voice started a few ms ahead of the stroke, the swell of the same kick (played at -2 to
+// -3 dB some 100 ms after another) stands over the tail past the swell zone, which held it down.
+// It fired a voice of its own there.
+class KickSwellPastZone : public ::testing::TestWithParam<SwellCase> {};
+
+TEST_P (KickSwellPastZone, FiresNothingOnTheSwell)
+{
+    const auto& c = GetParam();
+    const auto& kit = recordedkit::installedKit (swellKit);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (swellKit);
+    const auto kick = recordedkit::nthInstrument (recordedkit::installedKitsFolder().getChildFile (swellKit),
+                                                  recordedkit::Role::kick, c.kick, recordedkit::installedKitRate);
+    ASSERT_FALSE (kick.isEmpty()) << swellKit << " has no kick " << c.kick;
+
+    std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 600.0f), 0.0f);
+    const auto firstStart = closemic::samplesOfMs (100.0f);
+    closemic::placeLayer (track, kick.layerFor (c.earlierStrength), firstStart, c.earlierStrength * swellFullPeak);
+    closemic::placeLayer (track, kit.hat.layerFor (1.0f), firstStart + closemic::samplesOfMs (0.5f * c.gapMs), swellBleedPeak);
+    const auto attack = closemic::placeLayer (track, kick.layerFor (c.strength), firstStart + closemic::samplesOfMs (c.gapMs),
+                                              c.strength * swellFullPeak);
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+
+    const auto swellVoices = closemic::voicesNear (h.acceptedOnsets(), attack, attack + closemic::samplesOfMs (20.0f),
+                                                   attack + closemic::samplesOfMs (70.0f)).count;
+    EXPECT_EQ (swellVoices, 0u) << c.name << ": the swell fired a voice of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P (FirstKick, KickSwellPastZone, ::testing::Values (
+    SwellCase { "minus3p1dB101msAfterMinus2p5dB", 0, 0.70f, 0.75f, 101.0f },
+    SwellCase { "minus2p5dB101msAfterMinus1p4dB", 0, 0.75f, 0.85f, 101.0f },
+    SwellCase { "minus1p9dB101msAfterMinus0p9dB", 0, 0.80f, 0.90f, 101.0f },
+    SwellCase { "minus3p7dB115msAfterMinus0p4dB", 0, 0.65f, 0.95f, 115.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

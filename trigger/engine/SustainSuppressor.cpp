@@ -128,17 +128,23 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
     const auto active = e >= activityThreshold || fast >= activityThreshold;
 
-    const auto risesOverBody = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+    const auto standsOverTail = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+                                && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
+                                                    st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
+                                                    activityThreshold * 1.2f });
+    const auto risesOverTail = standsOverTail
                                && active
                                && st.reopenCooldownSamples <= 0
                                && st.suppressorSuppressionDb >= s.reopenMinDepthDb
                                && body - previousBody > 1.0e-7f
                                && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
-                               && fast >= body * s.reopenBodyRatio
-                               && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
-                                                   st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
-                                                   activityThreshold * 1.2f })
-                               && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r)
+                               && fast >= body * s.reopenBodyRatio;
+    // A swell held down in the swell zone stays held while it stands over the tail: it must not
+    // reopen just because the zone ran out under it.
+    const auto swellHeld = risesOverTail && swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
+    const auto stillHeld = heldSwell && standsOverTail;
+    heldSwell = swellHeld || stillHeld;
+    const auto risesOverBody = risesOverTail && ! swellHeld && ! stillHeld
                                && ! tailGrowsByItself (e, hold, attackPeak, r);
     const auto bodyOutOfTail = ! risesOverBody && active
                                && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
