@@ -71,3 +71,58 @@ INSTANTIATE_TEST_SUITE_P (ThirdKick, KickSwell, ::testing::Values (
     SwellCase { "minus10p5dB500msAfterMinus1p9dB", 2, 0.30f, 0.8f, 500.0f },
     SwellCase { "minus9p9dB350msAfterMinus0p9dB", 2, 0.32f, 0.9f, 350.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A kick whose ringing swells again to the level of its first body some 55-61 ms after the stroke,
+// past the swell zone (the kit's first kick), played after another. Each fired a second voice at
+// the swell, some 56 ms after the attack.
+INSTANTIATE_TEST_SUITE_P (FirstKick, KickSwell, ::testing::Values (
+    SwellCase { "minus2p6dB118msAfterMinus0p4dB", 0, 0.741f, 0.955f, 118.0f },
+    SwellCase { "minus5p2dB100msAfterMinus7p2dB", 0, 0.55f, 0.437f, 100.0f },
+    SwellCase { "minus6p1dB176msAfterMinus3p6dB", 0, 0.495f, 0.661f, 176.0f },
+    SwellCase { "minus8p8dB175msAfterMinus6p1dB", 0, 0.363f, 0.495f, 175.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same kick played softly (-9 to -10.5 dB) a quarter second after a louder one: its ringing
+// swells some 47 ms after the stroke with its highs barely rising. Each fired a second voice there.
+INSTANTIATE_TEST_SUITE_P (FirstKickSoft, KickSwell, ::testing::Values (
+    SwellCase { "minus10p5dB240msAfterMinus3p7dB", 0, 0.30f, 0.65f, 240.0f },
+    SwellCase { "minus10p5dB257msAfterMinus4p4dB", 0, 0.30f, 0.60f, 257.0f },
+    SwellCase { "minus8p9dB257msAfterMinus3p1dB", 0, 0.36f, 0.70f, 257.0f },
+    SwellCase { "minus8p9dB257msAfterMinus0p9dB", 0, 0.36f, 0.90f, 257.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// After a voice started a few ms ahead of the stroke, the swell of the same kick (played at -2 to
+// -3 dB some 100 ms after another) stands over the tail past the swell zone, which held it down.
+// It fired a voice of its own there.
+class KickSwellPastZone : public ::testing::TestWithParam<SwellCase> {};
+
+TEST_P (KickSwellPastZone, FiresNothingOnTheSwell)
+{
+    const auto& c = GetParam();
+    const auto& kit = recordedkit::installedKit (swellKit);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (swellKit);
+    const auto kick = recordedkit::nthInstrument (recordedkit::installedKitsFolder().getChildFile (swellKit),
+                                                  recordedkit::Role::kick, c.kick, recordedkit::installedKitRate);
+    ASSERT_FALSE (kick.isEmpty()) << swellKit << " has no kick " << c.kick;
+
+    std::vector<float> track ((size_t) closemic::samplesOfMs (c.gapMs + 600.0f), 0.0f);
+    const auto firstStart = closemic::samplesOfMs (100.0f);
+    closemic::placeLayer (track, kick.layerFor (c.earlierStrength), firstStart, c.earlierStrength * swellFullPeak);
+    closemic::placeLayer (track, kit.hat.layerFor (1.0f), firstStart + closemic::samplesOfMs (0.5f * c.gapMs), swellBleedPeak);
+    const auto attack = closemic::placeLayer (track, kick.layerFor (c.strength), firstStart + closemic::samplesOfMs (c.gapMs),
+                                              c.strength * swellFullPeak);
+
+    detectortest::Harness h (recordedkit::installedKitRate);
+    h.run (track, 512);
+
+    const auto swellVoices = closemic::voicesNear (h.acceptedOnsets(), attack, attack + closemic::samplesOfMs (20.0f),
+                                                   attack + closemic::samplesOfMs (70.0f)).count;
+    EXPECT_EQ (swellVoices, 0u) << c.name << ": the swell fired a voice of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P (FirstKick, KickSwellPastZone, ::testing::Values (
+    SwellCase { "minus3p1dB101msAfterMinus2p5dB", 0, 0.70f, 0.75f, 101.0f },
+    SwellCase { "minus2p5dB101msAfterMinus1p4dB", 0, 0.75f, 0.85f, 101.0f },
+    SwellCase { "minus1p9dB101msAfterMinus0p9dB", 0, 0.80f, 0.90f, 101.0f },
+    SwellCase { "minus3p7dB115msAfterMinus0p4dB", 0, 0.65f, 0.95f, 115.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -14,6 +14,11 @@ float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); 
 // A tail swell comes within this time of the hit whose tail it is; a hit after a longer
 // gap reopens on the broadband test alone.
 constexpr int swellZoneMs = 60;
+// A low kick's ringing may swell again 45-61 ms after its stroke, to the level of its first body,
+// and its voice may start up to 8 ms ahead of the stroke: such a late swell still falls within this
+// time of the voice. Past the swell zone only a swell that stays dark and brings no click is held
+// down there; a bright hit (a snare after a voice on bleed) or one with a click reopens as before.
+constexpr int lateSwellZoneMs = 66;
 // How long an attack in the high-passed input vouches for a broadband rise out of the tail.
 constexpr int attackEvidenceMs = 8;
 // A loud kick's beater may strike the head again some 30 ms after the stroke: a click sharp
@@ -29,6 +34,10 @@ constexpr float restrikeLevelOfHeldPeak = 0.5f;
 // the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
 // click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
 constexpr float swellHighShareMax = 0.2f;
+// A soft kick's ringing swells 45-56 ms after its stroke in a tail under half its held peak: the
+// high-passed level climbs with it only a little over the tail's highs (1.6-2.4 times), and the swell
+// stays dark. A new hit brings a click that rises further, or is bright.
+constexpr float swellClickRatioMax = 3.0f;
 // A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
 // this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
 // rise brings its own high-passed jump with it and so falls inside the quiet part.
@@ -119,17 +128,23 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
     const auto active = e >= activityThreshold || fast >= activityThreshold;
 
-    const auto risesOverBody = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+    const auto standsOverTail = st.suppressorPhase == AdaptiveSustainSuppressorState::tail
+                                && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
+                                                    st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
+                                                    activityThreshold * 1.2f });
+    const auto risesOverTail = standsOverTail
                                && active
                                && st.reopenCooldownSamples <= 0
                                && st.suppressorSuppressionDb >= s.reopenMinDepthDb
                                && body - previousBody > 1.0e-7f
                                && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
-                               && fast >= body * s.reopenBodyRatio
-                               && e >= std::max ({ hold * s.reopenHoldFraction, body * s.reopenBodyRatio,
-                                                   st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
-                                                   activityThreshold * 1.2f })
-                               && ! swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r)
+                               && fast >= body * s.reopenBodyRatio;
+    // A swell held down in the swell zone stays held while it stands over the tail: it must not
+    // reopen just because the zone ran out under it.
+    const auto swellHeld = risesOverTail && swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
+    const auto stillHeld = heldSwell && standsOverTail;
+    heldSwell = swellHeld || stillHeld;
+    const auto risesOverBody = risesOverTail && ! swellHeld && ! stillHeld
                                && ! tailGrowsByItself (e, hold, attackPeak, r);
     const auto bodyOutOfTail = ! risesOverBody && active
                                && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
@@ -181,14 +196,19 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
 bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit,
                                                    const DetectorRates& r) const noexcept
 {
-    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
+    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * lateSwellZoneMs)
         return false;
 
     const auto evidence = r.window1Ms * attackEvidenceMs;
     const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
     const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
+
+    if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
+        return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= swellClickRatioMax);
+
     return ! attackRise.roseWithin (evidence)
-           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio);
+           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio)
+           || (darkSwell && attackRise.lastRiseHeight() < swellClickRatioMax);
 }
 
 bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& r) const noexcept

@@ -26,6 +26,7 @@ public:
         bodyRise.reset();
         strokeRise.reset();
         reopenAttack = {};
+        heldSwell = false;
     }
 
     /** Where the attack of a hit whose body reopened the suppressor on this sample lies (its
@@ -75,6 +76,7 @@ private:
     AttackRiseMemory bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };   // the broadband input
     AttackRiseMemory strokeRise;   // the broadband input against the tail's crests of the last few ms only
     BodyReopenAttack reopenAttack;
+    bool heldSwell = false;   // a swell the swell zone held down still stands over the tail
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };
