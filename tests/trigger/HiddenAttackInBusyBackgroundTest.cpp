@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
-#include "CloseMicTrack.h"
-#include "DetectorHarness.h"
+#include "TrackExcerpt.h"
 #include <algorithm>
 #include <cmath>
 
@@ -40,19 +39,13 @@ TEST_P (HiddenAttackInBusyBackground, VoiceStartsAtTheAttack)
     ASSERT_NE (std::find (track.attacks.begin(), track.attacks.end(), c.attack), track.attacks.end())
         << c.name << ": the track no longer has a hit there";
 
-    const auto from = c.attack - closemic::samplesOfMs (contextMs);
-    const std::vector<float> stretch (track.audio.begin() + from, track.audio.begin() + c.attack + closemic::samplesOfMs (afterMs));
-
-    detectortest::Harness h (recordedkit::installedKitRate);
-    h.run (stretch, 512);
-
-    const auto attack = c.attack - from;
-    const auto [voices, nearestDistance] = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (12.0f),
-                                                                 attack + closemic::samplesOfMs (12.0f));
+    const auto onsets = closemic::onsetsAroundAttack (track, c.attack, contextMs, afterMs);
+    const auto [voices, nearestDistance] = closemic::voicesNear (onsets, c.attack, c.attack - closemic::samplesOfMs (12.0f),
+                                                                 c.attack + closemic::samplesOfMs (12.0f));
 
     EXPECT_EQ (voices, 1u) << c.name << ": one voice for the hit";
     EXPECT_LE (nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
+        << c.name << ": the voice starts " << closemic::msOff (nearestDistance, track) << " ms off the attack";
 }
 
 // The first five voices started 3.4-5.2 ms early, on the ringing of a hat or of the previous hit
@@ -66,4 +59,16 @@ INSTANTIATE_TEST_SUITE_P (Recordings, HiddenAttackInBusyBackground, ::testing::V
     BusyBackgroundCase { "otherKitSnareOnPreviousTail", "ForzeeStereo", closemic::Drum::snare, 1u, 1583122 },
     BusyBackgroundCase { "hiddenKickLoudAtItsStart", "rumpf_kit_z01_h2", closemic::Drum::kick, 4242u, 1307598 },
     BusyBackgroundCase { "hiddenKickBrightAtItsStart", "Millo_MultiLayered2", closemic::Drum::kick, 4242u, 1083138 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A snare that rings up out of a soft lead-in, some 5 ms of low cycles ahead of its crack, played
+// into the held-down tail of the hit before it: the lead-in is no louder than the tail, the crack
+// reopens the suppressor, and the voice would start on the crack, 4.8-7.8 ms after the attack. It
+// starts at the lead-in.
+INSTANTIATE_TEST_SUITE_P (SnareLeadIn, HiddenAttackInBusyBackground, ::testing::Values (
+    BusyBackgroundCase { "loudAfterShortGap", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 820780 },
+    BusyBackgroundCase { "softAfterShortGap", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 247041 },
+    BusyBackgroundCase { "mediumAfterLongerGap", "Millo-Drums_v.1", closemic::Drum::snare, 9001u, 1742613 },
+    BusyBackgroundCase { "otherKitSnare", "rumpf_kit_z01_h2", closemic::Drum::snare, 9001u, 1559421 },
+    BusyBackgroundCase { "thirdKitSnare", "Millo_MultiLayered2", closemic::Drum::snare, 9001u, 1765447 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "KickAfterKick.h"
+#include "TrackExcerpt.h"
 
 // A soft kick some 190-280 ms after the one before, the snare and the hats bleeding in 20 dB down.
 // Its head moves well ahead of the beater: a first lobe at a fifth to a quarter of the body, a dip,
@@ -32,20 +33,13 @@ TEST_P (LobeAheadOfCrestKick, KickIsDatedToItsFirstLobe)
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
     ASSERT_LT (c.hit, track.attacks.size());
 
-    const auto from = track.attacks[c.hit] - closemic::samplesOfMs (600.0f);
-    const auto to = track.attacks[c.hit] + closemic::samplesOfMs (100.0f);
-    const std::vector<float> excerpt (track.audio.begin() + from, track.audio.begin() + to);
-    const auto attack = track.attacks[c.hit] - from;
-
-    detectortest::Harness h (track.sampleRate);
-    h.run (excerpt, 512);
-
-    const auto voices = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
-                                              attack + closemic::samplesOfMs (60.0f));
+    const auto attack = track.attacks[c.hit];
+    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
+                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
 
     ASSERT_EQ (voices.count, 1u) << c.name;
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << (double) voices.nearestDistance * 1000.0 / track.sampleRate << " ms off the attack";
+        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
 }
 
 // The first five went out 3.4-4.0 ms late, on the body. The last two, rumpf's fourth bass drum, go

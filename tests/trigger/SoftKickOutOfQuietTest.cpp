@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
-#include "CloseMicTrack.h"
-#include "DetectorHarness.h"
+#include "TrackExcerpt.h"
 #include <string>
 
 // Soft kicks (-6 to -10 dB) some hundred milliseconds after a louder one, on the close-mic tracks the
@@ -37,33 +36,24 @@ TEST_P (SoftKickOutOfQuiet, FiresAtItsOwnAttackAndNotOnTheBleed)
     ASSERT_LT (c.hit, track.attacks.size());
 
     const auto attack = track.attacks[c.hit];
-    const auto from = attack - closemic::samplesOfMs (quietKickContextMs);
-    const auto to = std::min ((int64_t) track.audio.size(), attack + closemic::samplesOfMs (quietKickTailMs));
-    ASSERT_GE (from, 0);
-    const std::vector<float> cut (track.audio.begin() + from, track.audio.begin() + to);
-
-    detectortest::Harness h (track.sampleRate);
-    h.run (cut, 512);
-
-    std::vector<int64_t> onsets;
-    for (const auto onset : h.acceptedOnsets())
-        onsets.push_back (onset + from);
+    ASSERT_GE (attack, closemic::samplesOfMs (quietKickContextMs));
+    const auto onsets = closemic::onsetsAroundAttack (track, attack, quietKickContextMs, quietKickTailMs);
+    const auto settled = attack - closemic::samplesOfMs (quietKickContextMs - quietKickSettleMs);
 
     const auto tolerance = closemic::samplesOfMs (2.0f);
     const auto near = closemic::voicesNear (onsets, attack, attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (20.0f));
     ASSERT_EQ (near.count, 1u) << c.name << ": one voice for the soft kick";
     EXPECT_LE (near.nearestDistance, tolerance) << c.name << ": voice "
-                                                << (double) near.nearestDistance * 1000.0 / track.sampleRate
-                                                << " ms off the soft kick's attack";
+                                                << closemic::msOff (near.nearestDistance, track) << " ms off the soft kick's attack";
 
     for (const auto onset : onsets)
     {
-        if (onset < from + closemic::samplesOfMs (quietKickSettleMs))
+        if (onset < settled)
             continue;
 
         const auto onKick = std::any_of (track.attacks.begin(), track.attacks.end(),
                                          [&] (auto a) { return std::abs (onset - a) <= tolerance; });
-        EXPECT_TRUE (onKick) << c.name << ": voice " << (double) (onset - attack) * 1000.0 / track.sampleRate
+        EXPECT_TRUE (onKick) << c.name << ": voice " << closemic::msOff (onset - attack, track)
                              << " ms from the soft kick lies on no kick's attack";
     }
 }

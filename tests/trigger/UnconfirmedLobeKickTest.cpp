@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
-#include "CloseMicTrack.h"
-#include "DetectorHarness.h"
+#include "TrackExcerpt.h"
 #include <string>
 
 // A kick some 400-550 ms after the one before, the other drum and the hats bleeding in 20 dB down.
@@ -32,20 +31,13 @@ TEST_P (UnconfirmedLobeKick, KickIsDatedToItsFirstLobe)
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
     ASSERT_LT (c.hit, track.attacks.size());
 
-    const auto from = track.attacks[c.hit] - closemic::samplesOfMs (600.0f);
-    const auto to = track.attacks[c.hit] + closemic::samplesOfMs (100.0f);
-    const std::vector<float> excerpt (track.audio.begin() + from, track.audio.begin() + to);
-    const auto attack = track.attacks[c.hit] - from;
-
-    detectortest::Harness h (track.sampleRate);
-    h.run (excerpt, 512);
-
-    const auto voices = closemic::voicesNear (h.acceptedOnsets(), attack, attack - closemic::samplesOfMs (20.0f),
-                                              attack + closemic::samplesOfMs (60.0f));
+    const auto attack = track.attacks[c.hit];
+    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
+                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
 
     ASSERT_GE (voices.count, 1u) << c.name;
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << (double) voices.nearestDistance * 1000.0 / track.sampleRate << " ms off the attack";
+        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
 }
 
 // These went out 4.0-5.6 ms late, on the body.
