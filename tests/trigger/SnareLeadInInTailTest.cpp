@@ -7,7 +7,9 @@
 // A snare that rings up out of a soft lead-in, some 5 ms of low cycles ahead of its crack, played
 // into the held-down tail of the hit before it: the lead-in is no louder than the tail, the crack
 // reopens the suppressor, and the voice would start on the crack, 4.8-7.8 ms after the attack.
-// It starts at the lead-in. Hits cut from close-mic tracks, with the hats and the kick leaking in.
+// It starts at the lead-in. A soft one whose crack reopens the suppressor itself, the voice on the
+// crack's front, starts there too. Snares with a hat just ahead of them keep their own attack.
+// Hits cut from close-mic tracks, with the hats and the kick leaking in.
 namespace
 {
 struct LeadInCase
@@ -58,5 +60,10 @@ INSTANTIATE_TEST_SUITE_P (Recordings, SnareLeadInInTail, ::testing::Values (
     LeadInCase { "softAfterShortGap", "Millo-Drums_v.1", 2812u, 247041 },
     LeadInCase { "mediumAfterLongerGap", "Millo-Drums_v.1", 9001u, 1742613 },
     LeadInCase { "otherKitSnare", "rumpf_kit_z01_h2", 9001u, 1559421 },
-    LeadInCase { "thirdKitSnare", "Millo_MultiLayered2", 9001u, 1765447 }),
+    LeadInCase { "thirdKitSnare", "Millo_MultiLayered2", 9001u, 1765447 },
+    LeadInCase { "softCrackReopens", "Millo-Drums_v.1", 1u, 633365 },
+    LeadInCase { "softerCrackReopens", "Millo-Drums_v.1", 4242u, 833426 },
+    LeadInCase { "crackReopensAfterShortGap", "Millo-Drums_v.1", 1u, 1612841 },
+    LeadInCase { "hatAheadOfSnare", "rumpf_kit_z01_h2", 4242u, 833443 },
+    LeadInCase { "hatAheadOfOtherSnare", "The Black Pearl 1.0", 4242u, 1162915 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
