@@ -1013,6 +1013,8 @@ constexpr float leadInNotchShare = 0.1f;
 // reopen lies within this time before the onset. The lead-in is then the hit's own when
 //  - its front faded to this share of its peak (the crack's front begins to show in the score
 //    just after the notch, so the lead-in's fades less far than ahead of a held-down crack);
+//  - it began within this time ahead of the notch (the lead-in lasts some 5 ms; a front that
+//    began further ahead is another sound's);
 //  - its input reaches this share of the hit's peak so far;
 //  - it carries the snare's highs, this share of the hit's high-passed peak so far or more (the
 //    kick's bleed and another hit's tail bring little of them), yet stays below this high share
@@ -1020,6 +1022,7 @@ constexpr float leadInNotchShare = 0.1f;
 // The notch itself is not asked for: the reopen marks the crack.
 constexpr float crackReopenWithinMs = 0.5f;
 constexpr float crackLeadInFadedShare = 0.4f;
+constexpr float crackLeadInSpanMaxMs = 6.0f;
 constexpr float crackLeadInShareOfPeak = 0.3f;
 constexpr float crackLeadInShareOfHighPeak = 0.55f;
 constexpr float crackLeadInHighShareMax = 0.6f;
@@ -1090,7 +1093,8 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
         return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn ? start : onset;
 
     const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
-    const auto ownLeadIn = leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
+    const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
+                           && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
                            && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
                            && highLeadIn <= crackLeadInHighShareMax * leadIn;
     return ownLeadIn ? start : onset;
