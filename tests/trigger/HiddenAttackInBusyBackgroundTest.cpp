@@ -64,11 +64,17 @@ INSTANTIATE_TEST_SUITE_P (Recordings, HiddenAttackInBusyBackground, ::testing::V
 // A snare that rings up out of a soft lead-in, some 5 ms of low cycles ahead of its crack, played
 // into the held-down tail of the hit before it: the lead-in is no louder than the tail, the crack
 // reopens the suppressor, and the voice would start on the crack, 4.8-7.8 ms after the attack. It
-// starts at the lead-in.
+// starts at the lead-in. A soft one whose crack reopens the suppressor itself, the voice on the
+// crack's front, starts there too. Snares with a hat just ahead of them keep their own attack.
 INSTANTIATE_TEST_SUITE_P (SnareLeadIn, HiddenAttackInBusyBackground, ::testing::Values (
     BusyBackgroundCase { "loudAfterShortGap", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 820780 },
     BusyBackgroundCase { "softAfterShortGap", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 247041 },
     BusyBackgroundCase { "mediumAfterLongerGap", "Millo-Drums_v.1", closemic::Drum::snare, 9001u, 1742613 },
     BusyBackgroundCase { "otherKitSnare", "rumpf_kit_z01_h2", closemic::Drum::snare, 9001u, 1559421 },
-    BusyBackgroundCase { "thirdKitSnare", "Millo_MultiLayered2", closemic::Drum::snare, 9001u, 1765447 }),
+    BusyBackgroundCase { "thirdKitSnare", "Millo_MultiLayered2", closemic::Drum::snare, 9001u, 1765447 },
+    BusyBackgroundCase { "softCrackReopens", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 633365 },
+    BusyBackgroundCase { "softerCrackReopens", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 833426 },
+    BusyBackgroundCase { "crackReopensAfterShortGap", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 1612841 },
+    BusyBackgroundCase { "hatAheadOfSnare", "rumpf_kit_z01_h2", closemic::Drum::snare, 4242u, 833443 },
+    BusyBackgroundCase { "hatAheadOfOtherSnare", "The Black Pearl 1.0", closemic::Drum::snare, 4242u, 1162915 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

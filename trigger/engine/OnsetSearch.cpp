@@ -1007,14 +1007,59 @@ constexpr float leadInShareOfPeak = 0.42f;
 constexpr float leadInNotchSpanMs = 0.25f;
 constexpr float leadInNotchShare = 0.1f;
 
+// A soft snare's crack can itself reopen the suppressor that held its lead-in down, so that the
+// onset lies on the crack's front. Such an onset is looked at from where that front began, the
+// held-down sample ahead of the reopen where the front score stops falling (the notch), when the
+// reopen lies within this time before the onset. The lead-in is then the hit's own when
+//  - its front faded to this share of its peak (the crack's front begins to show in the score
+//    just after the notch, so the lead-in's fades less far than ahead of a held-down crack);
+//  - it began within this time ahead of the notch (the lead-in lasts some 5 ms; a front that
+//    began further ahead is another sound's);
+//  - its input reaches this share of the hit's peak so far;
+//  - it carries the snare's highs, this share of the hit's high-passed peak so far or more (the
+//    kick's bleed and another hit's tail bring little of them), yet stays below this high share
+//    (a hat ahead of the snare is brighter).
+// The notch itself is not asked for: the reopen marks the crack.
+constexpr float crackReopenWithinMs = 0.5f;
+constexpr float crackLeadInFadedShare = 0.4f;
+constexpr float crackLeadInSpanMaxMs = 6.0f;
+constexpr float crackLeadInShareOfPeak = 0.3f;
+constexpr float crackLeadInShareOfHighPeak = 0.55f;
+constexpr float crackLeadInHighShareMax = 0.6f;
+
+// Where the front of a crack that reopened the suppressor began; the onset itself otherwise.
+template <typename FrontScoreAt, typename GainAt>
+int crackFrontStart (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt) noexcept
+{
+    if (gainAt (back) < hiddenAttackGain)
+        return back;
+
+    const auto limit = std::min (earliestBack, back + samplesOfMs (crackReopenWithinMs, window1Ms));
+    int start = back;
+
+    while (start < limit && gainAt (start + 1) >= hiddenAttackGain)
+        ++start;
+
+    if (start >= limit)
+        return back;
+
+    for (++start; start < earliestBack && frontScoreAt (start + 1) > 0.0f && frontScoreAt (start + 1) < frontScoreAt (start);)
+        ++start;
+
+    return start;
+}
+
 template <typename FrontScoreAt, typename GainAt, typename InputPeakAt, typename AttackPeakAt>
-int datedToLeadIn (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
+int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
                    AttackPeakAt attackPeakAt) noexcept
 {
-    if (back > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain || frontScoreAt (back) <= 0.0f
-        || frontScoreAt (back) >= frontScoreAt (back + 1)
+    const auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
+    const auto onCrack = back != onset;
+
+    if (onset > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain
+        || frontScoreAt (back) <= 0.0f || frontScoreAt (back) >= frontScoreAt (back + 1)
         || highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax)
-        return back;
+        return onset;
 
     // The lead-in's front: the strongest front score of the run the onset lies in, within the reach.
     const auto reach = std::min (earliestBack, back + samplesOfMs (leadInReachMs, window1Ms));
@@ -1025,8 +1070,8 @@ int datedToLeadIn (int back, int earliestBack, int window1Ms, FrontScoreAt front
             peakAt = b;
 
     if (peakAt >= reach || peakAt - back < samplesOfMs (leadInPeakLeadMs, window1Ms)
-        || frontScoreAt (back) > leadInFadedShare * frontScoreAt (peakAt))
-        return back;
+        || frontScoreAt (back) > (onCrack ? crackLeadInFadedShare : leadInFadedShare) * frontScoreAt (peakAt))
+        return onset;
 
     // It began where the front score started its rise to that peak.
     int start = peakAt;
@@ -1041,8 +1086,18 @@ int datedToLeadIn (int back, int earliestBack, int window1Ms, FrontScoreAt front
     for (int b = std::max (1, back - notchSpan); b <= back + notchSpan; ++b)
         notch = std::min (notch, inputPeakAt (b));
 
-    const auto ownLeadIn = leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn;
-    return ownLeadIn && gainAt (start) < hiddenAttackGain ? start : back;
+    if (gainAt (start) >= hiddenAttackGain)
+        return onset;
+
+    if (! onCrack)
+        return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn ? start : onset;
+
+    const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
+    const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
+                           && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
+                           && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
+                           && highLeadIn <= crackLeadInHighShareMax * leadIn;
+    return ownLeadIn ? start : onset;
 }
 } // namespace
 
