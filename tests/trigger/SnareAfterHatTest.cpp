@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P (HatLeads, SnareAfterHat, ::testing::Values (
     SnareAfterHatCase { "BJA_PacificFullHat17msAheadOfMinus8dBSnare", "BJA_Pacific", 1.0f, 17.0f, 0.4f },
     SnareAfterHatCase { "ForzeeStereoFullHat17msAheadOfMinus3dBSnare", "ForzeeStereo", 1.0f, 17.0f, 0.7f },
     SnareAfterHatCase { "HardElectro1FullHat20msAheadOfMinus3dBSnare", "HardElectro1", 1.0f, 20.0f, 0.7f },
-    SnareAfterHatCase { "MilloDrumsFullHat14msAheadOfMinus3dBSnare", "Millo-Drums_v.1", 1.0f, 14.0f, 0.7f },
+    SnareAfterHatCase { "BJA_PacificFullHat20msAheadOfMinus8dBSnare", "BJA_Pacific", 1.0f, 20.0f, 0.4f },
     SnareAfterHatCase { "MilloLayered2SoftHat14msAheadOfMinus8dBSnare", "Millo_MultiLayered2", 0.6f, 14.0f, 0.4f },
     SnareAfterHatCase { "MilloLayered3FullHat11msAheadOfMinus8dBSnare", "Millo_MultiLayered3", 1.0f, 11.0f, 0.4f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -58,7 +58,7 @@ constexpr float softHitTriggerFallenShare = 0.75f;
 // snare-like front the high bands stand this far over the low band, while a kick's body growing
 // out of an earlier click keeps the low band leading.
 constexpr int ownBrightFrontAfterMs = 8;
-constexpr float ownBrightFrontHighOverLow = 2.0f;
+constexpr float ownBrightFrontHighOverLow = 3.0f;
 
 int countBits (uint8_t mask) noexcept
 {
