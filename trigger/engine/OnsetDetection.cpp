@@ -53,6 +53,12 @@ constexpr int softHitBodyBuildMs = 2;
 // The body rises while the trigger signal falls back from the click's peak; a loud hit rising out of
 // a sound ahead of it drives the trigger signal up with it.
 constexpr float softHitTriggerFallenShare = 0.75f;
+// A front start pending from an earlier sound that rose past a weak front's level (a hat, the other
+// drum's bleed) more than this long ago is not the attack of a bright front starting now: on a
+// snare-like front the high bands stand this far over the low band, while a kick's body growing
+// out of an earlier click keeps the low band leading.
+constexpr int ownBrightFrontAfterMs = 8;
+constexpr float ownBrightFrontHighOverLow = 3.0f;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -144,6 +150,10 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
         tracker.frontTrackerActive = true;
         tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
         tracker.frontTrackerOnsetSample = pendingFrontStart;
+
+        if (startsOwnBrightFront (now))
+            tracker.frontTrackerOnsetSample = pendingFrontStart = now;
+
         tracker.frontTrackerPeakSignal = triggerSignal;
         tracker.frontTrackerOwnOnset = now - pendingFrontStart <= rates.window1Ms;
         report (DetectorDecisionPoint::candidateStart, {}, clock);
@@ -322,6 +332,21 @@ int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const Detec
 
     const auto frontBack = (int) std::min ((int64_t) clock.maxBack(), now - frontStart);
     return historyAt (History::appliedGain, frontBack, clock) >= openSuppressorGain ? jumpStart : frontStart;
+}
+
+bool TransientDetector::startsOwnBrightFront (int64_t now) const noexcept
+{
+    // A tracker starting on a bright front would take over a start still pending from an earlier
+    // sound whose trigger rose past a weak front's level: the threshold jump, seeing no weak front,
+    // keeps that start, and the onset search spanning that sound can date the hit onto it (a snare
+    // some 10-20 ms after a hat or the kick's bleed). Such a front dates from itself. A weak sound
+    // ahead keeps the old start, where the threshold jump finds the hit (a loud snare whose tracker
+    // started on a hat just ahead of it), and so does a dark front (a kick's body rising out of its
+    // own click or out of a hat ahead of it).
+    const auto oldStart = pendingFrontStart >= 0 && now - pendingFrontStart > (int64_t) ownBrightFrontAfterMs * rates.window1Ms;
+    const auto soundNearThreshold = frontTriggerPeak >= weakFrontShareOfThreshold * outputs.effectiveThreshold;
+    const auto bright = ownBrightFrontHighOverLow * bands.fastEnv[0] < std::max (bands.fastEnv[1], bands.fastEnv[2]);
+    return oldStart && soundNearThreshold && bright;
 }
 
 int64_t TransientDetector::frontStartAfterStale (int64_t now, bool quiet) const noexcept

@@ -206,6 +206,7 @@ private:
     bool handsOverToRiseOutOfWeakSound (int64_t now) noexcept;
     int64_t onsetOfThresholdJump (int64_t frontStart, const DetectorClock& clock) const noexcept;
     int64_t frontStartAfterStale (int64_t now, bool quiet) const noexcept;
+    bool startsOwnBrightFront (int64_t now) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
