@@ -173,6 +173,13 @@ constexpr float lobeBodyHighShareMax = 0.27f;
 // last cycle of a tail ahead of a hit, as bright with a hat on it, follows cycles of its own.
 constexpr float quietLobeHighShareMax = 0.5f;
 constexpr float quietLobeAheadMs = 4.0f;
+// A hit accepted within this time of its share point has only the body's first samples in the
+// millisecond that measures it: the steep edge out of the dip, of which the high-pass passes more
+// than of the body's cycles. Behind a quiet lobe (quietLobeAheadMs) and a deep dip (not a beater's
+// notch) such a body may carry up to this high share; a snare's body is brighter still, and a body
+// measured over more of its cycles keeps the kick's bound.
+constexpr float bodyEdgeMs = 0.375f;
+constexpr float bodyEdgeHighShareMax = 0.4f;
 // Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
 // millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
 // outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
@@ -756,7 +763,9 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     const auto lowestHighShare = beaterDip ? beaterDipLobeHighShareMin : lobeHighShareMin;
     const auto highestHighShare = quietLongAhead ? quietLobeHighShareMax : lobeHighShareMax;
     const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= highestHighShare * broadband;
-    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= lobeBodyHighShareMax;
+    const auto bodyEdgeOnly = quietLongAhead && ! beaterDip && atShare - 1 <= samplesOfMs (bodyEdgeMs, window1Ms);
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
+                          <= (bodyEdgeOnly ? bodyEdgeHighShareMax : lobeBodyHighShareMax);
     return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
 }
 
