@@ -93,6 +93,10 @@ constexpr int beaterClickLeadMaxMs = 6;
 constexpr float beaterClickHighShareMax = 0.45f;
 constexpr float clickShareOfHighPeak = 0.05f;
 constexpr float kickBodyHighShareMax = 0.3f;
+// A beater leaves some highs on the body it starts: a body all but free of them (a low tone swelling
+// up, the hit's peak still to come) has no click ahead of it, and its first low half-cycle, at a
+// tenth to a fifth of the body so far, lies ahead of where the hit reaches a tenth of its peak.
+constexpr float beaterClickBodyHighShareMin = 0.07f;
 // Some kicks carry their beater click on the body, which is then as bright as a snare's attack;
 // they begin with a dark front (the head moving ahead of the click) that still shows clearly in
 // the hit's highs. A snare's front, bleed or its own noise, is brighter or all but absent there.
@@ -139,10 +143,12 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
     const auto clickHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
     const auto darkFront = clickHighShare <= darkFrontHighShareMax && highClick >= darkFrontShareOfHighPeak * highPeak;
 
+    const auto bodyHighShare = highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt);
     return click >= beaterClickShareOfPeak * peak
         && highClick >= clickShareOfHighPeak * highPeak
         && clickHighShare <= beaterClickHighShareMax
-        && (darkFront || highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax);
+        && bodyHighShare >= beaterClickBodyHighShareMin
+        && (darkFront || bodyHighShare <= kickBodyHighShareMax);
 }
 
 // Some kicks move their head ahead of the beater: a first lobe at a third or more of the hit's
