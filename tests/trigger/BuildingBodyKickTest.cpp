@@ -1,4 +1,5 @@
 #include "KickAfterKick.h"
+#include "TrackExcerpt.h"
 
 // A kick whose body builds up over its first cycles: each half-cycle louder than the one before,
 // the first three at about 7, 11 and 29 % of the peak, which comes some 20 ms in. Played after
@@ -97,4 +98,49 @@ INSTANTIATE_TEST_SUITE_P (HatRingingOn, BuildingBodyKickUnderHat, ::testing::Val
     UnderHatCase { "minus4p4dBKickHat4msAhead", 0.60f, 4.0f, 0.05f },
     UnderHatCase { "minus1p9dBKickLouderHat6msAhead", 0.80f, 6.0f, 0.1f },
     UnderHatCase { "minus0p9dBKickLouderHat8msAhead", 0.90f, 8.0f, 0.1f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same kick on a close-mic track, with the snare bleeding in some 30 ms ahead of it. The search
+// finds no scored front to confirm the hit, which falls back to the front tracker's onset on the
+// louder third half-cycle. The voice starts at the attack all the same. Each case plays the 600 ms
+// of the track up to 100 ms past the kick.
+namespace
+{
+struct UnconfirmedCase
+{
+    const char* name;
+    uint32_t seed;
+    size_t hit;   // index of the kick among the track's attacks
+};
+} // namespace
+
+class BuildingBodyKickUnconfirmed : public ::testing::TestWithParam<UnconfirmedCase> {};
+
+TEST_P (BuildingBodyKickUnconfirmed, KickIsDatedToItsAttack)
+{
+    const auto& c = GetParam();
+    constexpr const char* kitName = "rumpf_kit_z01_h2";
+    const auto kit = kickafterkick::withKick (kitName, 3);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
+
+    closemic::TrackSettings settings;
+    settings.seed = c.seed;
+    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
+    ASSERT_LT (c.hit, track.attacks.size());
+
+    const auto attack = track.attacks[c.hit];
+    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
+                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
+
+    ASSERT_GE (voices.count, 1u) << c.name;
+    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
+        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+}
+
+// These went out 2.4-4.4 ms late, at the tracker's onset.
+INSTANTIATE_TEST_SUITE_P (CloseMicTrack, BuildingBodyKickUnconfirmed, ::testing::Values (
+    UnconfirmedCase { "minus4p4dB411msAfterKickSeed2812", 2812u, 38 },
+    UnconfirmedCase { "minus2p4dB581msAfterKickSeed1", 1u, 76 },
+    UnconfirmedCase { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
+    UnconfirmedCase { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

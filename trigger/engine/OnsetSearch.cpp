@@ -1167,7 +1167,9 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
 
 // A kick whose first lobe carries the strongest novelty while the front tracker starts only at its
 // body leaves the search without a scored front to confirm; the hit falls back to the tracker's
-// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack.
+// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack, and so is
+// the first half-cycle of a body that builds up (datedToBuildingBody): the tracker starts on the
+// louder half-cycle after it, a half-cycle late, as the search's share point does on a confirmed hit.
 int TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
 {
     const auto now = clock.timingSample;
@@ -1180,7 +1182,8 @@ int TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock&
 
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    return datedToFirstLobe (back, back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    return datedToFirstLobe (back, datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt), earliestBack,
+                             rates.window1Ms, inputPeakAt, highPeakAt);
 }
 
 // Backward search for the true start of an accepted hit. The front tracker
