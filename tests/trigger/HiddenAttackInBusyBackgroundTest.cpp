@@ -78,3 +78,13 @@ INSTANTIATE_TEST_SUITE_P (SnareLeadIn, HiddenAttackInBusyBackground, ::testing::
     BusyBackgroundCase { "hatAheadOfSnare", "rumpf_kit_z01_h2", closemic::Drum::snare, 4242u, 833443 },
     BusyBackgroundCase { "hatAheadOfOtherSnare", "The Black Pearl 1.0", closemic::Drum::snare, 4242u, 1162915 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A hit found at its own attack, with another sound ahead of it that looks like a snare's lead-in:
+// a snare's bleed landing on the dark tail of the kick before a kick, a dark swell in the previous
+// snare's tail, a hat's bleed ahead of a far brighter kick. Taken for a lead-in, it would start the
+// voice 4.4-6.4 ms early; the voice stays at the attack.
+INSTANTIATE_TEST_SUITE_P (NoLeadIn, HiddenAttackInBusyBackground, ::testing::Values (
+    BusyBackgroundCase { "kickOnKickTailWithSnareBleed", "The Black Pearl 1.0", closemic::Drum::kick, 99u, 684338 },
+    BusyBackgroundCase { "snareAfterTailSwell", "ColomboAcousticDrumkit", closemic::Drum::snare, 1u, 542577 },
+    BusyBackgroundCase { "brightKickAfterHat", "HardElectro1", closemic::Drum::kick, 11u, 495707 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -1021,6 +1021,16 @@ constexpr float leadInFadedShare = 0.25f;
 constexpr float leadInShareOfPeak = 0.42f;
 constexpr float leadInNotchSpanMs = 0.25f;
 constexpr float leadInNotchShare = 0.1f;
+// The lead-in carries the hit's highs, this share of its high-passed peak so far or more: a dark
+// swell in the previous hit's tail, or a hat's bleed ahead of a far brighter kick, brings less.
+constexpr float leadInShareOfHighPeak = 0.3f;
+// A kick played into the ringing of the kick before it can show the same shape: a snare's bleed or
+// a hat landing on that tail some ms ahead of the hit makes the front score peak and fade, and the
+// kick starts in a notch of the tail's slow cycle. A snare's lead-in rings up out of a tail with
+// highs of its own, or the hit brings a snare's highs. The onset stays when the millisecond ahead
+// of the lead-in is dark, a kick's body (kickBodyHighShareMax), and the hit so far is dark too,
+// its high-passed peak at most this share of its broadband peak.
+constexpr float leadInKickHitHighShareMax = 0.4f;
 
 // A soft snare's crack can itself reopen the suppressor that held its lead-in down, so that the
 // onset lies on the crack's front. Such an onset is looked at from where that front began, the
@@ -1104,10 +1114,19 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
     if (gainAt (start) >= hiddenAttackGain)
         return onset;
 
-    if (! onCrack)
-        return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn ? start : onset;
+    const auto tailHighShare = highShareOfMillisecond (std::min (earliestBack, start + window1Ms), window1Ms, inputPeakAt, attackPeakAt);
+
+    if (tailHighShare <= kickBodyHighShareMax && peakOver (back, attackPeakAt) <= leadInKickHitHighShareMax * peakOver (back, inputPeakAt))
+        return onset;
 
     const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
+
+    if (! onCrack)
+        return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn
+                       && highLeadIn >= leadInShareOfHighPeak * peakOver (back, attackPeakAt)
+                   ? start
+                   : onset;
+
     const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
                            && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
                            && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
