@@ -1027,6 +1027,15 @@ constexpr float crackLeadInShareOfPeak = 0.3f;
 constexpr float crackLeadInShareOfHighPeak = 0.55f;
 constexpr float crackLeadInHighShareMax = 0.6f;
 
+// A held-down onset without the notch, or whose lead-in front faded less than leadInFadedShare
+// (the tail ahead keeps the input or the score up), still moves back to the lead-in when the
+// lead-in passes the crack rule's tests above (span, level and the snare's highs) and its front
+// faded to this share of its peak or less; and when the hit is a snare: the high-passed peak so
+// far is at least this share of the broadband peak. A kick with the snare's bleed ahead of it
+// passes the lead-in's tests too, but its own body is dark.
+constexpr float heldLeadInFadedShare = 0.5f;
+constexpr float heldLeadInCrackHighShareMin = 0.3f;
+
 // Where the front of a crack that reopened the suppressor began; the onset itself otherwise.
 template <typename FrontScoreAt, typename GainAt>
 int crackFrontStart (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt) noexcept
@@ -1070,7 +1079,7 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
             peakAt = b;
 
     if (peakAt >= reach || peakAt - back < samplesOfMs (leadInPeakLeadMs, window1Ms)
-        || frontScoreAt (back) > (onCrack ? crackLeadInFadedShare : leadInFadedShare) * frontScoreAt (peakAt))
+        || frontScoreAt (back) > (onCrack ? crackLeadInFadedShare : heldLeadInFadedShare) * frontScoreAt (peakAt))
         return onset;
 
     // It began where the front score started its rise to that peak.
@@ -1089,15 +1098,17 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
     if (gainAt (start) >= hiddenAttackGain)
         return onset;
 
-    if (! onCrack)
-        return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn ? start : onset;
+    if (! onCrack && frontScoreAt (back) <= leadInFadedShare * frontScoreAt (peakAt)
+        && leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn)
+        return start;
 
     const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
     const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
                            && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
                            && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
                            && highLeadIn <= crackLeadInHighShareMax * leadIn;
-    return ownLeadIn ? start : onset;
+    const auto snareCrack = onCrack || peakOver (back, attackPeakAt) >= heldLeadInCrackHighShareMin * peakOver (back, inputPeakAt);
+    return ownLeadIn && snareCrack ? start : onset;
 }
 } // namespace
 
