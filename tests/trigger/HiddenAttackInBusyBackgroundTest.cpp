@@ -78,3 +78,16 @@ INSTANTIATE_TEST_SUITE_P (SnareLeadIn, HiddenAttackInBusyBackground, ::testing::
     BusyBackgroundCase { "hatAheadOfSnare", "rumpf_kit_z01_h2", closemic::Drum::snare, 4242u, 833443 },
     BusyBackgroundCase { "hatAheadOfOtherSnare", "The Black Pearl 1.0", closemic::Drum::snare, 4242u, 1162915 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same snare in a tail that fills its notch, or whose lead-in front has not faded as far: the
+// voice would start on the crack, 3.9-4.8 ms after the attack. The lead-in carries the snare's highs
+// and the crack is bright, so the voice starts at the lead-in. Kicks with the snare's bleed just
+// ahead of them, whose dark body starts the voice, keep their own attack.
+INSTANTIATE_TEST_SUITE_P (SnareLeadInUnderTail, HiddenAttackInBusyBackground, ::testing::Values (
+    BusyBackgroundCase { "leadInFrontNotFaded", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 497209 },
+    BusyBackgroundCase { "softLeadInFrontNotFaded", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 1163073 },
+    BusyBackgroundCase { "notchFilledByTail", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 1866330 },
+    BusyBackgroundCase { "softAfterLongerGap", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 142970 },
+    BusyBackgroundCase { "kickAfterSnareBleed", "ColomboAcousticDrumkit", closemic::Drum::kick, 2812u, 184345 },
+    BusyBackgroundCase { "loudKickAfterSnareBleed", "ColomboAcousticDrumkit", closemic::Drum::kick, 9001u, 1083757 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
