@@ -1036,6 +1036,12 @@ constexpr float crackLeadInHighShareMax = 0.6f;
 constexpr float heldLeadInFadedShare = 0.5f;
 constexpr float heldLeadInCrackHighShareMin = 0.3f;
 
+// A held-down onset a few samples into the crack's front (the front score already rising again
+// after the notch) is looked at from the notch: the held-down sample within this time ahead of it
+// where the front score stops falling. Its lead-in then needs the snare's highs on either path
+// (crackLeadInShareOfHighPeak): another hit's tail ahead of the notch brings little of them.
+constexpr float leadInFrontBegunWithinMs = 0.5f;
+
 // Where the front of a crack that reopened the suppressor began; the onset itself otherwise.
 template <typename FrontScoreAt, typename GainAt>
 int crackFrontStart (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt) noexcept
@@ -1062,8 +1068,19 @@ template <typename FrontScoreAt, typename GainAt, typename InputPeakAt, typename
 int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
                    AttackPeakAt attackPeakAt) noexcept
 {
-    const auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
+    auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
     const auto onCrack = back != onset;
+
+    if (! onCrack && gainAt (back) < hiddenAttackGain)
+    {
+        const auto limit = std::min (earliestBack - 1, back + samplesOfMs (leadInFrontBegunWithinMs, window1Ms));
+
+        while (back < limit && frontScoreAt (back + 1) > 0.0f && frontScoreAt (back + 1) <= frontScoreAt (back)
+               && gainAt (back + 1) < hiddenAttackGain)
+            ++back;
+    }
+
+    const auto frontBegun = ! onCrack && back != onset;
 
     if (onset > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain
         || frontScoreAt (back) <= 0.0f || frontScoreAt (back) >= frontScoreAt (back + 1)
@@ -1098,11 +1115,13 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
     if (gainAt (start) >= hiddenAttackGain)
         return onset;
 
+    const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
+
     if (! onCrack && frontScoreAt (back) <= leadInFadedShare * frontScoreAt (peakAt)
-        && leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn)
+        && leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn
+        && (! frontBegun || highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)))
         return start;
 
-    const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
     const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
                            && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
                            && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
