@@ -88,3 +88,21 @@ INSTANTIATE_TEST_SUITE_P (NoLeadIn, HiddenAttackInBusyBackground, ::testing::Val
     BusyBackgroundCase { "snareAfterTailSwell", "ColomboAcousticDrumkit", closemic::Drum::snare, 1u, 542577 },
     BusyBackgroundCase { "brightKickAfterHat", "HardElectro1", closemic::Drum::kick, 11u, 495707 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same snare in a tail that fills its notch, or whose lead-in front has not faded as far, or
+// whose onset lies a few samples into the crack's front: the voice would start on the crack,
+// 3.9-5.4 ms after the attack. The lead-in carries the snare's highs and the crack is bright, so the
+// voice starts at the lead-in. Another kit's snares after a tail that brings few highs, and kicks
+// with the snare's bleed just ahead of them (a dark body), keep their own attack.
+INSTANTIATE_TEST_SUITE_P (SnareLeadInUnderTail, HiddenAttackInBusyBackground, ::testing::Values (
+    BusyBackgroundCase { "leadInFrontNotFaded", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 497209 },
+    BusyBackgroundCase { "softLeadInFrontNotFaded", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 1163073 },
+    BusyBackgroundCase { "notchFilledByTail", "Millo-Drums_v.1", closemic::Drum::snare, 2812u, 1866330 },
+    BusyBackgroundCase { "softAfterLongerGap", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 142970 },
+    BusyBackgroundCase { "onsetIntoCrackFront", "Millo-Drums_v.1", closemic::Drum::snare, 1u, 1767935 },
+    BusyBackgroundCase { "softOnsetIntoCrackFront", "Millo-Drums_v.1", closemic::Drum::snare, 4242u, 670534 },
+    BusyBackgroundCase { "otherSnareAfterDullTail", "ColomboAcousticDrumkit", closemic::Drum::snare, 2812u, 1866171 },
+    BusyBackgroundCase { "softOtherSnareAfterDullTail", "ColomboAcousticDrumkit", closemic::Drum::snare, 4242u, 670375 },
+    BusyBackgroundCase { "kickAfterSnareBleed", "ColomboAcousticDrumkit", closemic::Drum::kick, 2812u, 184345 },
+    BusyBackgroundCase { "loudKickAfterSnareBleed", "ColomboAcousticDrumkit", closemic::Drum::kick, 9001u, 1083757 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -1052,6 +1052,21 @@ constexpr float crackLeadInShareOfPeak = 0.3f;
 constexpr float crackLeadInShareOfHighPeak = 0.55f;
 constexpr float crackLeadInHighShareMax = 0.6f;
 
+// A held-down onset without the notch, or whose lead-in front faded less than leadInFadedShare
+// (the tail ahead keeps the input or the score up), still moves back to the lead-in when the
+// lead-in passes the crack rule's tests above (span, level and the snare's highs) and its front
+// faded to this share of its peak or less; and when the hit is a snare: the high-passed peak so
+// far is at least this share of the broadband peak. A kick with the snare's bleed ahead of it
+// passes the lead-in's tests too, but its own body is dark.
+constexpr float heldLeadInFadedShare = 0.5f;
+constexpr float heldLeadInCrackHighShareMin = 0.3f;
+
+// A held-down onset a few samples into the crack's front (the front score already rising again
+// after the notch) is looked at from the notch: the held-down sample within this time ahead of it
+// where the front score stops falling. Its lead-in then needs the snare's highs on either path
+// (crackLeadInShareOfHighPeak): another hit's tail ahead of the notch brings little of them.
+constexpr float leadInFrontBegunWithinMs = 0.5f;
+
 // Where the front of a crack that reopened the suppressor began; the onset itself otherwise.
 template <typename FrontScoreAt, typename GainAt>
 int crackFrontStart (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt) noexcept
@@ -1078,8 +1093,19 @@ template <typename FrontScoreAt, typename GainAt, typename InputPeakAt, typename
 int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt, InputPeakAt inputPeakAt,
                    AttackPeakAt attackPeakAt) noexcept
 {
-    const auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
+    auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
     const auto onCrack = back != onset;
+
+    if (! onCrack && gainAt (back) < hiddenAttackGain)
+    {
+        const auto limit = std::min (earliestBack - 1, back + samplesOfMs (leadInFrontBegunWithinMs, window1Ms));
+
+        while (back < limit && frontScoreAt (back + 1) > 0.0f && frontScoreAt (back + 1) <= frontScoreAt (back)
+               && gainAt (back + 1) < hiddenAttackGain)
+            ++back;
+    }
+
+    const auto frontBegun = ! onCrack && back != onset;
 
     if (onset > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain
         || frontScoreAt (back) <= 0.0f || frontScoreAt (back) >= frontScoreAt (back + 1)
@@ -1095,7 +1121,7 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
             peakAt = b;
 
     if (peakAt >= reach || peakAt - back < samplesOfMs (leadInPeakLeadMs, window1Ms)
-        || frontScoreAt (back) > (onCrack ? crackLeadInFadedShare : leadInFadedShare) * frontScoreAt (peakAt))
+        || frontScoreAt (back) > (onCrack ? crackLeadInFadedShare : heldLeadInFadedShare) * frontScoreAt (peakAt))
         return onset;
 
     // It began where the front score started its rise to that peak.
@@ -1121,17 +1147,18 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
 
     const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
 
-    if (! onCrack)
-        return leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn
-                       && highLeadIn >= leadInShareOfHighPeak * peakOver (back, attackPeakAt)
-                   ? start
-                   : onset;
+    if (! onCrack && frontScoreAt (back) <= leadInFadedShare * frontScoreAt (peakAt)
+        && leadIn >= leadInShareOfPeak * peakOver (back, inputPeakAt) && notch <= leadInNotchShare * leadIn
+        && highLeadIn >= leadInShareOfHighPeak * peakOver (back, attackPeakAt)
+        && (! frontBegun || highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)))
+        return start;
 
     const auto ownLeadIn = start - back <= samplesOfMs (crackLeadInSpanMaxMs, window1Ms)
                            && leadIn >= crackLeadInShareOfPeak * peakOver (back, inputPeakAt)
                            && highLeadIn >= crackLeadInShareOfHighPeak * peakOver (back, attackPeakAt)
                            && highLeadIn <= crackLeadInHighShareMax * leadIn;
-    return ownLeadIn ? start : onset;
+    const auto snareCrack = onCrack || peakOver (back, attackPeakAt) >= heldLeadInCrackHighShareMin * peakOver (back, inputPeakAt);
+    return ownLeadIn && snareCrack ? start : onset;
 }
 } // namespace
 
