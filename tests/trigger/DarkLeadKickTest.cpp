@@ -33,3 +33,12 @@ INSTANTIATE_TEST_SUITE_P (KickAfterKick, DarkLeadKick, ::testing::Values (
     DarkLeadCase { "rumpf_kit_z01_h2", 3, { "sampledMinus6dB250msAfterMinus10p5dB", 0.30f, 0.50f, 250.0f } },
     DarkLeadCase { "rumpf_kit_z01_h2", 3, { "sampledMinus3p7dB250msAfterMinus4p4dB", 0.60f, 0.65f, 250.0f } }),
     darkLeadCaseName);
+
+// The search's onset already on the body: the tracker starts there, or the search begins further
+// ahead of the lead than the span it may lie in. The lead's half-cycles ahead of the body date the
+// hit. These went out 2.2-2.3 ms late, at the body.
+INSTANTIATE_TEST_SUITE_P (KickAfterKickOnTheBody, DarkLeadKick, ::testing::Values (
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus4p4dB250msAfterMinus0p9dB", 0.90f, 0.60f, 250.0f } },
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus3p1dB300msAfterFull", 1.00f, 0.70f, 300.0f } },
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus3p1dB450msAfterMinus8dB", 0.40f, 0.70f, 450.0f } }),
+    darkLeadCaseName);

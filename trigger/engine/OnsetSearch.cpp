@@ -645,6 +645,75 @@ int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt in
     return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
 }
 
+// The same lead when the search's onset already lies on the body (the tracker started there, or the
+// search began further than leadSpanMaxMs ahead of the share point): from the share point the
+// attack walks back over the lead's half-cycles while
+//  - the input between two of them stays below the crossing level of the building body
+//    (buildCrossingShareOfLevel) for no longer than a zero crossing (buildCrossingMaxMs);
+//  - a half-cycle lasts this long or more (the lead's cycles, not the fast swings of a hat or a
+//    snare's noise), starts within leadSpanMaxMs of the share point and peaks between the lead's
+//    share of the hit's peak so far (leadShareOfPeak) and this share (clearly below the body).
+// It dates the hit to the last half-cycle when it passed at least this many (a single swell ahead
+// of a body is a head's or a previous sound's, not a swinging lead), the input over the millisecond
+// ahead of it stays below this share of its peak (it rises out of quieter sound; a previous hit's
+// tail or bleed ahead is about as loud), and its first millisecond and the share point's are dark
+// (leadHighShareMax: a snare's crack, or a hat or snare bleeding in ahead of a kick, is brighter).
+constexpr float leadHalfCycleMinMs = 0.4f;
+constexpr float leadCycleMaxShareOfPeak = 0.5f;
+constexpr int leadHalfCyclesMin = 2;
+constexpr float leadAheadShareOfCycle = 0.6f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto peak = peakOver (atShare, inputPeakAt);
+    const auto level = ownAttackShareOfPeak * peak;
+    const auto crossing = buildCrossingShareOfLevel * level;
+    const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
+    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+    const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
+    int b = atShare;
+
+    while (b < limit && inputPeakAt (b) >= crossing)
+        ++b;
+
+    int start = atShare, halfCycles = 0;
+    float cycle = 0.0f;
+
+    while (b < limit)
+    {
+        const auto gapStart = b;
+
+        while (b < limit && b - gapStart <= crossingMax && inputPeakAt (b) < crossing)
+            ++b;
+
+        if (b >= limit || b - gapStart > crossingMax)
+            break;
+
+        const auto cycleEnd = b;
+        float next = 0.0f;
+
+        for (; b <= std::min (earliestBack, limit + 1) && inputPeakAt (b) >= crossing; ++b)
+            next = std::max (next, inputPeakAt (b));
+
+        if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < leadShareOfPeak * peak
+            || next >= leadCycleMaxShareOfPeak * peak)
+            break;
+
+        start = b - 1;
+        cycle = next;
+        ++halfCycles;
+    }
+
+    if (halfCycles < leadHalfCyclesMin)
+        return atShare;
+
+    const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax;
+    return ahead < leadAheadShareOfCycle * cycle && dark ? start : atShare;
+}
+
 // Whether the hit's peak so far is a body crest that has passed, with the input rising from the
 // dip at dipAt to the share point without a break (see crestLobeShareOfPeak).
 template <typename InputPeakAt>
@@ -1428,12 +1497,15 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto atShareOfPeak = datedToBuildingBody (datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
                                                                       samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt),
                                                     earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto ownAttack = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
-                               ? searchOnset
-                               : datedToDarkLead (searchOnset,
-                                                  datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
-                                                                    inputPeakAt, highPeakAt),
-                                                  rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto leadOrShare = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
+                                 ? searchOnset
+                                 : datedToDarkLead (searchOnset,
+                                                    datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
+                                                                      inputPeakAt, highPeakAt),
+                                                    rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto ownAttack = leadOrShare == atShareOfPeak
+                               ? datedToLeadCycles (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
+                               : leadOrShare;
     const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
