@@ -487,6 +487,53 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     return held (stroke) ? stroke : hidden;
 }
 
+// The held-down walk can run on through a body that builds up over its half-cycles (a kick's head
+// ringing up, a snare's shell) to the first, weak half-cycle, which stays below a tenth of the
+// hit's own peak and so ahead of its attack: the hit reaches a tenth of its peak a half-cycle
+// later. A region start the walk found (away from the onset it began at) moves on to the start of
+// the next half-cycle when
+//  - the input over this long from the region start stays below this share of the hit's peak so
+//    far: a half-cycle that weak and that long; a drum's own attack is louder within it;
+//  - walking towards the onset, the input (its peak over a quarter millisecond) falls below this
+//    share of the half-cycle's peak within this time, and rises back to it within this time:
+//    the zero crossing to the next half-cycle, which begins ahead of the walk's starting onset.
+constexpr float weakHalfCycleMs = 2.0f;
+constexpr float weakHalfCycleShareOfPeak = 0.35f;
+constexpr float halfCycleCrossingShare = 0.35f;
+constexpr float weakHalfCycleMaxMs = 4.0f;
+constexpr float halfCycleCrossingMaxMs = 1.0f;
+
+template <typename InputPeakAt>
+int pastWeakFirstHalfCycle (int regionStart, int walkStart, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
+{
+    if (regionStart <= walkStart)
+        return regionStart;
+
+    const auto span = samplesOfMs (weakHalfCycleMs, window1Ms);
+
+    if (peakBetween (std::max (1, regionStart - span), regionStart, inputPeakAt)
+        >= weakHalfCycleShareOfPeak * peakOver (regionStart, inputPeakAt))
+        return regionStart;
+
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto halfCycleEnd = std::max (walkStart, regionStart - samplesOfMs (weakHalfCycleMaxMs, window1Ms));
+    float halfCycle = 0.0f;
+    int b = regionStart;
+
+    for (; b > halfCycleEnd && ! (halfCycle > 0.0f && quarterPeakAt (b) < halfCycleCrossingShare * halfCycle); --b)
+        halfCycle = std::max (halfCycle, inputPeakAt (b));
+
+    if (b <= halfCycleEnd)
+        return regionStart;
+
+    const auto crossingEnd = std::max (walkStart, b - samplesOfMs (halfCycleCrossingMaxMs, window1Ms));
+
+    while (b > crossingEnd && quarterPeakAt (b) < halfCycleCrossingShare * halfCycle)
+        --b;
+
+    return b > crossingEnd ? b : regionStart;
+}
+
 // Some kicks build their body up over the first cycles, each half-cycle louder than the one before
 // (a tuned kick's head ringing up: some 7, 11, 29 % of the peak, which comes 20 ms in). The hit is
 // accepted while the body is still growing, and the walk above lands on the first half-cycle that
@@ -1510,7 +1557,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
 
-    result.back = datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
+    result.back = pastWeakFirstHalfCycle (datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt),
+                                          opened, earliestBack, rates.window1Ms, inputPeakAt);
 
     if (result.back != opened)
         result.back = datedToCrestStart (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
