@@ -144,3 +144,37 @@ INSTANTIATE_TEST_SUITE_P (CloseMicTrack, BuildingBodyKickUnconfirmed, ::testing:
     UnconfirmedCase { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
     UnconfirmedCase { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The same kick on a close-mic track, 150-160 ms after another hit of it: the suppressor holds the
+// attack down, and the walk back through the held-down highs runs on over the second half-cycle to
+// the first, weak one. The voice starts at the attack, on the second half-cycle.
+class BuildingBodyKickHeldDown : public ::testing::TestWithParam<UnconfirmedCase> {};
+
+TEST_P (BuildingBodyKickHeldDown, KickIsDatedToItsAttack)
+{
+    const auto& c = GetParam();
+    constexpr const char* kitName = "rumpf_kit_z01_h2";
+    const auto kit = kickafterkick::withKick (kitName, 3);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
+
+    closemic::TrackSettings settings;
+    settings.seed = c.seed;
+    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
+    ASSERT_LT (c.hit, track.attacks.size());
+
+    const auto attack = track.attacks[c.hit];
+    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
+                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
+
+    ASSERT_GE (voices.count, 1u) << c.name;
+    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
+        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+}
+
+// These went out 2.9-3.2 ms early, at the first half-cycle.
+INSTANTIATE_TEST_SUITE_P (CloseMicTrack, BuildingBodyKickHeldDown, ::testing::Values (
+    UnconfirmedCase { "minus2p1dB155msAfterKickSeed2812", 2812u, 47 },
+    UnconfirmedCase { "minus0p4dB150msAfterKickSeed2812", 2812u, 81 },
+    UnconfirmedCase { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
+    UnconfirmedCase { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -487,18 +487,22 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     return held (stroke) ? stroke : hidden;
 }
 
-// The held-down walk can run on through a body that builds up over its half-cycles (a kick's head
-// ringing up, a snare's shell) to the first, weak half-cycle, which stays below a tenth of the
-// hit's own peak and so ahead of its attack: the hit reaches a tenth of its peak a half-cycle
-// later. A region start the walk found (away from the onset it began at) moves on to the start of
-// the next half-cycle when
+// The held-down walk can run on through a kick's body that builds up over its half-cycles (see
+// below) to its first, weak half-cycle, which stays below a tenth of the hit's own peak: the hit
+// reaches a tenth of its peak a half-cycle later, and the onset lands some 3 ms early. A region
+// start the walk found (away from the onset it began at) moves on to the start of the next
+// half-cycle when
 //  - the input over this long from the region start stays below this share of the hit's peak so
 //    far: a half-cycle that weak and that long; a drum's own attack is louder within it;
+//  - the millisecond ahead of the region start stays below this share of the region's first
+//    millisecond: the half-cycle rises out of quiet. Where the walk stopped inside louder sound (a
+//    tail or bleed going on), the region start is the attack rising out of it and stays;
 //  - walking towards the onset, the input (its peak over a quarter millisecond) falls below this
 //    share of the half-cycle's peak within this time, and rises back to it within this time:
 //    the zero crossing to the next half-cycle, which begins ahead of the walk's starting onset.
 constexpr float weakHalfCycleMs = 2.0f;
 constexpr float weakHalfCycleShareOfPeak = 0.35f;
+constexpr float weakHalfCycleAheadShareMax = 0.5f;
 constexpr float halfCycleCrossingShare = 0.35f;
 constexpr float weakHalfCycleMaxMs = 4.0f;
 constexpr float halfCycleCrossingMaxMs = 1.0f;
@@ -513,6 +517,10 @@ int pastWeakFirstHalfCycle (int regionStart, int walkStart, int earliestBack, in
 
     if (peakBetween (std::max (1, regionStart - span), regionStart, inputPeakAt)
         >= weakHalfCycleShareOfPeak * peakOver (regionStart, inputPeakAt))
+        return regionStart;
+
+    if (peakBetween (regionStart + 1, std::min (earliestBack, regionStart + window1Ms), inputPeakAt)
+        >= weakHalfCycleAheadShareMax * peakBetween (std::max (1, regionStart - window1Ms), regionStart, inputPeakAt))
         return regionStart;
 
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
