@@ -42,3 +42,12 @@ INSTANTIATE_TEST_SUITE_P (KickAfterKickOnTheBody, DarkLeadKick, ::testing::Value
     DarkLeadCase { "HardElectro1", 1, { "electroMinus3p1dB300msAfterFull", 1.00f, 0.70f, 300.0f } },
     DarkLeadCase { "HardElectro1", 1, { "electroMinus3p1dB450msAfterMinus8dB", 0.40f, 0.70f, 450.0f } }),
     darkLeadCaseName);
+
+// Soft hits accepted only once the body's first crest has passed: their peak so far is the whole
+// crest, against which the lead's half-cycles reach only a tenth. These went out 2.4-2.6 ms late,
+// at the body.
+INSTANTIATE_TEST_SUITE_P (KickAfterKickPastItsCrest, DarkLeadKick, ::testing::Values (
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus10p5dB300msAfterMinus6dB", 0.50f, 0.30f, 300.0f } },
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus10p5dB300msAfterMinus3p1dB", 0.70f, 0.30f, 300.0f } },
+    DarkLeadCase { "HardElectro1", 1, { "electroMinus8dB500msAfterMinus10p5dB", 0.30f, 0.40f, 500.0f } }),
+    darkLeadCaseName);

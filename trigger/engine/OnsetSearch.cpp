@@ -717,11 +717,34 @@ constexpr float leadHalfCycleMinMs = 0.4f;
 constexpr float leadCycleMaxShareOfPeak = 0.5f;
 constexpr int leadHalfCyclesMin = 2;
 constexpr float leadAheadShareOfCycle = 0.6f;
+// A soft hit is often accepted only once its body's first crest has passed (the input over a
+// quarter millisecond has fallen below this share of it). Its peak so far is then that whole
+// crest, against which the lead's half-cycles reach only a tenth, not the share they reach of a
+// body still rising; against a passed crest they need this share.
+constexpr float leadCrestPassedShare = 0.9f;
+constexpr float leadShareOfPassedCrest = 0.09f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    const auto peak = peakOver (atShare, inputPeakAt);
+    float peak = 0.0f;
+    int peakAt = atShare;
+
+    for (int b = atShare; b >= 1; --b)
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakAt = b;
+        }
+    }
+
+    bool crestPassed = false;
+
+    for (int b = peakAt - 1; b >= 1 && ! crestPassed; --b)
+        crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < leadCrestPassedShare * peak;
+
+    const auto cycleMin = (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak;
     const auto level = ownAttackShareOfPeak * peak;
     const auto crossing = buildCrossingShareOfLevel * level;
     const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
@@ -751,7 +774,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         for (; b <= std::min (earliestBack, limit + 1) && inputPeakAt (b) >= crossing; ++b)
             next = std::max (next, inputPeakAt (b));
 
-        if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < leadShareOfPeak * peak
+        if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < cycleMin
             || next >= leadCycleMaxShareOfPeak * peak)
             break;
 
