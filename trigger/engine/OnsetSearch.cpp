@@ -1086,6 +1086,54 @@ int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, Input
     return back;
 }
 
+// The same kicks played into the distorted tail of the one before: the tail adds to the click and the
+// plateau, so the click's broadband level and the plateau's floor show the tail as much as the kick,
+// and the rule above finds no click. The click's highs stay its own: it is a single sample, its
+// high-passed value stands far above the tail's highs. An onset that the rule above left on a
+// bright step moves back to such a spike when
+//  - over the millisecond from the onset on, the high-passed peak is at least this share of the
+//    broadband one (the bright edge; a dark kick body or a snare's tone is left alone);
+//  - the spike lies from plateauClickMinMs to plateauClickReachMs ahead of the onset and its
+//    high-passed value reaches from this to this share of that millisecond's high-passed peak
+//    (a hat's tick ahead of a hit brings highs like the hit's own);
+//  - both neighbouring samples stay below this share of it: one sample, not a beater's or a
+//    stick's click, which spans several;
+//  - the millisecond ahead of it stays below this share of its highs: it rises out of the tail.
+// Of several such samples the oldest is the click.
+constexpr float spikeEdgeHighShareMin = 0.5f;
+constexpr float spikeShareOfEdgeHigh = 0.15f;
+constexpr float spikeShareOfEdgeHighMax = 0.45f;
+constexpr float spikeNeighbourShareMax = 0.3f;
+constexpr float spikeAheadHighShareMax = 0.3f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToClickSpike (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto edgeNewest = std::max (0, back - window1Ms);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
+
+    if (edgeHigh < spikeEdgeHighShareMin * peakBetween (edgeNewest, back, inputPeakAt))
+        return back;
+
+    const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
+    const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
+    int click = back;
+
+    for (int b = from; b <= to; ++b)
+    {
+        const auto high = attackPeakAt (b);
+
+        if (high < spikeShareOfEdgeHigh * edgeHigh || high > spikeShareOfEdgeHighMax * edgeHigh
+            || std::max (attackPeakAt (b - 1), attackPeakAt (b + 1)) >= spikeNeighbourShareMax * high)
+            continue;
+
+        if (peakBetween (b + 1, b + window1Ms, attackPeakAt) < spikeAheadHighShareMax * high)
+            click = b;
+    }
+
+    return click;
+}
+
 // A kick whose first lobe rises slowly reopens the suppressor on that lobe, while the search's
 // strongest novelty (and so its onset) lies on the body a few ms later. Such an onset moves to
 // the reopen, where the held-down walk above dates the attack, when the millisecond from the
@@ -1599,7 +1647,12 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
         result.back = std::max (result.back, datedToFrontAhead (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt));
 
+    const auto onEdge = result.back;
     result.back = datedToClickAheadOfPlateau (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt, gainAt);
+
+    if (result.back == onEdge)
+        result.back = datedToClickSpike (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+
     result.back = datedToLeadIn (result.back, earliestBack, rates.window1Ms, fs, gainAt, inputPeakAt, highPeakAt);
 
     result.evidence = std::min (1.0f, std::max (0.0005f, a));
