@@ -100,13 +100,11 @@ INSTANTIATE_TEST_SUITE_P (HatRingingOn, BuildingBodyKickUnderHat, ::testing::Val
     UnderHatCase { "minus0p9dBKickLouderHat8msAhead", 0.90f, 8.0f, 0.1f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-// The same kick on a close-mic track, with the snare bleeding in some 30 ms ahead of it. The search
-// finds no scored front to confirm the hit, which falls back to the front tracker's onset on the
-// louder third half-cycle. The voice starts at the attack all the same. Each case plays the 600 ms
-// of the track up to 100 ms past the kick.
+// The same kick on a close-mic track, after other hits of it, the snare bleeding in between. Each
+// case plays the 600 ms of the track up to 100 ms past the kick.
 namespace
 {
-struct UnconfirmedCase
+struct BuildingBodyTrackCase
 {
     const char* name;
     uint32_t seed;
@@ -114,9 +112,9 @@ struct UnconfirmedCase
 };
 } // namespace
 
-class BuildingBodyKickUnconfirmed : public ::testing::TestWithParam<UnconfirmedCase> {};
+class BuildingBodyKickOnTrack : public ::testing::TestWithParam<BuildingBodyTrackCase> {};
 
-TEST_P (BuildingBodyKickUnconfirmed, KickIsDatedToItsAttack)
+TEST_P (BuildingBodyKickOnTrack, KickIsDatedToItsAttack)
 {
     const auto& c = GetParam();
     constexpr const char* kitName = "rumpf_kit_z01_h2";
@@ -129,52 +127,29 @@ TEST_P (BuildingBodyKickUnconfirmed, KickIsDatedToItsAttack)
     ASSERT_LT (c.hit, track.attacks.size());
 
     const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
-                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
+    const auto voices = closemic::voicesAroundAttack (track, attack);
 
     ASSERT_GE (voices.count, 1u) << c.name;
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
         << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
 }
 
-// These went out 2.4-4.4 ms late, at the tracker's onset.
-INSTANTIATE_TEST_SUITE_P (CloseMicTrack, BuildingBodyKickUnconfirmed, ::testing::Values (
-    UnconfirmedCase { "minus4p4dB411msAfterKickSeed2812", 2812u, 38 },
-    UnconfirmedCase { "minus2p4dB581msAfterKickSeed1", 1u, 76 },
-    UnconfirmedCase { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
-    UnconfirmedCase { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
+// With the snare some 30 ms ahead, the search finds no scored front to confirm the hit, which falls
+// back to the front tracker's onset on the louder third half-cycle. These went out 2.4-4.4 ms late,
+// at the tracker's onset.
+INSTANTIATE_TEST_SUITE_P (Unconfirmed, BuildingBodyKickOnTrack, ::testing::Values (
+    BuildingBodyTrackCase { "minus4p4dB411msAfterKickSeed2812", 2812u, 38 },
+    BuildingBodyTrackCase { "minus2p4dB581msAfterKickSeed1", 1u, 76 },
+    BuildingBodyTrackCase { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
+    BuildingBodyTrackCase { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-// The same kick on a close-mic track, 150-160 ms after another hit of it: the suppressor holds the
-// attack down, and the walk back through the held-down highs runs on over the second half-cycle to
-// the first, weak one. The voice starts at the attack, on the second half-cycle.
-class BuildingBodyKickHeldDown : public ::testing::TestWithParam<UnconfirmedCase> {};
-
-TEST_P (BuildingBodyKickHeldDown, KickIsDatedToItsAttack)
-{
-    const auto& c = GetParam();
-    constexpr const char* kitName = "rumpf_kit_z01_h2";
-    const auto kit = kickafterkick::withKick (kitName, 3);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
-
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
-                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
-
-    ASSERT_GE (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
-}
-
-// These went out 2.9-3.2 ms early, at the first half-cycle.
-INSTANTIATE_TEST_SUITE_P (CloseMicTrack, BuildingBodyKickHeldDown, ::testing::Values (
-    UnconfirmedCase { "minus2p1dB155msAfterKickSeed2812", 2812u, 47 },
-    UnconfirmedCase { "minus0p4dB150msAfterKickSeed2812", 2812u, 81 },
-    UnconfirmedCase { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
-    UnconfirmedCase { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
+// 150-160 ms after another hit, the suppressor holds the attack down, and the walk back through the
+// held-down highs runs on over the second half-cycle to the first, weak one. The voice starts at the
+// attack, on the second half-cycle. These went out 2.9-3.2 ms early, at the first half-cycle.
+INSTANTIATE_TEST_SUITE_P (HeldDown, BuildingBodyKickOnTrack, ::testing::Values (
+    BuildingBodyTrackCase { "minus2p1dB155msAfterKickSeed2812", 2812u, 47 },
+    BuildingBodyTrackCase { "minus0p4dB150msAfterKickSeed2812", 2812u, 81 },
+    BuildingBodyTrackCase { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
+    BuildingBodyTrackCase { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

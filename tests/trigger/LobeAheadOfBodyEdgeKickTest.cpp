@@ -32,8 +32,7 @@ TEST_P (LobeAheadOfBodyEdgeKick, KickIsDatedToItsFirstLobe)
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
     ASSERT_NE (std::find (track.attacks.begin(), track.attacks.end(), c.attack), track.attacks.end()) << c.name;
 
-    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, c.attack, 600.0f, 100.0f), c.attack,
-                                              c.attack - closemic::samplesOfMs (20.0f), c.attack + closemic::samplesOfMs (60.0f));
+    const auto voices = closemic::voicesAroundAttack (track, c.attack);
 
     EXPECT_EQ (voices.count, 1u) << c.name;
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))

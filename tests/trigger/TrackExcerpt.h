@@ -27,6 +27,14 @@ inline std::vector<int64_t> onsetsAroundAttack (const Track& track, int64_t atta
     return onsets;
 }
 
+/** The voices fired from 20 ms ahead of an attack to 60 ms after it, playing the 600 ms of the track
+    up to 100 ms past the attack. */
+inline VoicesNear voicesAroundAttack (const Track& track, int64_t attack)
+{
+    return voicesNear (onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack, attack - samplesOfMs (20.0f),
+                       attack + samplesOfMs (60.0f));
+}
+
 /** How far a voice starts from an attack, in ms, for failure messages. */
 inline double msOff (int64_t distance, const Track& track) { return (double) distance * 1000.0 / track.sampleRate; }
 } // namespace closemic

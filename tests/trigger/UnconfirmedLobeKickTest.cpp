@@ -32,8 +32,7 @@ TEST_P (UnconfirmedLobeKick, KickIsDatedToItsFirstLobe)
     ASSERT_LT (c.hit, track.attacks.size());
 
     const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
-                                              attack - closemic::samplesOfMs (20.0f), attack + closemic::samplesOfMs (60.0f));
+    const auto voices = closemic::voicesAroundAttack (track, attack);
 
     ASSERT_GE (voices.count, 1u) << c.name;
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
