@@ -1,0 +1,158 @@
+#pragma once
+#include "OnsetSearchReads.h"
+#include "HeldDownAttackDating.h"
+#include <algorithm>
+#include <cmath>
+
+// Dating steps for electronic kicks that strike a one-sample click ahead of a plateau and their
+// body's step.
+namespace onsetsearch
+{
+// Some electronic kicks strike a one-sample click at a fifth of their peak, hold a low plateau at a
+// tenth of it for some 5 ms, then step into the body with a sharp, bright edge. The plateau is too
+// weak to open the suppressor in a tail or to start a tracker, so every walk above ends at the
+// edge. An onset on such an edge moves back to the click when
+//  - the edge is a step: within this time the input climbs to this multiple of its level over the
+//    time ahead of the edge, and its high-passed peak is at least this share of the broadband one
+//    (a kick's body that rises over cycles, or is dark, is left alone);
+//  - the click lies from this time to this reach ahead of the edge, reaches from this to this share
+//    of the edge's broadband peak and this share of its high-passed one, and rides on the plateau:
+//    its own high-passed peak stays below this share of its broadband one (the noise of a snare or
+//    a hat ahead of a hit is brighter);
+//  - the click rises out of quieter sound: the millisecond ahead of it stays below these shares of it;
+//  - from the click to the edge the input (its peak over a quarter millisecond) never falls below
+//    this share of the click: the plateau is the hit's own, where a hat or bleed ahead of a hit dies away.
+// Of several such samples the oldest is the click.
+constexpr float edgeSpanMs = 0.5f;
+constexpr float edgeAheadMs = 0.5f;
+constexpr float edgeOverAhead = 2.0f;
+constexpr float edgeHighShareMin = 0.7f;
+constexpr float plateauClickMinMs = 1.0f;
+constexpr float plateauClickReachMs = 6.5f;
+constexpr float plateauClickShareOfEdge = 0.2f;
+constexpr float plateauClickShareOfEdgeMax = 0.45f;
+constexpr float plateauClickHighShareOfEdge = 0.15f;
+constexpr float plateauClickHighShareMax = 0.65f;
+constexpr float plateauClickAheadShareMax = 0.8f;
+constexpr float plateauClickAheadHighShareMax = 0.6f;
+constexpr float plateauShareOfClick = 0.25f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+bool isStepEdge (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto edgeNewest = std::max (0, back - samplesOfMs (edgeSpanMs, window1Ms));
+    const auto edge = peakBetween (edgeNewest, back, inputPeakAt);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
+    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + samplesOfMs (edgeAheadMs, window1Ms)), inputPeakAt);
+    return edge >= edgeOverAhead * ahead && edgeHigh >= edgeHighShareMin * edge;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    if (! isStepEdge (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt))
+        return back;
+
+    const auto edgeNewest = std::max (0, back - samplesOfMs (edgeSpanMs, window1Ms));
+    const auto edge = peakBetween (edgeNewest, back, inputPeakAt);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
+
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
+    const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
+    float plateau = 1.0e9f;
+    int click = back;
+
+    for (int b = back + 2 * half; b <= to; ++b)
+    {
+        // The plateau from the edge back to just after this sample.
+        if (b - 2 * half > back + half)
+            plateau = std::min (plateau, quarterPeakAt (b - 2 * half));
+
+        const auto level = inputPeakAt (b), levelHigh = attackPeakAt (b);
+
+        if (b < from || level < plateauClickShareOfEdge * edge || level > plateauClickShareOfEdgeMax * edge
+            || levelHigh < plateauClickHighShareOfEdge * edgeHigh || levelHigh > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
+            continue;
+
+        const auto aheadLevel = peakBetween (b + 1, b + window1Ms, inputPeakAt);
+        const auto aheadHigh = peakBetween (b + 1, b + window1Ms, attackPeakAt);
+
+        if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * levelHigh)
+            click = b;
+    }
+
+    return click;
+}
+
+// The suppressor may hold the plateau down only part of the way, so that a tracker starts on it
+// and the onset lies between the click and the edge. A held-down onset there looks for the edge
+// within this time after it and moves to that edge's click, if the click lies ahead of the onset.
+constexpr float plateauOnsetToEdgeMaxMs = 6.0f;
+
+template <typename InputPeakAt, typename AttackPeakAt, typename GainAt>
+int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt,
+                                GainAt gainAt) noexcept
+{
+    const auto click = clickAheadOfEdge (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt);
+
+    if (click != back || gainAt (back) >= hiddenAttackGain)
+        return click;
+
+    // The nearest step after the onset is the edge.
+    for (int e = back - 1; e >= std::max (1, back - samplesOfMs (plateauOnsetToEdgeMaxMs, window1Ms)); --e)
+        if (isStepEdge (e, earliestBack, window1Ms, inputPeakAt, attackPeakAt))
+            return std::max (back, clickAheadOfEdge (e, earliestBack, window1Ms, inputPeakAt, attackPeakAt));
+
+    return back;
+}
+
+// The same kicks played into the distorted tail of the one before: the tail adds to the click and the
+// plateau, so the click's broadband level and the plateau's floor show the tail as much as the kick,
+// and the rule above finds no click. The click's highs stay its own: it is a single sample, its
+// high-passed value stands far above the tail's highs. An onset that the rule above left on a
+// bright step moves back to such a spike when
+//  - over the millisecond from the onset on, the high-passed peak is at least this share of the
+//    broadband one (the bright edge; a dark kick body or a snare's tone is left alone);
+//  - the spike lies from plateauClickMinMs to plateauClickReachMs ahead of the onset and its
+//    high-passed value reaches from this to this share of that millisecond's high-passed peak
+//    (a hat's tick ahead of a hit brings highs like the hit's own);
+//  - both neighbouring samples stay below this share of it: one sample, not a beater's or a
+//    stick's click, which spans several;
+//  - the millisecond ahead of it stays below this share of its highs: it rises out of the tail.
+// Of several such samples the oldest is the click.
+constexpr float spikeEdgeHighShareMin = 0.5f;
+constexpr float spikeShareOfEdgeHigh = 0.15f;
+constexpr float spikeShareOfEdgeHighMax = 0.45f;
+constexpr float spikeNeighbourShareMax = 0.3f;
+constexpr float spikeAheadHighShareMax = 0.3f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToClickSpike (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto edgeNewest = std::max (0, back - window1Ms);
+    const auto edgeHigh = peakBetween (edgeNewest, back, attackPeakAt);
+
+    if (edgeHigh < spikeEdgeHighShareMin * peakBetween (edgeNewest, back, inputPeakAt))
+        return back;
+
+    const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
+    const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
+    int click = back;
+
+    for (int b = from; b <= to; ++b)
+    {
+        const auto high = attackPeakAt (b);
+
+        if (high < spikeShareOfEdgeHigh * edgeHigh || high > spikeShareOfEdgeHighMax * edgeHigh
+            || std::max (attackPeakAt (b - 1), attackPeakAt (b + 1)) >= spikeNeighbourShareMax * high)
+            continue;
+
+        if (peakBetween (b + 1, b + window1Ms, attackPeakAt) < spikeAheadHighShareMax * high)
+            click = b;
+    }
+
+    return click;
+}
+} // namespace onsetsearch

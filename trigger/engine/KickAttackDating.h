@@ -1,0 +1,646 @@
+#pragma once
+#include "OnsetSearchReads.h"
+#include <algorithm>
+#include <cmath>
+
+// Dating steps for a kick's own attack: where the input reaches a share of the hit's peak, a beater's
+// click ahead of the body, a head's first lobe, a body that builds up over its half-cycles, dark lead
+// cycles, and a front held ahead of the body.
+namespace onsetsearch
+{
+// The search's onset can lie on an earlier, quieter front that merged with the hit: bleed from
+// another drum, or a ringing tail. The hit's own attack is where the input first reaches this
+// share of the hit's peak so far; the onset only ever moves later, towards the accepting sample.
+constexpr float ownAttackShareOfPeak = 0.3f;
+// A hit accepted a fraction of a millisecond into its attack has not reached its peak: a share of
+// the little that arrived so far also lies on a weak sound ahead of it (a drum's pre-attack noise,
+// bleed). When the input jumped to the peak so far within the jump time, out of a level that stayed
+// below this share of that peak, the hit's own attack lies within the jump. (A drum body rises
+// over milliseconds, not within the jump time, so a click ahead of it stays the attack.)
+constexpr float jumpFloorShareOfPeak = 0.4f;
+// A loud hit can be accepted at its very first samples, as soon as its input reaches the level the
+// tracker needs: its peak so far is then about the effective threshold, not the hit's peak, and a
+// share of it also lies on weak sound ahead of the hit (a drum's own pre-attack noise, bleed) that
+// stayed below the threshold. A peak so far that lies within the jump time and stays below this
+// share of the effective threshold is such a start: the hit's own attack lies within the jump.
+constexpr float firstSamplesShareOfThreshold = 1.0f;
+// A hit accepted a little later, its peak so far below this multiple of that level, is such a
+// start too when the input stayed below this share of its peak so far for this long ahead of the
+// jump: the attack jumped out of the weak sound, where a drum's own first stroke or a rising body
+// carries on into the jump at a good share of it.
+constexpr float firstSamplesPeakOverLevelMax = 2.0f;
+constexpr float quietAheadOfJumpShareOfPeak = 0.3f;
+constexpr float quietAheadOfJumpMs = 0.5f;
+
+template <typename InputPeakAt>
+int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int quietAheadSamples, InputPeakAt inputPeakAt) noexcept
+{
+    float peak = 0.0f;
+    int peakBack = back;
+
+    for (int b = back; b >= 1; --b)
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakBack = b;
+        }
+    }
+
+    const auto jumpStart = std::min (back, peakBack + jumpSamples);
+    float beforeJump = 0.0f;
+
+    for (int b = back; b > jumpStart; --b)
+        beforeJump = std::max (beforeJump, inputPeakAt (b));
+
+    const auto level = ownAttackShareOfPeak * peak;
+    float aheadOfJump = 0.0f;
+
+    for (int b = std::min (back, jumpStart + quietAheadSamples); b > jumpStart; --b)
+        aheadOfJump = std::max (aheadOfJump, inputPeakAt (b));
+
+    const auto quietAheadOfJump = peak < firstSamplesPeakOverLevelMax * firstSamplesLevel
+                                  && aheadOfJump < quietAheadOfJumpShareOfPeak * peak;
+    const auto firstSamples = peakBack <= jumpSamples && (peak < firstSamplesLevel || quietAheadOfJump);
+    const auto from = beforeJump < jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
+
+    for (int b = from; b > 1; --b)
+        if (inputPeakAt (b) >= level)
+            return b;
+
+    return back;
+}
+
+// Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
+// cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
+// after the hit began, with neither a click nor a lobe beyond a dip for the rules above to find.
+// A search onset on such a lead is the hit's own attack when it lies within this time of the 30 %
+// point, its first millisecond reaches this share of the hit's peak so far and stays dark, below
+// this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter), and
+// the body at the 30 % point is a kick's (kickBodyHighShareMax).
+constexpr float leadSpanMaxMs = 3.5f;
+constexpr float leadShareOfPeak = 0.15f;
+constexpr float leadHighShareMax = 0.5f;
+
+// A soft kick begins with its beater click: a few ms at a tenth to a quarter of the hit's peak, a
+// dip, then the body. The click stays below the share above, so the re-dating would walk past it to
+// the body. A front keeps its start as the hit's attack when
+//  - its 30 % point lies these ms after it and its first millisecond reaches this share of the peak so far;
+//  - the click is not hat-bright (bleed of a hat or snare ahead of a kick is brighter);
+//  - the click shows in the hit's highs (a kick's bleed ahead of a snare is all but absent from them);
+//  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise;
+//    or the front itself is dark (below).
+// Brightness is the high-passed peak over the broadband peak of a millisecond.
+constexpr float beaterClickShareOfPeak = 0.11f;
+constexpr int beaterClickLeadMinMs = 3;
+constexpr int beaterClickLeadMaxMs = 6;
+constexpr float beaterClickHighShareMax = 0.45f;
+constexpr float clickShareOfHighPeak = 0.05f;
+constexpr float kickBodyHighShareMax = 0.3f;
+// A beater leaves some highs on the body it starts: a body all but free of them (a low tone swelling
+// up, the hit's peak still to come) has no click ahead of it, and its first low half-cycle, at a
+// tenth to a fifth of the body so far, lies ahead of where the hit reaches a tenth of its peak.
+constexpr float beaterClickBodyHighShareMin = 0.07f;
+// Some kicks carry their beater click on the body, which is then as bright as a snare's attack;
+// they begin with a dark front (the head moving ahead of the click) that still shows clearly in
+// the hit's highs. A snare's front, bleed or its own noise, is brighter or all but absent there.
+constexpr float darkFrontHighShareMax = 0.3f;
+constexpr float darkFrontShareOfHighPeak = 0.15f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto lead = back - ownAttack;
+
+    if (lead < beaterClickLeadMinMs * window1Ms || lead > beaterClickLeadMaxMs * window1Ms)
+        return false;
+
+    float peak = 0.0f, click = 0.0f, highPeak = 0.0f, highClick = 0.0f;
+
+    for (int b = back; b >= 1; --b)
+    {
+        peak = std::max (peak, inputPeakAt (b));
+        highPeak = std::max (highPeak, attackPeakAt (b));
+
+        if (b >= back - window1Ms)
+        {
+            click = peak;
+            highClick = highPeak;
+        }
+    }
+
+    const auto clickHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
+    const auto darkFront = clickHighShare <= darkFrontHighShareMax && highClick >= darkFrontShareOfHighPeak * highPeak;
+
+    const auto bodyHighShare = highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt);
+    return click >= beaterClickShareOfPeak * peak
+        && highClick >= clickShareOfHighPeak * highPeak
+        && clickHighShare <= beaterClickHighShareMax
+        && bodyHighShare >= beaterClickBodyHighShareMin
+        && (darkFront || bodyHighShare <= kickBodyHighShareMax);
+}
+
+// Some kicks move their head ahead of the beater: a first lobe at a third or more of the hit's
+// peak so far, a dip, then the body some 3-5 ms later. When the search's onset lies on the body,
+// the walk above has nothing to walk back to; the lobe is the hit's attack when
+//  - it lies within this reach of the search's onset, beyond a dip within this time of the
+//    body's 30 % point where the input (its peak over a quarter millisecond) stays below this
+//    share of the lobe, and the lobe's peak lies within this span beyond the dip;
+//  - it reaches the own-attack share of the hit's peak so far;
+//  - it rises out of a quieter sound: it begins at the oldest sample reaching this share of its
+//    peak before a gap this long, and the millisecond ahead of that stays below this share of it;
+//  - it carries a little of its beater in the highs, within these high shares: the last cycles of
+//    a tail or a kick's bleed ahead of a hit are darker, a hat or a snare's noise brighter;
+//  - the body is a kick's, darker than this high share (a snare's body is brighter).
+constexpr float lobeReachMs = 6.0f;
+constexpr float lobeDipReachMs = 3.0f;
+constexpr float lobeDipShareOfLobe = 0.5f;
+constexpr float lobeSpanMs = 4.0f;
+constexpr float lobeStartShare = 0.4f;
+constexpr float lobeGapMs = 0.25f;
+constexpr float lobeAheadShareMax = 0.5f;
+constexpr float lobeHighShareMin = 0.22f;
+constexpr float lobeHighShareMax = 0.35f;
+constexpr float lobeBodyHighShareMax = 0.27f;
+// A soft kick's lobe is barely louder than the hats bleeding over it, whose highs lift its high share
+// past a lobe's own. Such a lobe may carry up to this high share when the input stays below the
+// ahead share of it for this long before it: a lobe rising out of a stretch as long as itself. The
+// last cycle of a tail ahead of a hit, as bright with a hat on it, follows cycles of its own.
+constexpr float quietLobeHighShareMax = 0.5f;
+constexpr float quietLobeAheadMs = 4.0f;
+// A hit accepted within this time of its share point has only the body's first samples in the
+// millisecond that measures it: the steep edge out of the dip, of which the high-pass passes more
+// than of the body's cycles. Behind a quiet lobe (quietLobeAheadMs) and a deep dip (not a beater's
+// notch) such a body may carry up to this high share; a snare's body is brighter still, and a body
+// measured over more of its cycles keeps the kick's bound.
+constexpr float bodyEdgeMs = 0.375f;
+constexpr float bodyEdgeHighShareMax = 0.4f;
+// Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
+// millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
+// outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
+// this share or more: a deeper dip with bright remains is a zero crossing of a tail ahead of the hit),
+// and as the beater lies in the dip, the lobe itself need only carry this high share, measured from
+// its peak on back, not into the click.
+constexpr float beaterDipHighShareMin = 1.0f;
+constexpr float beaterDipShareOfLobe = 0.75f;
+constexpr float beaterDipShareMin = 0.35f;
+constexpr float beaterDipLobeHighShareMin = 0.15f;
+
+// A soft kick whose head moves well ahead of the beater has a first lobe at a fifth to a quarter of
+// its body, some 4 ms ahead of it, and may be accepted only once the body has swung through its
+// first crest. The peak so far is then the body's own crest, not a peak still growing as for a hit
+// accepted on its rise (of which a weak sound ahead of the hit takes a larger share), so the lobe
+// need only reach this lower share of it when
+//  - since the peak so far the input (its peak over a quarter millisecond) has fallen below this
+//    share of it: the crest has passed;
+//  - from the dip to the share point the input rises without a break, never falling below this
+//    share of the highest it reached since the dip: the dip is the last one ahead of the body (a
+//    kick whose first cycles swing at a fraction of its body has a louder lobe between them).
+constexpr float crestLobeShareOfPeak = 0.2f;
+constexpr float crestPassedShareOfPeak = 0.25f;
+constexpr float crestRiseBreakShare = 0.5f;
+
+// Some kicks build their body up over the first cycles, each half-cycle louder than the one before
+// (a tuned kick's head ringing up: some 7, 11, 29 % of the peak, which comes 20 ms in). The hit is
+// accepted while the body is still growing, and the walk above lands on the first half-cycle that
+// reaches the share of the peak so far, a half-cycle after the attack. The attack moves back to the
+// start of the half-cycle ahead of it when
+//  - the share point's half-cycle has ended and a louder one followed: the body was still building;
+//  - the input (its peak over a quarter millisecond) stays below this share of the share level for
+//    no longer than this between the two: a zero crossing, not a quiet stretch between two sounds;
+//  - both half-cycles last from this to this long: a kick's body, not a snare's ring or the
+//    cycles of a low tail;
+//  - the half-cycle ahead peaks at this share of the share level or more (it did not reach the
+//    level itself; a hit played so softly that it is accepted only near the body's peak sees it at
+//    two fifths of that level), and the sound ahead of it, over as long again, stays between this share of its
+//    peak and the peak: the body's first cycle rising out of the quiet, where the weak noise or
+//    bleed that a fast attack rises out of is quieter still and a decaying tail ahead of a hit is louder;
+//  - the share point's millisecond and the half-cycle ahead are dark, the latter with a little of
+//    the beater in the highs, within these high shares: a snare's body is brighter, the low rumble
+//    of a tail or bleed ahead of a kick darker.
+constexpr float buildCrossingShareOfLevel = 0.25f;
+constexpr float buildCrossingMaxMs = 0.75f;
+constexpr float buildHalfCycleMinMs = 1.25f;
+constexpr float buildHalfCycleMaxMs = 3.5f;
+constexpr float buildLobeShareOfLevel = 0.4f;
+constexpr float buildAheadShareOfLobe = 0.45f;
+constexpr float buildHighShareMax = 0.35f;
+constexpr float buildLobeHighShareMin = 0.12f;
+// A hat ringing on over the body's first cycles brightens the half-cycle ahead as much as the sound
+// ahead of that: such a half-cycle may reach this high share when the millisecond ahead of it is
+// brighter still, at this high share or more (a snare's or a tail's sound ahead of a kick is darker).
+constexpr float buildLobeUnderHatHighShareMax = 0.45f;
+constexpr float buildUnderHatAheadHighShareMin = 0.5f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+
+    const auto level = ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+    const auto crossing = buildCrossingShareOfLevel * level;
+    const auto halfCycleMin = samplesOfMs (buildHalfCycleMinMs, window1Ms);
+    const auto halfCycleMax = samplesOfMs (buildHalfCycleMaxMs, window1Ms);
+    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+
+    float sharePeak = 0.0f;
+    int shareEnd = atShare;
+
+    for (; shareEnd > 1 && inputPeakAt (shareEnd) >= crossing; --shareEnd)
+        sharePeak = std::max (sharePeak, inputPeakAt (shareEnd));
+
+    if (shareEnd <= 1 || peakOver (shareEnd, inputPeakAt) <= sharePeak)
+        return atShare;
+
+    const auto limit = std::min (earliestBack, atShare + halfCycleMax);
+    int b = atShare;
+
+    while (b < limit && quarterPeakAt (b) >= crossing)
+        ++b;
+
+    const auto crossingStart = b;
+
+    while (b < limit && b - crossingStart <= crossingMax && quarterPeakAt (b) < crossing)
+        ++b;
+
+    if (b >= limit || b - crossingStart > crossingMax || crossingStart - shareEnd < halfCycleMin
+        || crossingStart - shareEnd > halfCycleMax)
+        return atShare;
+
+    const auto lobeEnd = b;
+    const auto lobeLimit = std::min (earliestBack, lobeEnd + halfCycleMax);
+    float lobe = 0.0f;
+
+    for (; b < lobeLimit && quarterPeakAt (b) >= crossing; ++b)
+        lobe = std::max (lobe, inputPeakAt (b));
+
+    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < buildLobeShareOfLevel * level)
+        return atShare;
+
+    const auto start = b - 1;
+    float ahead = 0.0f;
+
+    for (int k = b; k <= std::min (earliestBack, b + (start - lobeEnd) + 1); ++k)
+        ahead = std::max (ahead, inputPeakAt (k));
+
+    const auto lobeHighShare = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto underHat = lobeHighShare <= buildLobeUnderHatHighShareMax
+                          && highShareOfMillisecond (std::min (earliestBack, start + window1Ms), window1Ms, inputPeakAt, attackPeakAt)
+                                 >= buildUnderHatAheadHighShareMin;
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
+                          && lobeHighShare >= buildLobeHighShareMin && (lobeHighShare <= buildHighShareMax || underHat);
+    return ahead < lobe && ahead >= buildAheadShareOfLobe * lobe && kickBody ? start : atShare;
+}
+
+// A kick whose body builds up over its first half-cycles (see above), played into the tail of a
+// hit, has its first, weak half-cycles hidden by that tail: the held-down walk finds the hit's first
+// high-passed rise where the body turns from a half-cycle's crest towards the next, louder one, and
+// dates the hit onto that crest, a half-cycle late. An onset the walk moved onto a crest moves back
+// to the start of the crest's half-cycle when
+//  - the input over the millisecond ahead of the onset already reaches this share of the crest, and
+//    over the millisecond after it stays below this multiple of it: the onset lies on the crest
+//    (an attack rising out of the tail has quieter sound ahead of it and rises on past it);
+//  - the hit's peak so far reaches this multiple of the crest: a louder half-cycle followed, and
+//    stays below this multiple: the crest is the body's, not a bump ahead of the hit;
+//  - walking back, the input (its peak over a quarter millisecond) falls below this share of the
+//    crest within this time, a body half-cycle's rise to its crest: the zero crossing ahead of it;
+//  - the half-cycle rises out of quieter sound: the input over as long again ahead of that crossing
+//    stays below this share of the crest (a crest of the tail itself does not);
+//  - the crest is dark, a kick's body (buildHighShareMax).
+constexpr float crestAheadShare = 0.8f;
+constexpr float crestAfterMax = 1.05f;
+constexpr float crestBuildMin = 1.3f;
+constexpr float crestBuildMax = 3.5f;
+constexpr float crestRiseMaxMs = 2.75f;
+constexpr float crestCrossingShare = 0.15f;
+constexpr float crestOverAheadShare = 0.75f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto crest = quarterPeakAt (back);
+    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
+    const auto after = peakBetween (std::max (1, back - window1Ms), back - 1, inputPeakAt);
+    const auto peak = peakOver (back, inputPeakAt);
+
+    if (back + window1Ms > earliestBack || back <= window1Ms || ahead < crestAheadShare * crest || after > crestAfterMax * crest
+        || peak < crestBuildMin * crest || peak > crestBuildMax * crest)
+        return back;
+
+    const auto limit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
+    int b = back;
+
+    while (b < limit && quarterPeakAt (b) >= crestCrossingShare * crest)
+        ++b;
+
+    if (b >= limit)
+        return back;
+
+    const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
+    return beforeCrossing < crestOverAheadShare * crest && dark ? b : back;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    if (searchOnset <= atShare || searchOnset - atShare > samplesOfMs (leadSpanMaxMs, window1Ms))
+        return atShare;
+
+    float lead = 0.0f;
+
+    for (int b = searchOnset; b >= std::max (1, searchOnset - window1Ms); --b)
+        lead = std::max (lead, inputPeakAt (b));
+
+    const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
+    return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
+}
+
+// The same lead when the search's onset already lies on the body (the tracker started there, or the
+// search began further than leadSpanMaxMs ahead of the share point): from the share point the
+// attack walks back over the lead's half-cycles while
+//  - the input between two of them stays below the crossing level of the building body
+//    (buildCrossingShareOfLevel) for no longer than a zero crossing (buildCrossingMaxMs);
+//  - a half-cycle lasts this long or more (the lead's cycles, not the fast swings of a hat or a
+//    snare's noise), starts within leadSpanMaxMs of the share point and peaks between the lead's
+//    share of the hit's peak so far (leadShareOfPeak) and this share (clearly below the body).
+// It dates the hit to the last half-cycle when it passed at least this many (a single swell ahead
+// of a body is a head's or a previous sound's, not a swinging lead), the input over the millisecond
+// ahead of it stays below this share of its peak (it rises out of quieter sound; a previous hit's
+// tail or bleed ahead is about as loud), and its first millisecond and the share point's are dark
+// (leadHighShareMax: a snare's crack, or a hat or snare bleeding in ahead of a kick, is brighter).
+constexpr float leadHalfCycleMinMs = 0.4f;
+constexpr float leadCycleMaxShareOfPeak = 0.5f;
+constexpr int leadHalfCyclesMin = 2;
+constexpr float leadAheadShareOfCycle = 0.6f;
+// A soft hit is often accepted only once its body's first crest has passed (the input over a
+// quarter millisecond has fallen below this share of it). Its peak so far is then that whole
+// crest, against which the lead's half-cycles reach only a tenth, not the share they reach of a
+// body still rising; against a passed crest they need this share.
+constexpr float leadCrestPassedShare = 0.9f;
+constexpr float leadShareOfPassedCrest = 0.09f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    float peak = 0.0f;
+    int peakAt = atShare;
+
+    for (int b = atShare; b >= 1; --b)
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakAt = b;
+        }
+    }
+
+    bool crestPassed = false;
+
+    for (int b = peakAt - 1; b >= 1 && ! crestPassed; --b)
+        crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < leadCrestPassedShare * peak;
+
+    const auto cycleMin = (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak;
+    const auto level = ownAttackShareOfPeak * peak;
+    const auto crossing = buildCrossingShareOfLevel * level;
+    const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
+    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+    const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
+    int b = atShare;
+
+    while (b < limit && inputPeakAt (b) >= crossing)
+        ++b;
+
+    int start = atShare, halfCycles = 0;
+    float cycle = 0.0f;
+
+    while (b < limit)
+    {
+        const auto gapStart = b;
+
+        while (b < limit && b - gapStart <= crossingMax && inputPeakAt (b) < crossing)
+            ++b;
+
+        if (b >= limit || b - gapStart > crossingMax)
+            break;
+
+        const auto cycleEnd = b;
+        float next = 0.0f;
+
+        for (; b <= std::min (earliestBack, limit + 1) && inputPeakAt (b) >= crossing; ++b)
+            next = std::max (next, inputPeakAt (b));
+
+        if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < cycleMin
+            || next >= leadCycleMaxShareOfPeak * peak)
+            break;
+
+        start = b - 1;
+        cycle = next;
+        ++halfCycles;
+    }
+
+    if (halfCycles < leadHalfCyclesMin)
+        return atShare;
+
+    const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax;
+    return ahead < leadAheadShareOfCycle * cycle && dark ? start : atShare;
+}
+
+// Whether the hit's peak so far is a body crest that has passed, with the input rising from the
+// dip at dipAt to the share point without a break (see crestLobeShareOfPeak).
+template <typename InputPeakAt>
+bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    float peak = 0.0f;
+    int peakAt = 1;
+
+    for (int b = 1; b <= atShare; ++b)
+    {
+        if (inputPeakAt (b) > peak)
+        {
+            peak = inputPeakAt (b);
+            peakAt = b;
+        }
+    }
+
+    bool passed = false;
+
+    for (int b = 1 + half; b < peakAt && ! passed; ++b)
+        passed = quarterPeakAt (b) < crestPassedShareOfPeak * peak;
+
+    if (! passed)
+        return false;
+
+    float rise = 0.0f;
+
+    for (int b = dipAt; b >= atShare; --b)
+    {
+        const auto level = quarterPeakAt (b);
+        rise = std::max (rise, level);
+
+        if (level < crestRiseBreakShare * rise)
+            return false;
+    }
+
+    return true;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
+                      AttackPeakAt attackPeakAt) noexcept
+{
+    const auto reach = std::min (earliestBack, searchOnset + samplesOfMs (lobeReachMs, window1Ms));
+    const auto half = samplesOfMs (0.125f, window1Ms);
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+
+    float dip = 0.0f;
+    int dipAt = -1;
+
+    for (int b = atShare + half; b <= std::min (reach, atShare + samplesOfMs (lobeDipReachMs, window1Ms)); ++b)
+    {
+        if (const auto level = quarterPeakAt (b); dipAt < 0 || level < dip)
+        {
+            dip = level;
+            dipAt = b;
+        }
+    }
+
+    if (dipAt < 0)
+        return atShare;
+
+    float lobe = 0.0f;
+    int lobeAt = -1;
+
+    for (int b = dipAt + 1; b <= std::min (reach, dipAt + samplesOfMs (lobeSpanMs, window1Ms)); ++b)
+    {
+        if (inputPeakAt (b) > lobe)
+        {
+            lobe = inputPeakAt (b);
+            lobeAt = b;
+        }
+    }
+
+    const auto dipHigh = quarterMsPeakAt (dipAt, earliestBack, window1Ms, attackPeakAt);
+
+    const auto beaterDip = dipHigh >= beaterDipHighShareMin * dip && dip >= beaterDipShareMin * lobe;
+
+    const auto peak = peakOver (atShare, inputPeakAt);
+    const auto ownShare = lobe >= ownAttackShareOfPeak * peak
+                          || (lobe >= crestLobeShareOfPeak * peak
+                              && risesUnbrokenToPassedCrest (atShare, dipAt, earliestBack, window1Ms, inputPeakAt));
+
+    if (lobeAt < 0 || ! ownShare || dip > (beaterDip ? beaterDipShareOfLobe : lobeDipShareOfLobe) * lobe)
+        return atShare;
+
+    const auto gap = samplesOfMs (lobeGapMs, window1Ms);
+    int start = lobeAt, below = 0;
+
+    for (int b = lobeAt; b <= reach && below < gap; ++b)
+    {
+        if (inputPeakAt (b) >= lobeStartShare * lobe)
+        {
+            start = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    if (below < gap)
+        return atShare;
+
+    float ahead = 0.0f, broadband = 0.0f, highPassed = 0.0f;
+
+    for (int b = start + 1; b <= std::min (earliestBack, start + window1Ms); ++b)
+        ahead = std::max (ahead, inputPeakAt (b));
+
+    for (int b = beaterDip ? lobeAt : std::max (1, lobeAt - window1Ms / 2); b <= start; ++b)
+    {
+        broadband = std::max (broadband, inputPeakAt (b));
+        highPassed = std::max (highPassed, attackPeakAt (b));
+    }
+
+    const auto risesOutOfQuiet = ahead < lobeAheadShareMax * lobe;
+    const auto quietLongAhead = peakBetween (start + 1, std::min (earliestBack, start + samplesOfMs (quietLobeAheadMs, window1Ms)), inputPeakAt)
+                                < lobeAheadShareMax * lobe;
+    const auto lowestHighShare = beaterDip ? beaterDipLobeHighShareMin : lobeHighShareMin;
+    const auto highestHighShare = quietLongAhead ? quietLobeHighShareMax : lobeHighShareMax;
+    const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= highestHighShare * broadband;
+    const auto bodyEdgeOnly = quietLongAhead && ! beaterDip && atShare - 1 <= samplesOfMs (bodyEdgeMs, window1Ms);
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
+                          <= (bodyEdgeOnly ? bodyEdgeHighShareMax : lobeBodyHighShareMax);
+    return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
+}
+
+// Some kicks hold a front at a good share of their first lobe for a millisecond or more (the head
+// moving ahead of the beater), which then rises without a dip into the lobe. A hit accepted on
+// that rise has its peak so far at the rise, and the search's onset lies on it, a hair after the
+// attack; the walk above only ever moves the onset later. The front is the attack when
+//  - the peak so far lies within this time after the onset: the hit was accepted on the rise;
+//  - walking back from the onset, the input (its peak over a quarter millisecond) stays at this
+//    share of the peak so far or more for at least this long, bridging gaps shorter than this,
+//    within this reach;
+//  - the front and the rise stay dark, below this high share: a kick's, not a snare's attack or
+//    a hat ahead of it.
+// The front's start is uncertain in a tail or under bleed, so the onset moves back by at most
+// this much: enough to take in the attack, too little to reach a sound ahead of it.
+constexpr float frontRisePeakWithinMs = 0.5f;
+constexpr float frontShareOfPeak = 0.4f;
+constexpr float frontMinMs = 0.35f;
+constexpr float frontGapMs = 0.5f;
+constexpr float frontReachMs = 3.0f;
+constexpr float frontHighShareMax = 0.45f;
+constexpr float frontMoveMaxMs = 0.75f;
+// The held-down walks below may move the onset a few samples; an onset moved further was dated
+// by one of them, and this rule leaves it.
+constexpr float frontNearShareMs = 0.25f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto peak = peakOver (atShare, inputPeakAt);
+    float nearPeak = 0.0f;
+
+    for (int b = atShare; b >= std::max (1, atShare - samplesOfMs (frontRisePeakWithinMs, window1Ms)); --b)
+        nearPeak = std::max (nearPeak, inputPeakAt (b));
+
+    if (peak <= 0.0f || nearPeak < peak)
+        return atShare;
+
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+
+    const auto level = frontShareOfPeak * peak;
+    const auto reach = std::min (earliestBack, atShare + samplesOfMs (frontReachMs, window1Ms));
+    const auto gap = samplesOfMs (frontGapMs, window1Ms);
+    int start = atShare;
+
+    for (int b = atShare, below = 0; b <= reach && below < gap; ++b)
+    {
+        if (quarterPeakAt (b) >= level)
+        {
+            start = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    if (start - atShare < samplesOfMs (frontMinMs, window1Ms))
+        return atShare;
+
+    start = std::min (start, atShare + samplesOfMs (frontMoveMaxMs, window1Ms));
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax;
+    return dark ? start : atShare;
+}
+} // namespace onsetsearch
