@@ -85,11 +85,10 @@ stage "windows: packages" bash tools/ci/windows.sh packages
 # so whatever runs beside them runs in the idle scheduling class and takes only the CPU they leave
 # idle (run_while in stages.sh). With six cores or more, the Windows tree builds beside the Release
 # GUI tests along with the sanitizer trees, on half the cores (two trees' compilers at once must
-# still fit in memory), and the Windows tests and the packages run beside the AddressSanitizer GUI
-# tests. With fewer cores, where every stage is bound by CPU anyway, the trees build one at a time:
-# the Windows tree in the idle scheduling class from the sanitizer tests on, so it takes what they
-# leave idle (their last, longest parts; the GUI tests' real-time waits), and the packages build and
-# test beside the Windows tests, which leave a core idle at wine's start-ups and window check.
+# still fit in memory). With fewer cores, where every stage is bound by CPU anyway, the trees build
+# one at a time: the Windows tree in the idle scheduling class from the sanitizer tests on, so it
+# takes what they leave idle (their last, longest parts). On any machine the Windows tests and the
+# packages run beside the AddressSanitizer GUI tests, last.
 roomy=$(( jobs >= 6 ))
 run_package_tests () {
   (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
@@ -127,17 +126,12 @@ fi
 stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 
-if (( roomy )); then
-  wait_for_stage windows_build
-  stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
-  package_stages "$stage_pid_asan_gui"
-  stage "windows: tests" windows_tests "$stage_pid_asan_gui"
-  wait_for_stage asan_gui
-else
-  stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
-  wait_for_stage asan_gui
-  wait_for_stage windows_build
-  stage_beside_next windows_tests "windows: tests" windows_tests 0
-  package_stages "$stage_pid_windows_tests"
-  wait_for_stage windows_tests
-fi
+# The AddressSanitizer GUI tests last, with the Windows tests and the packages beside them in the
+# idle scheduling class: they fill the GUI tests' real-time waits, where on their own (wine's
+# start-ups, its server through the test of folders of twenty thousand files) they would leave a
+# core idle.
+wait_for_stage windows_build
+stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+package_stages "$stage_pid_asan_gui"
+stage "windows: tests" windows_tests "$stage_pid_asan_gui"
+wait_for_stage asan_gui
