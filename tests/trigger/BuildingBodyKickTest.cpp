@@ -153,3 +153,14 @@ INSTANTIATE_TEST_SUITE_P (HeldDown, BuildingBodyKickOnTrack, ::testing::Values (
     BuildingBodyTrackCase { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
     BuildingBodyTrackCase { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Played 460-570 ms after another hit, mostly softly, the tracker gives up on the weak first half-cycles and
+// accepts the hit only 11-16 ms in, deep into its body, with hats bleeding over its first half-cycles.
+// These went out 2.8-3.2 ms late, where the third half-cycle reaches 30 % of the peak so far.
+INSTANTIATE_TEST_SUITE_P (AcceptedDeepInBody, BuildingBodyKickOnTrack, ::testing::Values (
+    BuildingBodyTrackCase { "minus7p7dB569msAfterKickSeed77", 77u, 50 },
+    BuildingBodyTrackCase { "minus6p1dB535msAfterKickSeed77", 77u, 101 },
+    BuildingBodyTrackCase { "minus2dB569msAfterKickSeed77", 77u, 118 },
+    BuildingBodyTrackCase { "minus8p4dB562msAfterKickSeed1", 1u, 43 },
+    BuildingBodyTrackCase { "minus7p1dB466msAfterKickSeed9001", 9001u, 8 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

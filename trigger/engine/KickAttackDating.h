@@ -643,4 +643,78 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax;
     return dark ? start : atShare;
 }
+// A soft hit of a kick whose body builds up over its half-cycles (see datedToBuildingBody) can be
+// accepted only deep into its body, once the tracker that gave up on its weak first half-cycles
+// started again on a louder one. Its share point then lies on the third half-cycle, a half-cycle
+// after the attack, while the search's novelty began ahead of it; hats bleeding over the weak
+// half-cycles ahead of the share point hide the brightness and the quiet that step looks for. The
+// peak so far of a hit accepted that deep is near the hit's own, and its attack is where the input
+// first reaches this smaller share of it. The onset moves back to that point when
+//  - the share point lies at least this long before the accepting sample, and the search's onset
+//    at least this long ahead of the share point;
+//  - the share point's half-cycle has ended (the input fell below the building body's crossing
+//    level, buildCrossingShareOfLevel of the share level) and one this much louder followed;
+//  - the share point's millisecond is dark, a kick's body (buildHighShareMax);
+//  - walking back from the share point towards the search's onset, within this reach, the input
+//    (its peak over a quarter millisecond) falls below the smaller share once, for no longer than a
+//    zero crossing (buildCrossingMaxMs), and the half-cycle beyond it, reaching the share, lasts as
+//    long as a body's (buildHalfCycleMinMs to buildHalfCycleMaxMs). The walk ends where the input
+//    stays below the share for this long: the quiet, or the weak first half-cycle, ahead of the hit.
+constexpr float deepBodyShareMinMs = 7.0f;
+constexpr float deepBodySearchLeadMs = 1.0f;
+constexpr float deepBodyLouderHalfCycle = 1.5f;
+constexpr float deepBodyAttackShare = 0.12f;
+constexpr float deepBodyReachMs = 4.0f;
+constexpr float deepBodyQuietMs = 1.0f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
+                        AttackPeakAt attackPeakAt) noexcept
+{
+    if (atShare < samplesOfMs (deepBodyShareMinMs, window1Ms) || searchOnset - atShare < samplesOfMs (deepBodySearchLeadMs, window1Ms))
+        return atShare;
+
+    const auto peak = peakOver (atShare, inputPeakAt);
+    const auto crossing = buildCrossingShareOfLevel * ownAttackShareOfPeak * peak;
+    float sharePeak = 0.0f;
+    int shareEnd = atShare;
+
+    for (; shareEnd > 1 && inputPeakAt (shareEnd) >= crossing; --shareEnd)
+        sharePeak = std::max (sharePeak, inputPeakAt (shareEnd));
+
+    if (shareEnd <= 1 || shareEnd == atShare || peakOver (shareEnd, inputPeakAt) < deepBodyLouderHalfCycle * sharePeak
+        || highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) > buildHighShareMax)
+        return atShare;
+
+    const auto level = deepBodyAttackShare * peak;
+    const auto quiet = samplesOfMs (deepBodyQuietMs, window1Ms);
+    const auto limit = std::min ({ earliestBack, searchOnset, atShare + samplesOfMs (deepBodyReachMs, window1Ms) });
+    int start = atShare, halfCycleNewest = atShare, below = 0, crossings = 0, longestCrossing = 0;
+
+    for (int b = atShare; b <= limit && below < quiet; ++b)
+    {
+        if (quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) >= level)
+        {
+            if (below > 0)
+            {
+                ++crossings;
+                longestCrossing = std::max (longestCrossing, below);
+                halfCycleNewest = b;
+            }
+
+            start = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    const auto halfCycle = start - halfCycleNewest + 1;
+    return crossings == 1 && longestCrossing <= samplesOfMs (buildCrossingMaxMs, window1Ms)
+                   && halfCycle >= samplesOfMs (buildHalfCycleMinMs, window1Ms) && halfCycle <= samplesOfMs (buildHalfCycleMaxMs, window1Ms)
+               ? start
+               : atShare;
+}
 } // namespace onsetsearch

@@ -309,9 +309,12 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
                                                     datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
                                                                       inputPeakAt, highPeakAt),
                                                     rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto ownAttack = leadOrShare == atShareOfPeak
-                               ? datedToLeadCycles (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
-                               : leadOrShare;
+    const auto leadCycles = leadOrShare == atShareOfPeak
+                                ? datedToLeadCycles (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
+                                : leadOrShare;
+    const auto ownAttack = leadCycles == atShareOfPeak
+                               ? datedBelowDeepBody (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
+                               : leadCycles;
     const auto gainAt = [this, &clock] (int b) { return historyAt (History::appliedGain, b, clock); };
     const auto opened = datedToOwnReopen (ownAttack, earliestBack, rates.window1Ms, highPeakAt, inputPeakAt, gainAt);
     const auto reach = std::min (earliestBack, opened + rates.attackReach);
