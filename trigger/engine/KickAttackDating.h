@@ -383,8 +383,9 @@ constexpr float leadCrestPassedShare = 0.9f;
 constexpr float leadShareOfPassedCrest = 0.09f;
 // A hat's or the bleed's ripple riding on a lead half-cycle pulls the input under the crossing level
 // for a sample or two near its edge, cutting off a stretch shorter than a half-cycle that would end
-// the walk one half-cycle short. A dip of at most this long after such a stretch (this long or more:
-// a lone one-sample swing over the crossing level is no part of the half-cycle) does not end it.
+// the walk a half-cycle short. A dip of at most leadRippleDipMaxMs after such a stretch does not end
+// the half-cycle when the stretch lasts leadRippleEdgeMinMs or more (a lone one-sample swing over the
+// crossing level, a hat's ahead of the half-cycle, is no part of it).
 constexpr float leadRippleDipMaxMs = 0.0625f;
 constexpr float leadRippleEdgeMinMs = 0.04f;
 
