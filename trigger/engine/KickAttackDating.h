@@ -381,6 +381,13 @@ constexpr float leadAheadShareOfCycle = 0.6f;
 // body still rising; against a passed crest they need this share.
 constexpr float leadCrestPassedShare = 0.9f;
 constexpr float leadShareOfPassedCrest = 0.09f;
+// A hat's or the bleed's ripple riding on a lead half-cycle pulls the input under the crossing level
+// for a sample or two near its edge, cutting off a stretch shorter than a half-cycle that would end
+// the walk a half-cycle short. A dip of at most leadRippleDipMaxMs after such a stretch does not end
+// the half-cycle when the stretch lasts leadRippleEdgeMinMs or more (a lone one-sample swing over the
+// crossing level, a hat's ahead of the half-cycle, is no part of it).
+constexpr float leadRippleDipMaxMs = 0.0625f;
+constexpr float leadRippleEdgeMinMs = 0.04f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -408,6 +415,8 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
     const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
     const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
+    const auto rippleDip = samplesOfMs (leadRippleDipMaxMs, window1Ms);
+    const auto rippleEdge = samplesOfMs (leadRippleEdgeMinMs, window1Ms);
     int b = atShare;
 
     while (b < limit && inputPeakAt (b) >= crossing)
@@ -429,8 +438,27 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         const auto cycleEnd = b;
         float next = 0.0f;
 
-        for (; b <= std::min (earliestBack, limit + 1) && inputPeakAt (b) >= crossing; ++b)
-            next = std::max (next, inputPeakAt (b));
+        for (int pieceStart = b; b <= std::min (earliestBack, limit + 1); ++b)
+        {
+            if (inputPeakAt (b) >= crossing)
+            {
+                next = std::max (next, inputPeakAt (b));
+                continue;
+            }
+
+            int dip = 1;
+
+            while (dip <= rippleDip && b + dip <= std::min (earliestBack, limit + 1) && inputPeakAt (b + dip) < crossing)
+                ++dip;
+
+            const auto piece = b - pieceStart;
+
+            if (dip > rippleDip || b + dip > std::min (earliestBack, limit + 1) || piece < rippleEdge || piece >= halfCycleMin)
+                break;
+
+            b += dip - 1;
+            pieceStart = b + 1;
+        }
 
         if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < cycleMin
             || next >= leadCycleMaxShareOfPeak * peak)
