@@ -688,19 +688,33 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
 //    zero crossing (buildCrossingMaxMs), and the half-cycle beyond it, reaching the share, lasts as
 //    long as a body's (buildHalfCycleMinMs to buildHalfCycleMaxMs). The walk ends where the input
 //    stays below the share for this long: the quiet, or the weak first half-cycle, ahead of the hit.
+//
+// Played into the ringing tail of another hit, the same kick's first half-cycle is split by a notch:
+// a lobe, a dip of about a millisecond and a louder lobe of the same half-cycle. The tracker starts
+// only on the louder lobe, with the tail masking the first, so the search's onset lies at the share
+// point and the hit is not deep in its body. The same walk then moves the onset back over the notch,
+// further (splitLobeReachMs) and across a wider notch (splitLobeNotchMaxMs), when the lobe beyond the
+// notch is a half-cycle's own (it lasts splitLobeHalfCycleMinMs and reaches splitLobeShareOfSharePeak
+// of the share point's half-cycle) and the walk ends in the quiet ahead of it (splitLobeQuietMs, longer
+// than the notch), not at its reach. A weak lead half-cycle ahead of a kick's body is shorter or lower.
 constexpr float deepBodyShareMinMs = 7.0f;
 constexpr float deepBodySearchLeadMs = 1.0f;
 constexpr float deepBodyLouderHalfCycle = 1.5f;
 constexpr float deepBodyAttackShare = 0.12f;
 constexpr float deepBodyReachMs = 4.0f;
 constexpr float deepBodyQuietMs = 1.0f;
+constexpr float splitLobeReachMs = 8.0f;
+constexpr float splitLobeNotchMaxMs = 1.25f;
+constexpr float splitLobeQuietMs = 1.5f;
+constexpr float splitLobeHalfCycleMinMs = 2.25f;
+constexpr float splitLobeShareOfSharePeak = 0.45f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
                         AttackPeakAt attackPeakAt) noexcept
 {
-    if (atShare < samplesOfMs (deepBodyShareMinMs, window1Ms) || searchOnset - atShare < samplesOfMs (deepBodySearchLeadMs, window1Ms))
-        return atShare;
+    const bool deep = atShare >= samplesOfMs (deepBodyShareMinMs, window1Ms)
+                      && searchOnset - atShare >= samplesOfMs (deepBodySearchLeadMs, window1Ms);
 
     const auto peak = peakOver (atShare, inputPeakAt);
     const auto crossing = buildCrossingShareOfLevel * ownAttackShareOfPeak * peak;
@@ -715,9 +729,11 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
         return atShare;
 
     const auto level = deepBodyAttackShare * peak;
-    const auto quiet = samplesOfMs (deepBodyQuietMs, window1Ms);
-    const auto limit = std::min ({ earliestBack, searchOnset, atShare + samplesOfMs (deepBodyReachMs, window1Ms) });
+    const auto quiet = samplesOfMs (deep ? deepBodyQuietMs : splitLobeQuietMs, window1Ms);
+    const auto limit = deep ? std::min ({ earliestBack, searchOnset, atShare + samplesOfMs (deepBodyReachMs, window1Ms) })
+                            : std::min (earliestBack, atShare + samplesOfMs (splitLobeReachMs, window1Ms));
     int start = atShare, halfCycleNewest = atShare, below = 0, crossings = 0, longestCrossing = 0;
+    float lobePeak = 0.0f;   // of the half-cycle beyond the newest crossing
 
     for (int b = atShare; b <= limit && below < quiet; ++b)
     {
@@ -728,8 +744,10 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
                 ++crossings;
                 longestCrossing = std::max (longestCrossing, below);
                 halfCycleNewest = b;
+                lobePeak = 0.0f;
             }
 
+            lobePeak = std::max (lobePeak, inputPeakAt (b));
             start = b;
             below = 0;
         }
@@ -740,7 +758,9 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
     }
 
     const auto halfCycle = start - halfCycleNewest + 1;
-    return crossings == 1 && longestCrossing <= samplesOfMs (buildCrossingMaxMs, window1Ms)
+    const bool lobe = deep || (below >= quiet && halfCycle >= samplesOfMs (splitLobeHalfCycleMinMs, window1Ms)
+                               && lobePeak >= splitLobeShareOfSharePeak * sharePeak);
+    return lobe && crossings == 1 && longestCrossing <= samplesOfMs (deep ? buildCrossingMaxMs : splitLobeNotchMaxMs, window1Ms)
                    && halfCycle >= samplesOfMs (buildHalfCycleMinMs, window1Ms) && halfCycle <= samplesOfMs (buildHalfCycleMaxMs, window1Ms)
                ? start
                : atShare;
