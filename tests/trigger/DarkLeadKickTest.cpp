@@ -96,3 +96,12 @@ INSTANTIATE_TEST_SUITE_P (RippleOnTheLead, DarkLeadKickOnTrack, ::testing::Value
     DarkLeadTrackCase { "minus1p9dB195msAfterKickSeed77", 77u, 103 },
     DarkLeadTrackCase { "minus2p2dB501msAfterKickSeed4242", 4242u, 61 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A long lead still swinging where the walk over it ends: the body's rise out of it is steep and
+// its first millisecond carries more highs. These went out 2.2-2.3 ms late, at the body.
+INSTANTIATE_TEST_SUITE_P (LeadSwingingOnPastTheSpan, DarkLeadKickOnTrack, ::testing::Values (
+    DarkLeadTrackCase { "minus0p3dB247msAfterKickSeed1", 1u, 36 },
+    DarkLeadTrackCase { "minus1p7dB414msAfterKickSeed77", 77u, 13 },
+    DarkLeadTrackCase { "minus3p4dB279msAfterKickSeed2812", 2812u, 90 },
+    DarkLeadTrackCase { "minus4p4dB247msAfterKickSeed4242", 4242u, 105 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -388,6 +388,12 @@ constexpr float leadShareOfPassedCrest = 0.09f;
 // crossing level, a hat's ahead of the half-cycle, is no part of it).
 constexpr float leadRippleDipMaxMs = 0.0625f;
 constexpr float leadRippleEdgeMinMs = 0.04f;
+// A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
+// half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
+// body's rise out of it steep, so the share point's millisecond carries more highs than after a
+// short lead; the share point may then be this bright (a snare's crack is brighter still), while
+// the lead itself stays dark (leadHighShareMax).
+constexpr float leadOnShareHighShareMax = 0.65f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -424,6 +430,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
     int start = atShare, halfCycles = 0;
     float cycle = 0.0f;
+    bool leadGoesOn = false;
 
     while (b < limit)
     {
@@ -460,8 +467,10 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
-        if (b - 1 > limit || b - cycleEnd < halfCycleMin || next < cycleMin
-            || next >= leadCycleMaxShareOfPeak * peak)
+        const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak;
+        leadGoesOn = b - 1 > limit && leadLevel;
+
+        if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel)
             break;
 
         start = b - 1;
@@ -474,7 +483,8 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
     const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
     const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax;
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
+                             <= (leadGoesOn ? leadOnShareHighShareMax : leadHighShareMax);
     return ahead < leadAheadShareOfCycle * cycle && dark ? start : atShare;
 }
 
