@@ -4,8 +4,8 @@
 #include <cmath>
 
 // Dating steps for a kick's own attack: where the input reaches a share of the hit's peak, a beater's
-// click ahead of the body, a head's first lobe, a body that builds up over its half-cycles, dark lead
-// cycles, and a front held ahead of the body.
+// click ahead of the body, a head's first lobe, a body that builds up over its half-cycles, and a front held ahead of the body
+// (the dark lead cycles of electronic kicks are in DarkLeadDating.h).
 namespace onsetsearch
 {
 // The search's onset can lie on an earlier, quieter front that merged with the hit: bleed from
@@ -70,17 +70,6 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
 
     return back;
 }
-
-// Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
-// cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
-// after the hit began, with neither a click nor a lobe beyond a dip for the rules above to find.
-// A search onset on such a lead is the hit's own attack when it lies within this time of the 30 %
-// point, its first millisecond reaches this share of the hit's peak so far and stays dark, below
-// this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter), and
-// the body at the 30 % point is a kick's (kickBodyHighShareMax).
-constexpr float leadSpanMaxMs = 3.5f;
-constexpr float leadShareOfPeak = 0.15f;
-constexpr float leadHighShareMax = 0.5f;
 
 // A soft kick begins with its beater click: a few ms at a tenth to a quarter of the hit's peak, a
 // dip, then the body. The click stays below the share above, so the re-dating would walk past it to
@@ -340,152 +329,6 @@ int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt in
     const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
     const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
     return beforeCrossing < crestOverAheadShare * crest && dark ? b : back;
-}
-
-template <typename InputPeakAt, typename AttackPeakAt>
-int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
-{
-    if (searchOnset <= atShare || searchOnset - atShare > samplesOfMs (leadSpanMaxMs, window1Ms))
-        return atShare;
-
-    float lead = 0.0f;
-
-    for (int b = searchOnset; b >= std::max (1, searchOnset - window1Ms); --b)
-        lead = std::max (lead, inputPeakAt (b));
-
-    const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
-    return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
-}
-
-// The same lead when the search's onset already lies on the body (the tracker started there, or the
-// search began further than leadSpanMaxMs ahead of the share point): from the share point the
-// attack walks back over the lead's half-cycles while
-//  - the input between two of them stays below the crossing level of the building body
-//    (buildCrossingShareOfLevel) for no longer than a zero crossing (buildCrossingMaxMs);
-//  - a half-cycle lasts this long or more (the lead's cycles, not the fast swings of a hat or a
-//    snare's noise), starts within leadSpanMaxMs of the share point and peaks between the lead's
-//    share of the hit's peak so far (leadShareOfPeak) and this share (clearly below the body).
-// It dates the hit to the last half-cycle when it passed at least this many (a single swell ahead
-// of a body is a head's or a previous sound's, not a swinging lead), the input over the millisecond
-// ahead of it stays below this share of its peak (it rises out of quieter sound; a previous hit's
-// tail or bleed ahead is about as loud), and its first millisecond and the share point's are dark
-// (leadHighShareMax: a snare's crack, or a hat or snare bleeding in ahead of a kick, is brighter).
-constexpr float leadHalfCycleMinMs = 0.4f;
-constexpr float leadCycleMaxShareOfPeak = 0.5f;
-constexpr int leadHalfCyclesMin = 2;
-constexpr float leadAheadShareOfCycle = 0.6f;
-// A soft hit is often accepted only once its body's first crest has passed (the input over a
-// quarter millisecond has fallen below this share of it). Its peak so far is then that whole
-// crest, against which the lead's half-cycles reach only a tenth, not the share they reach of a
-// body still rising; against a passed crest they need this share.
-constexpr float leadCrestPassedShare = 0.9f;
-constexpr float leadShareOfPassedCrest = 0.09f;
-// A hat's or the bleed's ripple riding on a lead half-cycle pulls the input under the crossing level
-// for a sample or two near its edge, cutting off a stretch shorter than a half-cycle that would end
-// the walk a half-cycle short. A dip of at most leadRippleDipMaxMs after such a stretch does not end
-// the half-cycle when the stretch lasts leadRippleEdgeMinMs or more (a lone one-sample swing over the
-// crossing level, a hat's ahead of the half-cycle, is no part of it).
-constexpr float leadRippleDipMaxMs = 0.0625f;
-constexpr float leadRippleEdgeMinMs = 0.04f;
-// A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
-// half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
-// body's rise out of it steep, so the share point's millisecond carries more highs than after a
-// short lead; the share point may then be this bright (a snare's crack is brighter still), while
-// the lead itself stays dark (leadHighShareMax).
-constexpr float leadOnShareHighShareMax = 0.65f;
-
-template <typename InputPeakAt, typename AttackPeakAt>
-int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
-{
-    float peak = 0.0f;
-    int peakAt = atShare;
-
-    for (int b = atShare; b >= 1; --b)
-    {
-        if (inputPeakAt (b) > peak)
-        {
-            peak = inputPeakAt (b);
-            peakAt = b;
-        }
-    }
-
-    bool crestPassed = false;
-
-    for (int b = peakAt - 1; b >= 1 && ! crestPassed; --b)
-        crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < leadCrestPassedShare * peak;
-
-    const auto cycleMin = (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak;
-    const auto level = ownAttackShareOfPeak * peak;
-    const auto crossing = buildCrossingShareOfLevel * level;
-    const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
-    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
-    const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
-    const auto rippleDip = samplesOfMs (leadRippleDipMaxMs, window1Ms);
-    const auto rippleEdge = samplesOfMs (leadRippleEdgeMinMs, window1Ms);
-    int b = atShare;
-
-    while (b < limit && inputPeakAt (b) >= crossing)
-        ++b;
-
-    int start = atShare, halfCycles = 0;
-    float cycle = 0.0f;
-    bool leadGoesOn = false;
-
-    while (b < limit)
-    {
-        const auto gapStart = b;
-
-        while (b < limit && b - gapStart <= crossingMax && inputPeakAt (b) < crossing)
-            ++b;
-
-        if (b >= limit || b - gapStart > crossingMax)
-            break;
-
-        const auto cycleEnd = b;
-        float next = 0.0f;
-
-        for (int pieceStart = b; b <= std::min (earliestBack, limit + 1); ++b)
-        {
-            if (inputPeakAt (b) >= crossing)
-            {
-                next = std::max (next, inputPeakAt (b));
-                continue;
-            }
-
-            int dip = 1;
-
-            while (dip <= rippleDip && b + dip <= std::min (earliestBack, limit + 1) && inputPeakAt (b + dip) < crossing)
-                ++dip;
-
-            const auto piece = b - pieceStart;
-
-            if (dip > rippleDip || b + dip > std::min (earliestBack, limit + 1) || piece < rippleEdge || piece >= halfCycleMin)
-                break;
-
-            b += dip - 1;
-            pieceStart = b + 1;
-        }
-
-        const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak;
-        leadGoesOn = b - 1 > limit && leadLevel;
-
-        if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel)
-            break;
-
-        start = b - 1;
-        cycle = next;
-        ++halfCycles;
-    }
-
-    if (halfCycles < leadHalfCyclesMin)
-        return atShare;
-
-    const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
-    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
-                             <= (leadGoesOn ? leadOnShareHighShareMax : leadHighShareMax);
-    return ahead < leadAheadShareOfCycle * cycle && dark ? start : atShare;
 }
 
 // Whether the hit's peak so far is a body crest that has passed, with the input rising from the

@@ -1,5 +1,6 @@
 #include "TransientDetector.h"
 #include "KickAttackDating.h"
+#include "DarkLeadDating.h"
 #include "HeldDownAttackDating.h"
 #include "ElectronicClickDating.h"
 #include "SnareLeadInDating.h"
