@@ -1,5 +1,5 @@
 #include "KickAfterKick.h"
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
 
 // A kick whose body builds up over its first cycles: each half-cycle louder than the one before,
 // the first three at about 7, 11 and 29 % of the peak, which comes some 20 ms in. Played after
@@ -102,65 +102,40 @@ INSTANTIATE_TEST_SUITE_P (HatRingingOn, BuildingBodyKickUnderHat, ::testing::Val
 
 // The same kick on a close-mic track, after other hits of it, the snare bleeding in between. Each
 // case plays the 600 ms of the track up to 100 ms past the kick.
-namespace
-{
-struct BuildingBodyTrackCase
-{
-    const char* name;
-    uint32_t seed;
-    size_t hit;   // index of the kick among the track's attacks
-};
-} // namespace
-
-class BuildingBodyKickOnTrack : public ::testing::TestWithParam<BuildingBodyTrackCase> {};
+class BuildingBodyKickOnTrack : public ::testing::TestWithParam<kickontrack::Case> {};
 
 TEST_P (BuildingBodyKickOnTrack, KickIsDatedToItsAttack)
 {
-    const auto& c = GetParam();
-    constexpr const char* kitName = "rumpf_kit_z01_h2";
-    const auto kit = kickafterkick::withKick (kitName, 3);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
-
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesAroundAttack (track, attack);
-
-    ASSERT_GE (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+    kickontrack::expectVoiceAtTheAttack ("rumpf_kit_z01_h2", 3, GetParam(), false);
 }
 
 // With the snare some 30 ms ahead, the search finds no scored front to confirm the hit, which falls
 // back to the front tracker's onset on the louder third half-cycle. These went out 2.4-4.4 ms late,
 // at the tracker's onset.
 INSTANTIATE_TEST_SUITE_P (Unconfirmed, BuildingBodyKickOnTrack, ::testing::Values (
-    BuildingBodyTrackCase { "minus4p4dB411msAfterKickSeed2812", 2812u, 38 },
-    BuildingBodyTrackCase { "minus2p4dB581msAfterKickSeed1", 1u, 76 },
-    BuildingBodyTrackCase { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
-    BuildingBodyTrackCase { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
+    kickontrack::Case { "minus4p4dB411msAfterKickSeed2812", 2812u, 38 },
+    kickontrack::Case { "minus2p4dB581msAfterKickSeed1", 1u, 76 },
+    kickontrack::Case { "minus0p5dB282msAfterKickSeed77", 77u, 2 },
+    kickontrack::Case { "minus3p2dB540msAfterKickSeed4242", 4242u, 6 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // 150-160 ms after another hit, the suppressor holds the attack down, and the walk back through the
 // held-down highs runs on over the second half-cycle to the first, weak one. The voice starts at the
 // attack, on the second half-cycle. These went out 2.9-3.2 ms early, at the first half-cycle.
 INSTANTIATE_TEST_SUITE_P (HeldDown, BuildingBodyKickOnTrack, ::testing::Values (
-    BuildingBodyTrackCase { "minus2p1dB155msAfterKickSeed2812", 2812u, 47 },
-    BuildingBodyTrackCase { "minus0p4dB150msAfterKickSeed2812", 2812u, 81 },
-    BuildingBodyTrackCase { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
-    BuildingBodyTrackCase { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
+    kickontrack::Case { "minus2p1dB155msAfterKickSeed2812", 2812u, 47 },
+    kickontrack::Case { "minus0p4dB150msAfterKickSeed2812", 2812u, 81 },
+    kickontrack::Case { "minus1p1dB158msAfterKickSeed77", 77u, 77 },
+    kickontrack::Case { "minus0p1dB154msAfterKickSeed9001", 9001u, 67 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Played 460-570 ms after another hit, mostly softly, the tracker gives up on the weak first half-cycles and
 // accepts the hit only 11-16 ms in, deep into its body, with hats bleeding over its first half-cycles.
 // These went out 2.8-3.2 ms late, where the third half-cycle reaches 30 % of the peak so far.
 INSTANTIATE_TEST_SUITE_P (AcceptedDeepInBody, BuildingBodyKickOnTrack, ::testing::Values (
-    BuildingBodyTrackCase { "minus7p7dB569msAfterKickSeed77", 77u, 50 },
-    BuildingBodyTrackCase { "minus6p1dB535msAfterKickSeed77", 77u, 101 },
-    BuildingBodyTrackCase { "minus2dB569msAfterKickSeed77", 77u, 118 },
-    BuildingBodyTrackCase { "minus8p4dB562msAfterKickSeed1", 1u, 43 },
-    BuildingBodyTrackCase { "minus7p1dB466msAfterKickSeed9001", 9001u, 8 }),
+    kickontrack::Case { "minus7p7dB569msAfterKickSeed77", 77u, 50 },
+    kickontrack::Case { "minus6p1dB535msAfterKickSeed77", 77u, 101 },
+    kickontrack::Case { "minus2dB569msAfterKickSeed77", 77u, 118 },
+    kickontrack::Case { "minus8p4dB562msAfterKickSeed1", 1u, 43 },
+    kickontrack::Case { "minus7p1dB466msAfterKickSeed9001", 9001u, 8 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

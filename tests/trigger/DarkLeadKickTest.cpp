@@ -1,5 +1,5 @@
 #include "KickAfterKick.h"
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
 
 // Kicks that swing a cycle or two at a tenth of the body before it: an electronic kick whose first
 // cycles grow into a clipped body, a sampled kick whose head moves well ahead of it. Their 30 %
@@ -56,52 +56,26 @@ INSTANTIATE_TEST_SUITE_P (KickAfterKickPastItsCrest, DarkLeadKick, ::testing::Va
 // The electronic kick on a close-mic track, the hats and the snare bleeding in: their ripple pulls
 // the input under the crossing level for a sample or two at the edge of a lead half-cycle. Each case
 // plays the 600 ms of the track up to 100 ms past the kick.
-namespace
-{
-struct DarkLeadTrackCase
-{
-    const char* name;
-    uint32_t seed;
-    size_t hit;   // index of the kick among the track's attacks
-};
-
-inline void PrintTo (const DarkLeadTrackCase& c, std::ostream* os) { *os << c.name; }
-} // namespace
-
-class DarkLeadKickOnTrack : public ::testing::TestWithParam<DarkLeadTrackCase> {};
+class DarkLeadKickOnTrack : public ::testing::TestWithParam<kickontrack::Case> {};
 
 TEST_P (DarkLeadKickOnTrack, KickIsDatedToItsLeadNotItsBody)
 {
-    const auto& c = GetParam();
-    const auto kit = kickafterkick::withKick ("HardElectro1", 1);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage ("HardElectro1");
-
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesAroundAttack (track, attack);
-
-    EXPECT_EQ (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+    kickontrack::expectVoiceAtTheAttack ("HardElectro1", 1, GetParam(), true);
 }
 
 // These went out 2.2-2.4 ms late, at the body: the walk over the lead ended at the ripple.
 INSTANTIATE_TEST_SUITE_P (RippleOnTheLead, DarkLeadKickOnTrack, ::testing::Values (
-    DarkLeadTrackCase { "minus9p6dB431msAfterKickSeed2812", 2812u, 32 },
-    DarkLeadTrackCase { "minus5p1dB411msAfterKickSeed1", 1u, 39 },
-    DarkLeadTrackCase { "minus1p9dB195msAfterKickSeed77", 77u, 103 },
-    DarkLeadTrackCase { "minus2p2dB501msAfterKickSeed4242", 4242u, 61 }),
+    kickontrack::Case { "minus9p6dB431msAfterKickSeed2812", 2812u, 32 },
+    kickontrack::Case { "minus5p1dB411msAfterKickSeed1", 1u, 39 },
+    kickontrack::Case { "minus1p9dB195msAfterKickSeed77", 77u, 103 },
+    kickontrack::Case { "minus2p2dB501msAfterKickSeed4242", 4242u, 61 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A long lead still swinging where the walk over it ends: the body's rise out of it is steep and
 // its first millisecond carries more highs. These went out 2.2-2.3 ms late, at the body.
 INSTANTIATE_TEST_SUITE_P (LeadSwingingOnPastTheSpan, DarkLeadKickOnTrack, ::testing::Values (
-    DarkLeadTrackCase { "minus0p3dB247msAfterKickSeed1", 1u, 36 },
-    DarkLeadTrackCase { "minus1p7dB414msAfterKickSeed77", 77u, 13 },
-    DarkLeadTrackCase { "minus3p4dB279msAfterKickSeed2812", 2812u, 90 },
-    DarkLeadTrackCase { "minus4p4dB247msAfterKickSeed4242", 4242u, 105 }),
+    kickontrack::Case { "minus0p3dB247msAfterKickSeed1", 1u, 36 },
+    kickontrack::Case { "minus1p7dB414msAfterKickSeed77", 77u, 13 },
+    kickontrack::Case { "minus3p4dB279msAfterKickSeed2812", 2812u, 90 },
+    kickontrack::Case { "minus4p4dB247msAfterKickSeed4242", 4242u, 105 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -1,0 +1,42 @@
+#pragma once
+#include "KickAfterKick.h"
+#include "TrackExcerpt.h"
+#include <ostream>
+
+// One kick of a whole close-mic track built from a kit's n-th kick (the seeded arrangement, the
+// snare and the hats bleeding in), played with the stretch ahead of it. Shared by the tests of the
+// dating rules that need a kick's real surroundings on the track.
+namespace kickontrack
+{
+struct Case
+{
+    const char* name;
+    uint32_t seed;
+    size_t hit;   // index of the kick among the track's attacks
+};
+
+inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
+
+/** The kick gets a voice within 2 ms of its attack, and no other near it when onlyOne is set. */
+inline void expectVoiceAtTheAttack (const char* kitName, int n, const Case& c, bool onlyOne)
+{
+    const auto kit = kickafterkick::withKick (kitName, n);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
+
+    closemic::TrackSettings settings;
+    settings.seed = c.seed;
+    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
+    ASSERT_LT (c.hit, track.attacks.size());
+
+    const auto attack = track.attacks[c.hit];
+    const auto voices = closemic::voicesAroundAttack (track, attack);
+
+    if (onlyOne)
+        EXPECT_EQ (voices.count, 1u) << c.name;
+    else
+        ASSERT_GE (voices.count, 1u) << c.name;
+
+    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
+        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+}
+} // namespace kickontrack
