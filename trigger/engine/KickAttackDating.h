@@ -294,15 +294,18 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
 //  - walking back, the input (its peak over a quarter millisecond) falls below this share of the
 //    crest within this time, a body half-cycle's rise to its crest: the zero crossing ahead of it;
 //  - the half-cycle rises out of quieter sound: the input over as long again ahead of that crossing
-//    stays below this share of the crest (a crest of the tail itself does not);
+//    stays below this share of the crest (a crest of the tail itself does not), and over twice as
+//    long below the crest itself: a crest this far below the peak so far can be the first of a hit
+//    whose quiet rise lies in the decay of a louder tail ahead, and stays where it is;
 //  - the crest is dark, a kick's body (buildHighShareMax).
 constexpr float crestAheadShare = 0.8f;
 constexpr float crestAfterMax = 1.05f;
 constexpr float crestBuildMin = 1.3f;
-constexpr float crestBuildMax = 3.5f;
+constexpr float crestBuildMax = 4.0f;
 constexpr float crestRiseMaxMs = 2.75f;
 constexpr float crestCrossingShare = 0.15f;
 constexpr float crestOverAheadShare = 0.75f;
+constexpr float crestFarAheadShare = 1.25f;
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -327,8 +330,9 @@ int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt in
         return back;
 
     const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
+    const auto farBeforeCrossing = peakBetween (b, std::min (earliestBack, b + 2 * (b - back)), inputPeakAt);
     const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
-    return beforeCrossing < crestOverAheadShare * crest && dark ? b : back;
+    return beforeCrossing < crestOverAheadShare * crest && farBeforeCrossing < crestFarAheadShare * crest && dark ? b : back;
 }
 
 // Whether the hit's peak so far is a body crest that has passed, with the input rising from the
