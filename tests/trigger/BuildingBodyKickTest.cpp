@@ -139,3 +139,22 @@ INSTANTIATE_TEST_SUITE_P (AcceptedDeepInBody, BuildingBodyKickOnTrack, ::testing
     kickontrack::Case { "minus8p4dB562msAfterKickSeed1", 1u, 43 },
     kickontrack::Case { "minus7p1dB466msAfterKickSeed9001", 9001u, 8 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Soft, 86 ms after a louder hit: the held-down walk lands on the crest of a half-cycle whose peak so
+// far is nearly four times as loud. It went out 3.7 ms late, a half-cycle after the attack.
+INSTANTIATE_TEST_SUITE_P (CrestInTail, BuildingBodyKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus8p2dB86msAfterKickSeed77", 77u, 10 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A kick of another kit whose onset lies on its first crest, rising out of the decay of a louder tail
+// ahead: the crest-start step leaves it there (moved back, it went out 2.9 ms early).
+class CrestOutOfLouderTail : public ::testing::TestWithParam<kickontrack::Case> {};
+
+TEST_P (CrestOutOfLouderTail, KickIsDatedToItsAttack)
+{
+    kickontrack::expectVoiceAtTheAttack ("The Black Pearl 1.0", 0, GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P (OnTrack, CrestOutOfLouderTail, ::testing::Values (
+    kickontrack::Case { "minus2p6dB135msAfterKickSeed88", 88u, 22 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
