@@ -64,6 +64,11 @@ constexpr float leadShareOfPassedCrest = 0.09f;
 // crossing level, a hat's ahead of the half-cycle, is no part of it).
 constexpr float leadRippleDipMaxMs = 0.0625f;
 constexpr float leadRippleEdgeMinMs = 0.04f;
+// Inside a zero crossing between two lead half-cycles the input is quiet, and a hat's or the
+// bleed's ripple there can lift it over the crossing level for a few samples, well below a lead's
+// level; counted as a half-cycle it ends the walk too short. Such a swing, shorter than a
+// half-cycle (leadHalfCycleMinMs) and below the lead's share (cycleMin), belongs to the crossing
+// as long as the whole crossing, the swing included, lasts no longer than buildCrossingMaxMs.
 // A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
 // half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
 // body's rise out of it steep, so the share point's millisecond carries more highs than after a
@@ -107,10 +112,12 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     int start = atShare, halfCycles = 0;
     float cycle = 0.0f;
     bool leadGoesOn = false;
+    int gapStart = -1;
 
     while (b < limit)
     {
-        const auto gapStart = b;
+        if (gapStart < 0)
+            gapStart = b;
 
         while (b < limit && b - gapStart <= crossingMax && inputPeakAt (b) < crossing)
             ++b;
@@ -143,6 +150,10 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
+        if (b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
+            continue;
+
+        gapStart = -1;
         const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak;
         leadGoesOn = b - 1 > limit && leadLevel;
 
