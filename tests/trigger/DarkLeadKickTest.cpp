@@ -79,3 +79,13 @@ INSTANTIATE_TEST_SUITE_P (LeadSwingingOnPastTheSpan, DarkLeadKickOnTrack, ::test
     kickontrack::Case { "minus3p4dB279msAfterKickSeed2812", 2812u, 90 },
     kickontrack::Case { "minus4p4dB247msAfterKickSeed4242", 4242u, 105 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A hat's or the bleed's ripple lifts the quiet input in the zero crossing between two lead
+// half-cycles over the crossing level for a few samples. These went out 2.2-2.5 ms late, at the
+// body: the walk over the lead counted the ripple as a half-cycle and ended there.
+INSTANTIATE_TEST_SUITE_P (RippleInTheCrossing, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus1p8dB576msAfterKickSeed2812", 2812u, 15 },
+    kickontrack::Case { "minus3p8dB257msAfterKickSeed1", 1u, 48 },
+    kickontrack::Case { "minus6p8dB376msAfterKickSeed4242", 4242u, 13 },
+    kickontrack::Case { "minus2p7dB231msAfterKickSeed9001", 9001u, 22 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

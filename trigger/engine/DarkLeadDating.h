@@ -64,6 +64,15 @@ constexpr float leadShareOfPassedCrest = 0.09f;
 // crossing level, a hat's ahead of the half-cycle, is no part of it).
 constexpr float leadRippleDipMaxMs = 0.0625f;
 constexpr float leadRippleEdgeMinMs = 0.04f;
+// Inside a zero crossing between two lead half-cycles the input is quiet, and a hat's or the
+// bleed's ripple there can lift it over the crossing level for a few samples, well below a lead's
+// level; counted as a half-cycle it ends the walk too short. One such swing, shorter than a
+// half-cycle (leadHalfCycleMinMs) and below the lead's share (cycleMin), belongs to the crossing
+// when the walk has passed a half-cycle and the whole crossing, the swing included, lasts no longer
+// than buildCrossingMaxMs. The half-cycle beyond it then reaches at most this share of the one
+// before (a lead grows smoothly; a louder swing there is a previous sound's, and a snare's noise
+// ripples more than once in a crossing).
+constexpr float leadAfterRippleShareOfCycle = 1.35f;
 // A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
 // half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
 // body's rise out of it steep, so the share point's millisecond carries more highs than after a
@@ -107,10 +116,13 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     int start = atShare, halfCycles = 0;
     float cycle = 0.0f;
     bool leadGoesOn = false;
+    int gapStart = -1;
+    bool bridged = false;
 
     while (b < limit)
     {
-        const auto gapStart = b;
+        if (gapStart < 0)
+            gapStart = b;
 
         while (b < limit && b - gapStart <= crossingMax && inputPeakAt (b) < crossing)
             ++b;
@@ -143,7 +155,16 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
-        const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak;
+        if (halfCycles > 0 && ! bridged && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
+        {
+            bridged = true;
+            continue;
+        }
+
+        gapStart = -1;
+        const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak
+                               && (! bridged || next <= leadAfterRippleShareOfCycle * cycle);
+        bridged = false;
         leadGoesOn = b - 1 > limit && leadLevel;
 
         if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel)
