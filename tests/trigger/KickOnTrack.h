@@ -17,26 +17,33 @@ struct Case
 
 inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
-/** The kick gets a voice within 2 ms of its attack, and no other near it when onlyOne is set. */
-inline void expectVoiceAtTheAttack (const char* kitName, int n, const Case& c, bool onlyOne)
+/** On the kick track built from the kit, the kick that is the track's hit-th attack gets a voice
+    within 2 ms of it, and no other near it when onlyOne is set. */
+inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kitName, uint32_t seed, size_t hit,
+                                    const char* name, bool onlyOne)
 {
-    const auto kit = kickafterkick::withKick (kitName, n);
     ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
 
     closemic::TrackSettings settings;
-    settings.seed = c.seed;
+    settings.seed = seed;
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
+    ASSERT_LT (hit, track.attacks.size());
 
-    const auto attack = track.attacks[c.hit];
+    const auto attack = track.attacks[hit];
     const auto voices = closemic::voicesAroundAttack (track, attack);
 
     if (onlyOne)
-        EXPECT_EQ (voices.count, 1u) << c.name;
+        EXPECT_EQ (voices.count, 1u) << name;
     else
-        ASSERT_GE (voices.count, 1u) << c.name;
+        ASSERT_GE (voices.count, 1u) << name;
 
     EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+        << name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+}
+
+/** The same on the track of the kit's n-th kick (0 = the first). */
+inline void expectVoiceAtTheAttack (const char* kitName, int n, const Case& c, bool onlyOne)
+{
+    expectVoiceAtTheAttack (kickafterkick::withKick (kitName, n), kitName, c.seed, c.hit, c.name, onlyOne);
 }
 } // namespace kickontrack

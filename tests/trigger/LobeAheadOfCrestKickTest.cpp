@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
-#include "KickAfterKick.h"
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
 
 // A soft kick some 190-280 ms after the one before, the snare and the hats bleeding in 20 dB down.
 // Its head moves well ahead of the beater: a first lobe at a fifth to a quarter of the body, a dip,
@@ -26,19 +25,7 @@ TEST_P (LobeAheadOfCrestKick, KickIsDatedToItsFirstLobe)
 {
     const auto& c = GetParam();
     const auto kit = c.kick == 0 ? recordedkit::installedKit (c.kit) : kickafterkick::withKick (c.kit, c.kick);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
-
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesAroundAttack (track, attack);
-
-    ASSERT_EQ (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+    kickontrack::expectVoiceAtTheAttack (kit, c.kit, c.seed, c.hit, c.name, true);
 }
 
 // The first five went out 3.4-4.0 ms late, on the body. The last two, rumpf's fourth bass drum, go

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
 #include <string>
 
 // A kick some 400-550 ms after the one before, the other drum and the hats bleeding in 20 dB down.
@@ -23,20 +23,7 @@ class UnconfirmedLobeKick : public ::testing::TestWithParam<UnconfirmedCase> {};
 TEST_P (UnconfirmedLobeKick, KickIsDatedToItsFirstLobe)
 {
     const auto& c = GetParam();
-    const auto& kit = recordedkit::installedKit (c.kit);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
-
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto voices = closemic::voicesAroundAttack (track, attack);
-
-    ASSERT_GE (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+    kickontrack::expectVoiceAtTheAttack (recordedkit::installedKit (c.kit), c.kit, c.seed, c.hit, c.name, false);
 }
 
 // These went out 4.0-5.6 ms late, on the body.
