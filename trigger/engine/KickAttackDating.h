@@ -528,6 +528,7 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax;
     return dark ? start : atShare;
 }
+
 // A soft hit of a kick whose body builds up over its half-cycles (see datedToBuildingBody) can be
 // accepted only deep into its body, once the tracker that gave up on its weak first half-cycles
 // started again on a louder one. Its share point then lies on the third half-cycle, a half-cycle
