@@ -623,4 +623,97 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
                ? start
                : atShare;
 }
+
+// A tuned kick whose body builds up slowly (its peak some 20 ms in) begins with two short
+// half-cycles, the first below a tenth of that peak, then a longer one already twice as loud as
+// either: the hit reaches a tenth of its peak on the second half-cycle. Accepted a few ms in, on the
+// third half-cycle, the hit's peak so far is too small for the steps above to tell the first
+// half-cycle from an attack, and several of them (the share point of a loud hit, the beater click,
+// the reopen, the held-down walk) date the hit onto it, 2-3 ms early. An onset moves on to the
+// start of the second half-cycle when
+//  - from the onset on, the input (its peak over a quarter millisecond) makes two half-cycles, each
+//    lasting from this to this long, from where it rises past this share of its peak to where it
+//    falls below it again, and each crossing lasting no longer than this: a body ringing at a tom's
+//    pitch (a click is shorter, a tail's cycles or a snare's rattle do not cross that cleanly);
+//  - the third half-cycle reaches this multiple of the louder of the two: the body is still building
+//    (a snare's half-cycles swing at a like level, and the next louder one comes later);
+//  - the millisecond ahead of the first half-cycle stays below this share of it: it rises out of
+//    quieter sound, where the same cycles in the middle of a hit follow louder ones;
+//  - both half-cycles' first milliseconds stay below this high share: a kick's body, not a hat or a
+//    snare's crack.
+constexpr float tunedLeadHalfCycleMinMs = 1.25f;
+constexpr float tunedLeadHalfCycleMaxMs = 2.75f;
+constexpr float tunedLeadCrossingShare = 0.4f;
+constexpr float tunedLeadCrossingMaxMs = 1.0f;
+constexpr float tunedLeadBodyGrowth = 1.6f;
+constexpr float tunedLeadAheadShareMax = 0.6f;
+constexpr float tunedLeadHighShareMax = 0.5f;
+
+// A lead half-cycle (see above) that the walk from `start` finds: its peak, its oldest sample (an
+// onset may lie on its rise or crest) and the start of the half-cycle after it, or -1 as `next`.
+struct TunedLeadHalfCycle
+{
+    float peak = 0.0f;
+    int oldest = 0;
+    int next = -1;
+};
+
+template <typename QuarterPeakAt, typename InputPeakAt>
+TunedLeadHalfCycle tunedLeadHalfCycleFrom (int start, int earliestBack, int window1Ms, QuarterPeakAt quarterPeakAt,
+                                           InputPeakAt inputPeakAt) noexcept
+{
+    TunedLeadHalfCycle halfCycle;
+    const auto longest = samplesOfMs (tunedLeadHalfCycleMaxMs, window1Ms);
+    const auto newestEnd = std::max (1, start - longest);
+    int b = start;
+
+    for (; b > newestEnd && ! (halfCycle.peak > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * halfCycle.peak); --b)
+        halfCycle.peak = std::max (halfCycle.peak, inputPeakAt (b));
+
+    const auto level = tunedLeadCrossingShare * halfCycle.peak;
+    halfCycle.oldest = start;
+
+    while (halfCycle.oldest < std::min (earliestBack, b + longest) && quarterPeakAt (halfCycle.oldest + 1) >= level)
+        ++halfCycle.oldest;
+
+    const auto length = halfCycle.oldest - b;
+
+    if (b <= newestEnd || length >= longest || length < samplesOfMs (tunedLeadHalfCycleMinMs, window1Ms))
+        return halfCycle;
+
+    const auto crossingEnd = std::max (1, b - samplesOfMs (tunedLeadCrossingMaxMs, window1Ms));
+
+    while (b > crossingEnd && quarterPeakAt (b) < level)
+        --b;
+
+    halfCycle.next = b > crossingEnd ? b : -1;
+    return halfCycle;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int pastWeakLeadHalfCycle (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    const auto first = tunedLeadHalfCycleFrom (back, earliestBack, window1Ms, quarterPeakAt, inputPeakAt);
+
+    if (first.next < 0)
+        return back;
+
+    const auto second = tunedLeadHalfCycleFrom (first.next, earliestBack, window1Ms, quarterPeakAt, inputPeakAt);
+
+    if (second.next < 0)
+        return back;
+
+    float third = 0.0f;
+
+    for (int b = second.next; b >= 1 && ! (third > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * third); --b)
+        third = std::max (third, inputPeakAt (b));
+
+    const auto ahead = peakBetween (first.oldest + 1, std::min (earliestBack, first.oldest + window1Ms), inputPeakAt);
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= tunedLeadHighShareMax
+                      && highShareOfMillisecond (first.next, window1Ms, inputPeakAt, attackPeakAt) <= tunedLeadHighShareMax;
+    return third >= tunedLeadBodyGrowth * std::max (first.peak, second.peak) && ahead < tunedLeadAheadShareMax * first.peak && dark
+               ? first.next
+               : back;
+}
 } // namespace onsetsearch

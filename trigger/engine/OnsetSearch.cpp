@@ -325,7 +325,8 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
 
     if (result.back != opened)
         result.back = datedToCrestStart (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-    result.back = datedToBodyReopenAttack (result.back, earliestBack, clock);
+    result.back = pastWeakLeadHalfCycle (datedToBodyReopenAttack (result.back, earliestBack, clock), earliestBack, rates.window1Ms,
+                                         inputPeakAt, highPeakAt);
 
     // Only an onset the steps above left at (or a few samples from) the share point.
     if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
