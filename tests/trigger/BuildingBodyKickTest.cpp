@@ -140,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P (AcceptedDeepInBody, BuildingBodyKickOnTrack, ::testing
     kickontrack::Case { "minus7p1dB466msAfterKickSeed9001", 9001u, 8 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// Played loud, or soft after a long gap, the hit is accepted 3-7 ms in, on the third half-cycle, with
+// a peak so far too small to tell the weak first half-cycle from an attack; the share point of a loud
+// hit, the beater click, the reopen, the held-down walk or the building-body step dated it onto that
+// half-cycle. The voice starts at the attack, on the second half-cycle. These went out 2.1-3.4 ms early.
+INSTANTIATE_TEST_SUITE_P (AcceptedOnThirdHalfCycle, BuildingBodyKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus1p5dB135msAfterKickSeed77", 77u, 66 },
+    kickontrack::Case { "minus4p7dB420msAfterKickSeed77", 77u, 41 },
+    kickontrack::Case { "minus0p1dB400msAfterKickSeed77", 77u, 38 },
+    kickontrack::Case { "minus0dB517msAfterKickSeed9001", 9001u, 11 },
+    kickontrack::Case { "minus0dB523msAfterKickSeed4242", 4242u, 91 },
+    kickontrack::Case { "minus0p9dB198msAfterKickSeed2812", 2812u, 99 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 // Soft, 86 ms after a louder hit: the held-down walk lands on the crest of a half-cycle whose peak so
 // far is nearly four times as loud. It went out 3.7 ms late, a half-cycle after the attack.
 INSTANTIATE_TEST_SUITE_P (CrestInTail, BuildingBodyKickOnTrack, ::testing::Values (
