@@ -625,11 +625,11 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
 }
 
 // A tuned kick whose body builds up slowly (its peak some 20 ms in) begins with two short
-// half-cycles, the first below a tenth of that peak, then a longer one already twice as loud as
+// half-cycles, the first below a tenth of that peak, then a longer one already well louder than
 // either: the hit reaches a tenth of its peak on the second half-cycle. Accepted a few ms in, on the
 // third half-cycle, the hit's peak so far is too small for the steps above to tell the first
 // half-cycle from an attack, and several of them (the share point of a loud hit, the beater click,
-// the reopen, the held-down walk) date the hit onto it, 2-3 ms early. An onset moves on to the
+// the reopen, the held-down walk, the building body's) date the hit onto it, 2-3 ms early. An onset moves on to the
 // start of the second half-cycle when
 //  - from the onset on, the input (its peak over a quarter millisecond) makes two half-cycles, each
 //    lasting from this to this long, from where it rises past this share of its peak to where it
