@@ -153,6 +153,16 @@ INSTANTIATE_TEST_SUITE_P (AcceptedOnThirdHalfCycle, BuildingBodyKickOnTrack, ::t
     kickontrack::Case { "minus0p9dB198msAfterKickSeed2812", 2812u, 99 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// 75-105 ms after another hit, the held-down walk lands on the crest of the third half-cycle; the
+// tail lifts the second half-cycle to near the crest and fills the crossing between them. The voice
+// starts at the attack, on the second half-cycle. These went out 3.7-4.0 ms late, on the crest.
+INSTANTIATE_TEST_SUITE_P (CrestInRingingTail, BuildingBodyKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus2p4dB78msAfterKickSeed2812", 2812u, 67 },
+    kickontrack::Case { "minus0p8dB88msAfterKickSeed1", 1u, 50 },
+    kickontrack::Case { "minus10dB102msAfterKickSeed1", 1u, 119 },
+    kickontrack::Case { "plus0p2dB77msAfterKickSeed77", 77u, 7 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 // Soft, 86 ms after a louder hit: the held-down walk lands on the crest of a half-cycle whose peak so
 // far is nearly four times as loud. It went out 3.7 ms late, a half-cycle after the attack.
 INSTANTIATE_TEST_SUITE_P (CrestInTail, BuildingBodyKickOnTrack, ::testing::Values (

@@ -307,18 +307,30 @@ constexpr float crestCrossingShare = 0.15f;
 constexpr float crestOverAheadShare = 0.75f;
 constexpr float crestFarAheadShare = 1.25f;
 
+// Whether the onset lies on a crest of a kick's body that a louder half-cycle follows (see above).
+template <typename InputPeakAt>
+bool liesOnBuildingCrest (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
+{
+    if (back + window1Ms > earliestBack || back <= window1Ms)
+        return false;
+
+    const auto crest = quarterMsPeakAt (back, earliestBack, window1Ms, inputPeakAt);
+    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
+    const auto after = peakBetween (std::max (1, back - window1Ms), back - 1, inputPeakAt);
+    const auto peak = peakOver (back, inputPeakAt);
+    return ahead >= crestAheadShare * crest && after <= crestAfterMax * crest && peak >= crestBuildMin * crest
+        && peak <= crestBuildMax * crest;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
-    const auto crest = quarterPeakAt (back);
-    const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
-    const auto after = peakBetween (std::max (1, back - window1Ms), back - 1, inputPeakAt);
-    const auto peak = peakOver (back, inputPeakAt);
 
-    if (back + window1Ms > earliestBack || back <= window1Ms || ahead < crestAheadShare * crest || after > crestAfterMax * crest
-        || peak < crestBuildMin * crest || peak > crestBuildMax * crest)
+    if (! liesOnBuildingCrest (back, earliestBack, window1Ms, inputPeakAt))
         return back;
+
+    const auto crest = quarterPeakAt (back);
 
     const auto limit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
     int b = back;
@@ -714,6 +726,74 @@ int pastWeakLeadHalfCycle (int back, int earliestBack, int window1Ms, InputPeakA
                       && highShareOfMillisecond (first.next, window1Ms, inputPeakAt, attackPeakAt) <= tunedLeadHighShareMax;
     return third >= tunedLeadBodyGrowth * std::max (first.peak, second.peak) && ahead < tunedLeadAheadShareMax * first.peak && dark
                ? first.next
+               : back;
+}
+
+// The same kick played 75-110 ms after another hit, into its ringing tail: the held-down walk lands
+// on the crest of the third half-cycle, while the tail's swing lifts the second half-cycle to near
+// the crest and fills the crossing between them, so that the crest-start step finds no crossing and
+// would, with one, still leave the onset a half-cycle late. The onset moves back over the crest's
+// rise and the second half-cycle to the start of that half-cycle when
+//  - the onset lies on a crest that a louder half-cycle follows (the crest-start step's bounds);
+//  - walking back within the crest's rise (crestRiseMaxMs), the input (its peak over a quarter
+//    millisecond) falls below this share of the crest, for no longer than a lead crossing
+//    (tunedLeadCrossingMaxMs);
+//  - the half-cycle beyond lasts as long as a lead half-cycle and ends where the input falls below
+//    the lead crossing share of its peak (tunedLeadHalfCycleMinMs/MaxMs, tunedLeadCrossingShare),
+//    and peaks from this to this share of the crest: lifted by the tail near the crest, where the
+//    tail's last crest ahead of another kick's first is well below that kick's;
+//  - the crest and the half-cycle's first millisecond are dark, a kick's body (buildHighShareMax).
+constexpr float tailCrestCrossingShare = 0.3f;
+constexpr float tailCrestLeadShareMin = 0.75f;
+constexpr float tailCrestLeadShareMax = 1.05f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedFromTailCrest (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+
+    if (! liesOnBuildingCrest (back, earliestBack, window1Ms, inputPeakAt))
+        return back;
+
+    const auto crest = quarterPeakAt (back);
+
+    const auto riseLimit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
+    int b = back;
+
+    while (b < riseLimit && quarterPeakAt (b) >= tailCrestCrossingShare * crest)
+        ++b;
+
+    if (b >= riseLimit)
+        return back;
+
+    const auto crossingLimit = std::min (earliestBack, b + samplesOfMs (tunedLeadCrossingMaxMs, window1Ms));
+
+    while (b < crossingLimit && quarterPeakAt (b) < tailCrestCrossingShare * crest)
+        ++b;
+
+    if (b >= crossingLimit)
+        return back;
+
+    const auto leadEnd = b;
+    const auto longest = samplesOfMs (tunedLeadHalfCycleMaxMs, window1Ms);
+    const auto leadLimit = std::min (earliestBack, leadEnd + longest);
+    float lead = 0.0f;
+    int start = leadEnd;
+
+    for (; b < leadLimit && ! (lead > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * lead); ++b)
+    {
+        lead = std::max (lead, inputPeakAt (b));
+
+        if (quarterPeakAt (b) >= tunedLeadCrossingShare * lead)
+            start = b;
+    }
+
+    const auto length = start - leadEnd;
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
+                      && highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
+    return b < leadLimit && length >= samplesOfMs (tunedLeadHalfCycleMinMs, window1Ms) && lead >= tailCrestLeadShareMin * crest
+                   && lead <= tailCrestLeadShareMax * crest && dark
+               ? start
                : back;
 }
 } // namespace onsetsearch

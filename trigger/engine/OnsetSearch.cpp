@@ -324,7 +324,13 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
                                           opened, earliestBack, rates.window1Ms, inputPeakAt);
 
     if (result.back != opened)
+    {
+        const auto onCrest = result.back;
         result.back = datedToCrestStart (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+
+        if (result.back == onCrest)
+            result.back = datedFromTailCrest (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    }
     result.back = pastWeakLeadHalfCycle (datedToBodyReopenAttack (result.back, earliestBack, clock), earliestBack, rates.window1Ms,
                                          inputPeakAt, highPeakAt);
 
