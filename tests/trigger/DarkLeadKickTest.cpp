@@ -89,3 +89,14 @@ INSTANTIATE_TEST_SUITE_P (RippleInTheCrossing, DarkLeadKickOnTrack, ::testing::V
     kickontrack::Case { "minus6p8dB376msAfterKickSeed4242", 4242u, 13 },
     kickontrack::Case { "minus2p7dB231msAfterKickSeed9001", 9001u, 22 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The lead falls back before the body rises: its last half-cycle reaches only a tenth or so of the
+// peak so far, below the lead's share, and the one before it is louder again. These went out
+// 2.1-2.4 ms late, at the body: the walk over the lead ended at the weak half-cycle.
+INSTANTIATE_TEST_SUITE_P (WeakLastHalfCycle, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus9p3dB216msAfterKickSeed2812", 2812u, 71 },
+    kickontrack::Case { "minus5dB491msAfterKickSeed1", 1u, 27 },
+    kickontrack::Case { "minus6p5dB309msAfterKickSeed77", 77u, 22 },
+    kickontrack::Case { "minus10p5dB207msAfterKickSeed4242", 4242u, 57 },
+    kickontrack::Case { "minus8p4dB198msAfterKickSeed9001", 9001u, 28 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

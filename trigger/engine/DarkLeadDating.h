@@ -79,6 +79,22 @@ constexpr float leadAfterRippleShareOfCycle = 1.35f;
 // short lead; the share point may then be this bright (a snare's crack is brighter still), while
 // the lead itself stays dark (leadHighShareMax).
 constexpr float leadOnShareHighShareMax = 0.65f;
+// A lead that swings into its body can fall back before the body rises: its last half-cycle, the
+// walk's first, reaches only this share of the hit's peak so far (below the lead's share), while
+// the one before it is a lead's again. Such a weak half-cycle counts when the half-cycle beyond it
+// is at least this much louder (a lead dying into the body; the even ripple of a previous sound's
+// tail, each swing about as loud as the last, stays a tail).
+constexpr float leadWeakLastShareOfPeak = 0.1f;
+constexpr float leadGrowthAfterWeakLast = 1.15f;
+
+// The least level the walk's next half-cycle must reach to count as the lead's.
+inline float leadCycleLevelMin (int halfCycles, bool weakLast, float next, float cycle, float cycleMin, float peak) noexcept
+{
+    if (halfCycles == 1 && weakLast)
+        return leadGrowthAfterWeakLast * cycle;
+
+    return halfCycles == 0 && next < cycleMin ? leadWeakLastShareOfPeak * peak : cycleMin;
+}
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -118,6 +134,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     bool leadGoesOn = false;
     int gapStart = -1;
     bool bridged = false;
+    bool weakLast = false;
 
     while (b < limit)
     {
@@ -162,8 +179,10 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         }
 
         gapStart = -1;
-        const auto leadLevel = next >= cycleMin && next < leadCycleMaxShareOfPeak * peak
+        const auto levelMin = leadCycleLevelMin (halfCycles, weakLast, next, cycle, cycleMin, peak);
+        const auto leadLevel = next >= levelMin && next < leadCycleMaxShareOfPeak * peak
                                && (! bridged || next <= leadAfterRippleShareOfCycle * cycle);
+        weakLast = weakLast || (halfCycles == 0 && next < cycleMin);
         bridged = false;
         leadGoesOn = b - 1 > limit && leadLevel;
 
