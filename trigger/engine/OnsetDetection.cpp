@@ -59,6 +59,19 @@ constexpr float softHitTriggerFallenShare = 0.75f;
 // out of an earlier click keeps the low band leading.
 constexpr int ownBrightFrontAfterMs = 8;
 constexpr float ownBrightFrontHighOverLow = 3.0f;
+// A kick whose beater first pushes the head in one slow lobe, some milliseconds long and far below
+// the body, starts a tracker on that push while its input is still under the threshold. Its trigger
+// signal reaches the threshold only on the body's second or third half-cycle, after the body hold
+// counted from the push; the tracker has expired by then, no new one starts on the same front, and
+// the hit sounds on its main swing some 30 ms in, out of the look-ahead's reach. A tracker on such a
+// dark front counts its life from where its input first reached the threshold, when that came at
+// most this long after its start: with the body hold after it, the hit is still accepted within the
+// look-ahead and can be dated to its front.
+constexpr int slowLeadLifeMs = 6;
+// The lead lasts at least this long before the input reaches the threshold: a click or a body that
+// gets there within a millisecond or so of the tracker's start is no slow push, and its tracker keeps
+// the usual life.
+constexpr int slowLeadLeastMs = 2;
 
 int countBits (uint8_t mask) noexcept
 {
@@ -249,8 +262,9 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     const auto softHitAttack = evidence && ! overThreshold && age > rates.longestFrontTracker ? softHitBodyAttack (clock) : -1;
     const auto ready = evidence && (overThreshold || softHitAttack >= 0);
 
-    const auto expired = age > rates.longestFrontTracker
-                         && (age > rates.longestRisingFrontTracker || ! isSlowAttackStillRising());
+    const auto lifeAge = now - trackerLifeStart();
+    const auto expired = lifeAge > rates.longestFrontTracker
+                         && (lifeAge > rates.longestRisingFrontTracker || ! isSlowAttackStillRising());
 
     if (ready)
     {
@@ -285,6 +299,21 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
 
     pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
+}
+
+int64_t TransientDetector::trackerLifeStart() const noexcept
+{
+    // A tracker that started on a slow lead of a dark front (see slowLeadLifeMs) lives from where its
+    // input reached the threshold; any other from its start. Its whole life stays within the
+    // look-ahead (a short one in live mode leaves little room for the move).
+    const auto& t = tracker;
+    const auto& b = bands;
+    const auto darkOwnFront = t.frontTrackerOwnOnset && b.fastEnv[0] >= std::max (b.fastEnv[1], b.fastEnv[2]);
+    const auto crossedAfterStart = t.frontTrackerInputOverThresholdSample - t.frontTrackerStartSample;
+    const auto longestMove = std::min (slowLeadLifeMs * rates.window1Ms, rates.lookAheadSamples - rates.longestRisingFrontTracker);
+    return darkOwnFront && crossedAfterStart >= (int64_t) slowLeadLeastMs * rates.window1Ms && crossedAfterStart <= (int64_t) longestMove
+               ? t.frontTrackerInputOverThresholdSample
+               : t.frontTrackerStartSample;
 }
 
 bool TransientDetector::handsOverToRiseOutOfWeakSound (int64_t now) noexcept

@@ -198,6 +198,7 @@ private:
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
     bool isSlowAttackStillRising() const noexcept;
+    int64_t trackerLifeStart() const noexcept;
     int64_t softHitBodyAttack (const DetectorClock& clock) const noexcept;
     bool isDarkSoftHitSoFar() const noexcept;
     int64_t retriggerReference() const noexcept;
