@@ -37,6 +37,32 @@ constexpr float plateauClickAheadShareMax = 0.8f;
 constexpr float plateauClickAheadHighShareMax = 0.6f;
 constexpr float plateauShareOfClick = 0.25f;
 
+// A hat or the snare bleeding in over the plateau, or the kick's own low swell that rises into the
+// click, can leave the millisecond ahead of the click as loud or as bright as the click itself allows
+// above. The click is still the hit's own when the plateau behind it is long and held: it lies at
+// least this far ahead of the edge, never falls below this share of the click (a hat's tick ahead of
+// a snare rings down sooner) and over the millisecond ahead of the edge stays within this multiple of
+// it (a front that grows into the edge is another sound's); the millisecond ahead of the click
+// outdoes the click neither in level nor in its highs; and the edge is a kick's, at most this bright
+// (a snare's crack is brighter).
+constexpr float heldPlateauMinMs = 4.5f;
+constexpr float heldPlateauShareOfClick = 0.55f;
+constexpr float heldPlateauOverClickMax = 2.5f;
+constexpr float kickEdgeHighShareMax = 0.82f;
+
+/** Whether a click that rides on the plateau rose out of the sound ahead of it. plateauEnd is the
+    input's peak over the millisecond ahead of the edge; heldPlateauEdge, whether the click lies far
+    enough ahead of a kick's edge for a held plateau. */
+inline bool clickRisesOutOfAhead (float level, float levelHigh, float aheadLevel, float aheadHigh, float plateau, float plateauEnd,
+                                  bool heldPlateauEdge) noexcept
+{
+    if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * levelHigh)
+        return true;
+
+    return heldPlateauEdge && plateau >= heldPlateauShareOfClick * level && plateauEnd <= heldPlateauOverClickMax * level
+        && aheadLevel < level && aheadHigh < levelHigh;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 bool isStepEdge (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
@@ -61,6 +87,9 @@ int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inp
     const auto half = samplesOfMs (0.125f, window1Ms);
     const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
     const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
+    const auto heldFrom = back + samplesOfMs (heldPlateauMinMs, window1Ms);
+    const auto kickEdge = edgeHigh <= kickEdgeHighShareMax * edge;
+    const auto plateauEnd = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
     float plateau = 1.0e9f;
     int click = back;
 
@@ -79,7 +108,7 @@ int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inp
         const auto aheadLevel = peakBetween (b + 1, b + window1Ms, inputPeakAt);
         const auto aheadHigh = peakBetween (b + 1, b + window1Ms, attackPeakAt);
 
-        if (aheadLevel < plateauClickAheadShareMax * level && aheadHigh < plateauClickAheadHighShareMax * levelHigh)
+        if (clickRisesOutOfAhead (level, levelHigh, aheadLevel, aheadHigh, plateau, plateauEnd, kickEdge && b >= heldFrom))
             click = b;
     }
 
