@@ -100,3 +100,13 @@ INSTANTIATE_TEST_SUITE_P (WeakLastHalfCycle, DarkLeadKickOnTrack, ::testing::Val
     kickontrack::Case { "minus10p5dB207msAfterKickSeed4242", 4242u, 57 },
     kickontrack::Case { "minus8p4dB198msAfterKickSeed9001", 9001u, 28 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Soft kicks whose search onset lies a few samples ahead of the share point, on the body's own
+// rising half-cycle: the dark-lead step takes it, and no lead lies there. These went out 2.25-2.45 ms
+// late, at the body: the walk over the lead's half-cycles ahead of that half-cycle never ran.
+INSTANTIATE_TEST_SUITE_P (SearchOnsetOnTheBodysEdge, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus7p6dB313msAfterKickSeed2812", 2812u, 76 },
+    kickontrack::Case { "minus8dB335msAfterKickSeed1", 1u, 64 },
+    kickontrack::Case { "minus6p3dB269msAfterKickSeed4242", 4242u, 79 },
+    kickontrack::Case { "minus7p7dB349msAfterKickSeed9001", 9001u, 115 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

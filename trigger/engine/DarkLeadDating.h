@@ -87,6 +87,24 @@ constexpr float leadOnShareHighShareMax = 0.65f;
 constexpr float leadWeakLastShareOfPeak = 0.1f;
 constexpr float leadGrowthAfterWeakLast = 1.15f;
 
+// The dark-lead step may leave the onset a few samples ahead of the share point, still on the
+// body's own half-cycle (the search's onset on the same rising edge): no lead lies there, and the
+// lead's half-cycles ahead of that half-cycle are still to be walked.
+template <typename InputPeakAt>
+bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
+{
+    if (onset <= atShare)
+        return false;
+
+    const auto crossing = buildCrossingShareOfLevel * ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+
+    for (int b = atShare; b <= onset; ++b)
+        if (inputPeakAt (b) < crossing)
+            return false;
+
+    return true;
+}
+
 // The least level the walk's next half-cycle must reach to count as the lead's.
 inline float leadCycleLevelMin (int halfCycles, bool weakLast, float next, float cycle, float cycleMin, float peak) noexcept
 {

@@ -304,15 +304,16 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto atShareOfPeak = datedToBuildingBody (datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
                                                                       samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt),
                                                     earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto leadOrShare = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt)
-                                 ? searchOnset
+    const auto clicked = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto leadOrShare = clicked ? searchOnset
                                  : datedToDarkLead (searchOnset,
                                                     datedToFirstLobe (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms,
                                                                       inputPeakAt, highPeakAt),
                                                     rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto leadCycles = leadOrShare == atShareOfPeak
-                                ? datedToLeadCycles (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
-                                : leadOrShare;
+    const auto walked = leadOrShare == atShareOfPeak || (! clicked && onShareHalfCycle (leadOrShare, atShareOfPeak, inputPeakAt))
+                            ? datedToLeadCycles (atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
+                            : atShareOfPeak;
+    const auto leadCycles = walked != atShareOfPeak ? walked : leadOrShare;
     const auto ownAttack = leadCycles == atShareOfPeak
                                ? datedBelowDeepBody (searchOnset, atShareOfPeak, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
                                : leadCycles;
