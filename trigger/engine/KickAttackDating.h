@@ -388,6 +388,82 @@ bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int w
     return true;
 }
 
+// A pitched kick can open with a short half-cycle well below its second, then swing low for more
+// than a millisecond before that second one rises: the low swing passes for the quiet ahead of the
+// hit and the walk above takes the second half-cycle for the first lobe, some 3.5 ms late. Such a
+// lobe starts at the first half-cycle instead when, within this reach ahead of the lobe's start,
+//  - the loudest input lies between these shares of the lobe (a weak half-cycle of the same hit;
+//    a louder one is a previous sound's);
+//  - between it and the lobe the input (its peak over a quarter millisecond) stays below this share
+//    of it for this long or more (the low swing; a tail's cycles cross faster);
+//  - it begins at the oldest sample reaching the lobe start share of its peak before a lobe gap
+//    (within the lobe reach), peaks within this time of that start (the beater strikes it; the last
+//    cycle of a previous sound swells slower), and the millisecond ahead of that start stays below
+//    the ahead share of it (it rises out of quiet);
+//  - its first millisecond carries the beater's highs, as a lobe's own (lobeHighShareMin), and is
+//    no brighter than a quiet lobe's (quietLobeHighShareMax);
+//  - the search began on the body, at the share point (the tracker gave up on the weak first
+//    half-cycles); a search begun ahead of it has already weighed what lies there.
+constexpr float weakFirstReachMs = 4.0f;
+constexpr float weakFirstShareOfLobeMin = 0.2f;
+constexpr float weakFirstShareOfLobeMax = 0.75f;
+constexpr float weakFirstSwingShare = 0.5f;
+constexpr float weakFirstSwingMinMs = 0.75f;
+constexpr float weakFirstRiseMaxMs = 1.0f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int pastWeakFirstLobe (int start, float lobe, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto reach = std::min (earliestBack, start + samplesOfMs (weakFirstReachMs, window1Ms));
+    float first = 0.0f;
+    int firstAt = -1;
+
+    for (int b = start + 1; b <= reach; ++b)
+    {
+        if (inputPeakAt (b) > first)
+        {
+            first = inputPeakAt (b);
+            firstAt = b;
+        }
+    }
+
+    if (firstAt < 0 || first < weakFirstShareOfLobeMin * lobe || first > weakFirstShareOfLobeMax * lobe)
+        return start;
+
+    int swing = 0, longestSwing = 0;
+
+    for (int b = start + 1; b < firstAt; ++b)
+    {
+        swing = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < weakFirstSwingShare * first ? swing + 1 : 0;
+        longestSwing = std::max (longestSwing, swing);
+    }
+
+    if (longestSwing < samplesOfMs (weakFirstSwingMinMs, window1Ms))
+        return start;
+
+    const auto gap = samplesOfMs (lobeGapMs, window1Ms);
+    int firstStart = firstAt, below = 0;
+
+    for (int b = firstAt; b <= std::min (earliestBack, start + samplesOfMs (lobeReachMs, window1Ms)) && below < gap; ++b)
+    {
+        if (inputPeakAt (b) >= lobeStartShare * first)
+        {
+            firstStart = b;
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    const auto ahead = peakBetween (firstStart + 1, std::min (earliestBack, firstStart + window1Ms), inputPeakAt);
+    const auto highShare = highShareOfMillisecond (firstStart, window1Ms, inputPeakAt, attackPeakAt);
+    const auto dark = highShare >= lobeHighShareMin && highShare <= quietLobeHighShareMax;
+    const auto struck = firstStart - firstAt <= samplesOfMs (weakFirstRiseMaxMs, window1Ms);
+    return below >= gap && struck && ahead < lobeAheadShareMax * first && dark ? firstStart : start;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
                       AttackPeakAt attackPeakAt) noexcept
@@ -474,7 +550,10 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     const auto bodyEdgeOnly = quietLongAhead && ! beaterDip && atShare - 1 <= samplesOfMs (bodyEdgeMs, window1Ms);
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
                           <= (bodyEdgeOnly ? bodyEdgeHighShareMax : lobeBodyHighShareMax);
-    return risesOutOfQuiet && ownClick && kickBody ? start : atShare;
+    if (! (risesOutOfQuiet && ownClick && kickBody))
+        return atShare;
+
+    return searchOnset <= atShare ? pastWeakFirstLobe (start, lobe, earliestBack, window1Ms, inputPeakAt, attackPeakAt) : start;
 }
 
 // Some kicks hold a front at a good share of their first lobe for a millisecond or more (the head
