@@ -156,10 +156,23 @@ void FileWorker::cancelAll()
 std::vector<FileWorker::Apply> FileWorker::takeFinished()
 {
     std::vector<std::pair<Lane, Apply>> finished;
+    bool handedOver = false;
     {
         const std::lock_guard<std::mutex> lock (shared->mutex);
         finished.swap (shared->finished);
+
+        // Work asked for right after a job was cancelled (the browser closed and opened at once)
+        // queues behind it; if that job is still stuck once it counts as stuck, a fresh thread
+        // takes the queue on this tick instead of waiting for yet more work.
+        if (! shared->queue.empty() && shared->isRunningJobStuck())
+        {
+            startThreadIfNeeded();
+            handedOver = true;
+        }
     }
+
+    if (handedOver)
+        shared->wake.notify_all();
 
     std::vector<Apply> taken;
     for (auto& [lane, apply] : finished)
