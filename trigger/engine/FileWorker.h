@@ -43,7 +43,8 @@ private:
     turn, so no click is lost. Jobs
     hold copies of what they read and never the processor or the editor, so a job stuck in a
     call that does not return can be left behind: once cancelled (its browser closed, a newer
-    listing asked) and still stuck half a second later, the next job starts a fresh thread and
+    listing asked) and still stuck half a second later, the next job, or the next tick that finds
+    work queued behind it, starts a fresh thread and
     the old one ends on its own when its call returns; the processor's end waits for it at most
     two seconds.
 
