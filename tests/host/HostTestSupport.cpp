@@ -123,6 +123,10 @@ RunResult runHost (juce::StringArray args)
 
     result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
+    // On Windows the read above stops as soon as the pipe is empty and the child has exited: output
+    // written just before the exit can reach the pipe after that check. Once the child has gone, what
+    // is left in the pipe is read here (elsewhere this reads nothing).
+    result.output += process.readAllProcessOutput();
     result.exitCode = (int) process.getExitCode();
     result.json = juce::JSON::parse (result.output);
     return result;
