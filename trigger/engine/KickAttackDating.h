@@ -322,24 +322,36 @@ bool liesOnBuildingCrest (int back, int earliestBack, int window1Ms, InputPeakAt
         && peak <= crestBuildMax * crest;
 }
 
-template <typename InputPeakAt, typename AttackPeakAt>
-int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+// Where, walking back from an onset on a building crest (liesOnBuildingCrest) within the crest's
+// rise (crestRiseMaxMs), the input (its peak over a quarter millisecond) first falls below the given
+// share of the crest; -1 when the onset is on no such crest or the input stays above it.
+template <typename InputPeakAt>
+int crossingAheadOfBuildingCrest (int back, int earliestBack, int window1Ms, float crossingShare, InputPeakAt inputPeakAt) noexcept
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     if (! liesOnBuildingCrest (back, earliestBack, window1Ms, inputPeakAt))
-        return back;
+        return -1;
 
     const auto crest = quarterPeakAt (back);
-
     const auto limit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
     int b = back;
 
-    while (b < limit && quarterPeakAt (b) >= crestCrossingShare * crest)
+    while (b < limit && quarterPeakAt (b) >= crossingShare * crest)
         ++b;
 
-    if (b >= limit)
+    return b < limit ? b : -1;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, crestCrossingShare, inputPeakAt);
+
+    if (b < 0)
         return back;
+
+    const auto crest = quarterMsPeakAt (back, earliestBack, window1Ms, inputPeakAt);
 
     const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
     const auto farBeforeCrossing = peakBetween (b, std::min (earliestBack, b + 2 * (b - back)), inputPeakAt);
@@ -830,20 +842,12 @@ template <typename InputPeakAt, typename AttackPeakAt>
 int datedFromTailCrest (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
+    auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, tailCrestCrossingShare, inputPeakAt);
 
-    if (! liesOnBuildingCrest (back, earliestBack, window1Ms, inputPeakAt))
+    if (b < 0)
         return back;
 
     const auto crest = quarterPeakAt (back);
-
-    const auto riseLimit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
-    int b = back;
-
-    while (b < riseLimit && quarterPeakAt (b) >= tailCrestCrossingShare * crest)
-        ++b;
-
-    if (b >= riseLimit)
-        return back;
 
     const auto crossingLimit = std::min (earliestBack, b + samplesOfMs (tunedLeadCrossingMaxMs, window1Ms));
 
