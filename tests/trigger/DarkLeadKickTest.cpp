@@ -110,3 +110,15 @@ INSTANTIATE_TEST_SUITE_P (SearchOnsetOnTheBodysEdge, DarkLeadKickOnTrack, ::test
     kickontrack::Case { "minus6p3dB269msAfterKickSeed4242", 4242u, 79 },
     kickontrack::Case { "minus7p7dB349msAfterKickSeed9001", 9001u, 115 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Soft kicks under a loud hat: the hat rings on ahead of the lead and over its first millisecond,
+// so the millisecond ahead reaches 0.6-0.8 of the lead's first half-cycle or that millisecond is as
+// bright as a hat's. These went out 2.2-2.5 ms late, at the body: the walk over the lead's two
+// half-cycles was refused for the hat's sound ahead of it.
+INSTANTIATE_TEST_SUITE_P (LeadUnderALoudHat, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus6p9dB242msAfterKickSeed2812", 2812u, 53 },
+    kickontrack::Case { "minus2p2dB430msAfterKickSeed1", 1u, 5 },
+    kickontrack::Case { "minus1p7dB556msAfterKickSeed77", 77u, 62 },
+    kickontrack::Case { "minus3p8dB429msAfterKickSeed4242", 4242u, 30 },
+    kickontrack::Case { "minus8p5dB529msAfterKickSeed9001", 9001u, 98 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

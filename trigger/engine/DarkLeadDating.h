@@ -86,6 +86,20 @@ constexpr float leadOnShareHighShareMax = 0.65f;
 // tail, each swing about as loud as the last, stays a tail).
 constexpr float leadWeakLastShareOfPeak = 0.1f;
 constexpr float leadGrowthAfterWeakLast = 1.15f;
+// A soft kick under a loud hat: the hat rings on over its lead and ahead of it, so the millisecond
+// ahead reaches more than leadAheadShareOfCycle of the lead and the lead's first millisecond is
+// brighter than leadHighShareMax. Such a lead still passes with these limits when it has a short
+// kick lead's shape: two half-cycles (leadHalfCyclesMin), the first lasting this many times the
+// second and reaching this share of its level (it swings out slowly, then faster into the body; a
+// previous tail or a snare's noise swings evenly or dies out), the walk ended on a swing shorter
+// than this (nothing like a lead ahead of it), and the high-passed peak of its first millisecond
+// stays within this multiple of the millisecond's ahead (its highs are the hat's, not a crack's).
+constexpr float hatLeadFirstLengthMin = 1.3f;
+constexpr float hatLeadFirstLevelMin = 0.9f;
+constexpr float hatLeadStopSwingMaxMs = 0.27f;
+constexpr float hatLeadHighOverAheadMax = 1.8f;
+constexpr float hatLeadAheadShareOfCycle = 0.9f;
+constexpr float hatLeadHighShareMax = 0.7f;
 
 // The dark-lead step may leave the onset a few samples ahead of the share point, still on the
 // body's own half-cycle (the search's onset on the same rising edge): no lead lies there, and the
@@ -112,6 +126,27 @@ inline float leadCycleLevelMin (int halfCycles, bool weakLast, float next, float
         return leadGrowthAfterWeakLast * cycle;
 
     return halfCycles == 0 && next < cycleMin ? leadWeakLastShareOfPeak * peak : cycleMin;
+}
+
+// The lead's first two half-cycles (lengths and levels, first the one nearer the body) and the
+// swing the walk stopped on (0 when the input stayed below the crossing level).
+struct LeadShape
+{
+    int nearLength = 0, firstLength = 0, stopSwing = 0;
+    float nearLevel = 0.0f, firstLevel = 0.0f;
+};
+
+template <typename AttackPeakAt>
+bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int earliestBack, int window1Ms,
+                      AttackPeakAt attackPeakAt) noexcept
+{
+    if (halfCycles != leadHalfCyclesMin)
+        return false;
+
+    const auto leadHigh = peakBetween (std::max (1, start - window1Ms), start, attackPeakAt);
+    const auto aheadHigh = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), attackPeakAt);
+    return shape.firstLength >= hatLeadFirstLengthMin * shape.nearLength && shape.firstLevel >= hatLeadFirstLevelMin * shape.nearLevel
+           && shape.stopSwing <= samplesOfMs (hatLeadStopSwingMaxMs, window1Ms) && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -153,6 +188,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     int gapStart = -1;
     bool bridged = false;
     bool weakLast = false;
+    LeadShape shape;
 
     while (b < limit)
     {
@@ -205,8 +241,15 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         leadGoesOn = b - 1 > limit && leadLevel;
 
         if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel)
+        {
+            shape.stopSwing = b - cycleEnd;
             break;
+        }
 
+        shape.nearLength = shape.firstLength;
+        shape.nearLevel = shape.firstLevel;
+        shape.firstLength = b - cycleEnd;
+        shape.firstLevel = next;
         start = b - 1;
         cycle = next;
         ++halfCycles;
@@ -215,10 +258,12 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     if (halfCycles < leadHalfCyclesMin)
         return atShare;
 
+    const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
     const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
-    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt)
+                          <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
                              <= (leadGoesOn ? leadOnShareHighShareMax : leadHighShareMax);
-    return ahead < leadAheadShareOfCycle * cycle && dark ? start : atShare;
+    return ahead < (underHat ? hatLeadAheadShareOfCycle : leadAheadShareOfCycle) * cycle && dark ? start : atShare;
 }
 } // namespace onsetsearch
