@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P (RippleInTheCrossing, DarkLeadKickOnTrack, ::testing::V
     kickontrack::Case { "minus2p7dB231msAfterKickSeed9001", 9001u, 22 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// The same ripple in the crossing between the body and the lead's last half-cycle: it lifts the
+// input over the crossing level for a sample or two just past the body's edge. These went out
+// 2.2-2.4 ms late, at the body: the walk took the ripple for the lead's last half-cycle and ended.
+INSTANTIATE_TEST_SUITE_P (RippleAtTheBodysEdge, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus5p9dB446msAfterKickSeed1", 1u, 21 },
+    kickontrack::Case { "minus2dB203msAfterKickSeed1", 1u, 49 },
+    kickontrack::Case { "minus4p9dB598msAfterKickSeed9001", 9001u, 69 },
+    kickontrack::Case { "minus4p8dB256msAfterKickSeed9001", 9001u, 100 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 // The lead falls back before the body rises: its last half-cycle reaches only a tenth or so of the
 // peak so far, below the lead's share, and the one before it is louder again. These went out
 // 2.1-2.4 ms late, at the body: the walk over the lead ended at the weak half-cycle.

@@ -73,6 +73,15 @@ constexpr float leadRippleEdgeMinMs = 0.04f;
 // before (a lead grows smoothly; a louder swing there is a previous sound's, and a snare's noise
 // ripples more than once in a crossing).
 constexpr float leadAfterRippleShareOfCycle = 1.35f;
+// The same ripple rides on the body's tail where it falls into the crossing ahead of the lead's
+// last half-cycle: just past the body's edge it lifts the input over the crossing level for a
+// sample or two, which the walk took for that half-cycle, too short, and ended. A swing at most
+// this long and this close to the body's edge belongs to that crossing too, whatever the
+// half-cycle beyond it reaches (none before it to compare). A longer swing, or one further into the
+// crossing, is a sound of its own: the body's tail hovering at the crossing level, a snare's noise
+// or the bleed's low swing ahead of a kick.
+constexpr float leadEdgeRippleMaxMs = 0.04f;
+constexpr float leadEdgeRippleAfterBodyMaxMs = 0.125f;
 // A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
 // half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
 // body's rise out of it steep, so the share point's millisecond carries more highs than after a
@@ -117,6 +126,14 @@ bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
             return false;
 
     return true;
+}
+
+// Whether a swing over the crossing level, met before the walk passed a half-cycle, is ripple just
+// past the body's edge (leadEdgeRippleMaxMs, leadEdgeRippleAfterBodyMaxMs).
+inline bool rippleAtBodyEdge (int halfCycles, int swing, int afterBody, int window1Ms) noexcept
+{
+    return halfCycles == 0 && swing <= samplesOfMs (leadEdgeRippleMaxMs, window1Ms)
+           && afterBody <= samplesOfMs (leadEdgeRippleAfterBodyMaxMs, window1Ms);
 }
 
 // The least level the walk's next half-cycle must reach to count as the lead's.
@@ -226,7 +243,9 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
-        if (halfCycles > 0 && ! bridged && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
+        const auto inCrossing = halfCycles > 0 || rippleAtBodyEdge (halfCycles, b - cycleEnd, cycleEnd - gapStart, window1Ms);
+
+        if (inCrossing && ! bridged && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
         {
             bridged = true;
             continue;
@@ -235,7 +254,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         gapStart = -1;
         const auto levelMin = leadCycleLevelMin (halfCycles, weakLast, next, cycle, cycleMin, peak);
         const auto leadLevel = next >= levelMin && next < leadCycleMaxShareOfPeak * peak
-                               && (! bridged || next <= leadAfterRippleShareOfCycle * cycle);
+                               && (! bridged || halfCycles == 0 || next <= leadAfterRippleShareOfCycle * cycle);
         weakLast = weakLast || (halfCycles == 0 && next < cycleMin);
         bridged = false;
         leadGoesOn = b - 1 > limit && leadLevel;
