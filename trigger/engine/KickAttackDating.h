@@ -221,16 +221,52 @@ constexpr float buildLobeHighShareMin = 0.12f;
 constexpr float buildLobeUnderHatHighShareMax = 0.45f;
 constexpr float buildUnderHatAheadHighShareMin = 0.5f;
 
+// A lower-tuned kick builds its body up the same way at a lower pitch. On a track its tracker starts
+// 110-220 ms after another hit on the louder half-cycle, where the search's onset and the share point
+// sit together, a half-cycle after the attack: its half-cycles last longer than the bounds above allow
+// and so do the zero crossings between them. The onset moves back to the start of the half-cycle ahead
+// under the same conditions but these bounds, when the search's onset lies on the share point:
+//  - the share point's half-cycle lasts longer than a tuned kick's (buildHalfCycleMaxMs) up to this
+//    long, and the half-cycle ahead from this to as long;
+//  - the crossing between them lasts longer than a tuned kick's (buildCrossingMaxMs) up to this long:
+//    a half-cycle as long behind a short crossing is more often another kick's bleed under a snare;
+//  - the half-cycle ahead peaks at this share of the share point's half-cycle or more: a weak dark
+//    swing ahead of a kick's body is its lead, which the hit's 10 % point lies beyond;
+//  - it rises out of the quiet ahead of the hit (the sound ahead of it stays below its peak), where a
+//    tuned kick's first half-cycle follows a weaker one.
+constexpr float lowBuildHalfCycleMaxMs = 4.5f;
+constexpr float lowBuildLobeHalfCycleMinMs = 2.0f;
+constexpr float lowBuildCrossingMaxMs = 1.5f;
+constexpr float lowBuildLobeShareOfSharePeak = 0.35f;
+
+// The bounds a building body's half-cycles and crossings keep (see above).
+struct BuildingBodyBounds
+{
+    float shareHalfCycleMinMs;
+    float shareHalfCycleMaxMs;
+    float lobeHalfCycleMinMs;
+    float crossingMinMs;
+    float crossingMaxMs;
+    float aheadShareOfLobeMin;
+    float lobeShareOfSharePeakMin;
+};
+
+constexpr BuildingBodyBounds tunedBuildingBody { buildHalfCycleMinMs, buildHalfCycleMaxMs, buildHalfCycleMinMs, 0.0f,
+                                                 buildCrossingMaxMs, buildAheadShareOfLobe, 0.0f };
+constexpr BuildingBodyBounds lowBuildingBody { buildHalfCycleMaxMs, lowBuildHalfCycleMaxMs, lowBuildLobeHalfCycleMinMs, buildCrossingMaxMs,
+                                               lowBuildCrossingMaxMs, 0.0f, lowBuildLobeShareOfSharePeak };
+
 template <typename InputPeakAt, typename AttackPeakAt>
-int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+int datedToBuildingBodyWithin (int atShare, int earliestBack, int window1Ms, const BuildingBodyBounds& bounds, InputPeakAt inputPeakAt,
+                               AttackPeakAt attackPeakAt) noexcept
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     const auto level = ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
     const auto crossing = buildCrossingShareOfLevel * level;
-    const auto halfCycleMin = samplesOfMs (buildHalfCycleMinMs, window1Ms);
-    const auto halfCycleMax = samplesOfMs (buildHalfCycleMaxMs, window1Ms);
-    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+    const auto halfCycleMin = samplesOfMs (bounds.lobeHalfCycleMinMs, window1Ms);
+    const auto halfCycleMax = samplesOfMs (bounds.shareHalfCycleMaxMs, window1Ms);
+    const auto crossingMax = samplesOfMs (bounds.crossingMaxMs, window1Ms);
 
     float sharePeak = 0.0f;
     int shareEnd = atShare;
@@ -252,8 +288,8 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
     while (b < limit && b - crossingStart <= crossingMax && quarterPeakAt (b) < crossing)
         ++b;
 
-    if (b >= limit || b - crossingStart > crossingMax || crossingStart - shareEnd < halfCycleMin
-        || crossingStart - shareEnd > halfCycleMax)
+    if (b >= limit || b - crossingStart > crossingMax || b - crossingStart < samplesOfMs (bounds.crossingMinMs, window1Ms)
+        || crossingStart - shareEnd < samplesOfMs (bounds.shareHalfCycleMinMs, window1Ms) || crossingStart - shareEnd > halfCycleMax)
         return atShare;
 
     const auto lobeEnd = b;
@@ -263,7 +299,8 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
     for (; b < lobeLimit && quarterPeakAt (b) >= crossing; ++b)
         lobe = std::max (lobe, inputPeakAt (b));
 
-    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < buildLobeShareOfLevel * level)
+    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < buildLobeShareOfLevel * level
+        || lobe < bounds.lobeShareOfSharePeakMin * sharePeak)
         return atShare;
 
     const auto start = b - 1;
@@ -278,7 +315,19 @@ int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeak
                                  >= buildUnderHatAheadHighShareMin;
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
                           && lobeHighShare >= buildLobeHighShareMin && (lobeHighShare <= buildHighShareMax || underHat);
-    return ahead < lobe && ahead >= buildAheadShareOfLobe * lobe && kickBody ? start : atShare;
+    return ahead < lobe && ahead >= bounds.aheadShareOfLobeMin * lobe && kickBody ? start : atShare;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    return datedToBuildingBodyWithin (atShare, earliestBack, window1Ms, tunedBuildingBody, inputPeakAt, attackPeakAt);
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToLowBuildingBody (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    return datedToBuildingBodyWithin (atShare, earliestBack, window1Ms, lowBuildingBody, inputPeakAt, attackPeakAt);
 }
 
 // A kick whose body builds up over its first half-cycles (see above), played into the tail of a

@@ -301,9 +301,14 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
-    const auto atShareOfPeak = datedToBuildingBody (datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
-                                                                      samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt),
-                                                    earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto atOwnShare = datedToOwnAttack (searchOnset, rates.attackJumpSamples, firstSamplesLevel,
+                                              samplesOfMs (quietAheadOfJumpMs, rates.window1Ms), inputPeakAt);
+    const auto builtBody = datedToBuildingBody (atOwnShare, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    // A search that started on the share point never saw the half-cycle ahead of it (a lower-tuned
+    // body); one that started elsewhere did, and the steps below date it.
+    const auto atShareOfPeak = builtBody == atOwnShare && atOwnShare == searchOnset
+                                   ? datedToLowBuildingBody (atOwnShare, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt)
+                                   : builtBody;
     const auto clicked = beginsWithBeaterClick (searchOnset, atShareOfPeak, rates.window1Ms, inputPeakAt, highPeakAt);
     const auto leadOrShare = clicked ? searchOnset
                                  : datedToDarkLead (searchOnset,
