@@ -132,3 +132,13 @@ INSTANTIATE_TEST_SUITE_P (LeadUnderALoudHat, DarkLeadKickOnTrack, ::testing::Val
     kickontrack::Case { "minus3p8dB429msAfterKickSeed4242", 4242u, 30 },
     kickontrack::Case { "minus8p5dB529msAfterKickSeed9001", 9001u, 98 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A hat ringing over the lead lifts the quiet input in the zero crossing between two lead
+// half-cycles over the crossing level several times, each swing short and weak, before a long
+// lead half-cycle. These went out 2.2-2.4 ms late, at the body: the walk over the lead counted the
+// second swing as a half-cycle and ended there.
+INSTANTIATE_TEST_SUITE_P (SwingsInTheCrossing, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus2p9dB252msAfterKickSeed2812", 2812u, 109 },
+    kickontrack::Case { "minus3p4dB445msAfterKickSeed4242", 4242u, 26 },
+    kickontrack::Case { "minus0p1dB229msAfterKickSeed77", 77u, 27 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

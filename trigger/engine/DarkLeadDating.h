@@ -82,6 +82,12 @@ constexpr float leadAfterRippleShareOfCycle = 1.35f;
 // or the bleed's low swing ahead of a kick.
 constexpr float leadEdgeRippleMaxMs = 0.04f;
 constexpr float leadEdgeRippleAfterBodyMaxMs = 0.125f;
+// A hat ringing over a lead can lift the crossing over its level several times, each swing as short
+// and weak as the one above. Up to this many such swings still belong to the crossing (its whole
+// length within buildCrossingMaxMs) when the half-cycle beyond them lasts this long or more: a
+// lead's half-cycle, not the short swings a snare's noise leaves on the far side of its ripple.
+constexpr int leadCrossingSwingsMax = 5;
+constexpr float leadHalfCycleAfterSwingsMinMs = 0.6f;
 // A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
 // half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
 // body's rise out of it steep, so the share point's millisecond carries more highs than after a
@@ -194,6 +200,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
     const auto rippleDip = samplesOfMs (leadRippleDipMaxMs, window1Ms);
     const auto rippleEdge = samplesOfMs (leadRippleEdgeMinMs, window1Ms);
+    const auto halfCycleAfterSwingsMin = samplesOfMs (leadHalfCycleAfterSwingsMinMs, window1Ms);
     int b = atShare;
 
     while (b < limit && inputPeakAt (b) >= crossing)
@@ -204,6 +211,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     bool leadGoesOn = false;
     int gapStart = -1;
     bool bridged = false;
+    int swings = 0;
     bool weakLast = false;
     LeadShape shape;
 
@@ -243,13 +251,17 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
-        const auto inCrossing = halfCycles > 0 || rippleAtBodyEdge (halfCycles, b - cycleEnd, cycleEnd - gapStart, window1Ms);
+        const auto swingsMax = halfCycles > 0 ? leadCrossingSwingsMax
+                               : rippleAtBodyEdge (halfCycles, b - cycleEnd, cycleEnd - gapStart, window1Ms) ? 1 : 0;
 
-        if (inCrossing && ! bridged && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
+        if (swings < swingsMax && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
         {
             bridged = true;
+            ++swings;
             continue;
         }
+
+        const auto longAfterSwings = swings < 2 || b - cycleEnd >= halfCycleAfterSwingsMin;
 
         gapStart = -1;
         const auto levelMin = leadCycleLevelMin (halfCycles, weakLast, next, cycle, cycleMin, peak);
@@ -257,9 +269,10 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
                                && (! bridged || halfCycles == 0 || next <= leadAfterRippleShareOfCycle * cycle);
         weakLast = weakLast || (halfCycles == 0 && next < cycleMin);
         bridged = false;
+        swings = 0;
         leadGoesOn = b - 1 > limit && leadLevel;
 
-        if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel)
+        if (b - 1 > limit || b - cycleEnd < halfCycleMin || ! leadLevel || ! longAfterSwings)
         {
             shape.stopSwing = b - cycleEnd;
             break;
