@@ -133,6 +133,17 @@ INSTANTIATE_TEST_SUITE_P (LeadUnderALoudHat, DarkLeadKickOnTrack, ::testing::Val
     kickontrack::Case { "minus8p5dB529msAfterKickSeed9001", 9001u, 98 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// A snare played 100 ms after another, its crack preceded by a short swing and a half-cycle three
+// times as long, the hat ringing ahead of them: no kick's lead, whose half-cycles lengthen less
+// from one to the next. Its voice stays at the crack; taken for a lead under a hat it went out
+// 2.4 ms early.
+TEST (DarkLeadSnareOnTrack, SnareCrackIsNotTakenForAKickLeadUnderAHat)
+{
+    const char* kitName = "ColomboAcousticDrumkit";
+    kickontrack::expectVoiceAtTheAttack (recordedkit::installedKit (kitName), kitName, 11u, 57, "minus3p5dB100msAfterSnareSeed11",
+                                         true, closemic::Drum::snare);
+}
+
 // A hat ringing over the lead lifts the quiet input in the zero crossing between two lead
 // half-cycles over the crossing level several times, each swing short and weak, before a long
 // lead half-cycle. These went out 2.2-2.4 ms late, at the body: the walk over the lead counted the

@@ -17,16 +17,16 @@ struct Case
 
 inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
-/** On the kick track built from the kit, the kick that is the track's hit-th attack gets a voice
-    within 2 ms of it, and no other near it when onlyOne is set. */
+/** On the kick track (or the given drum's) built from the kit, the hit that is the track's hit-th
+    attack gets a voice within 2 ms of it, and no other near it when onlyOne is set. */
 inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kitName, uint32_t seed, size_t hit,
-                                    const char* name, bool onlyOne)
+                                    const char* name, bool onlyOne, closemic::Drum drum = closemic::Drum::kick)
 {
     ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
 
     closemic::TrackSettings settings;
     settings.seed = seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
+    const auto track = closemic::buildTrack (kit, drum, settings);
     ASSERT_LT (hit, track.attacks.size());
 
     const auto attack = track.attacks[hit];

@@ -104,12 +104,14 @@ constexpr float leadGrowthAfterWeakLast = 1.15f;
 // A soft kick under a loud hat: the hat rings on over its lead and ahead of it, so the millisecond
 // ahead reaches more than leadAheadShareOfCycle of the lead and the lead's first millisecond is
 // brighter than leadHighShareMax. Such a lead still passes with these limits when it has a short
-// kick lead's shape: two half-cycles (leadHalfCyclesMin), the first lasting this many times the
-// second and reaching this share of its level (it swings out slowly, then faster into the body; a
-// previous tail or a snare's noise swings evenly or dies out), the walk ended on a swing shorter
+// kick lead's shape: two half-cycles (leadHalfCyclesMin), the first lasting from this to this many
+// times the second and reaching this share of its level (it swings out slowly, then faster into the
+// body; a previous tail or a snare's noise swings evenly or dies out, and a half-cycle far longer
+// than the next is no lead's: a snare's ripple ahead of its crack), the walk ended on a swing shorter
 // than this (nothing like a lead ahead of it), and the high-passed peak of its first millisecond
 // stays within this multiple of the millisecond's ahead (its highs are the hat's, not a crack's).
 constexpr float hatLeadFirstLengthMin = 1.3f;
+constexpr float hatLeadFirstLengthMax = 2.5f;
 constexpr float hatLeadFirstLevelMin = 0.9f;
 constexpr float hatLeadStopSwingMaxMs = 0.27f;
 constexpr float hatLeadHighOverAheadMax = 1.8f;
@@ -168,8 +170,9 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
 
     const auto leadHigh = peakBetween (std::max (1, start - window1Ms), start, attackPeakAt);
     const auto aheadHigh = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), attackPeakAt);
-    return shape.firstLength >= hatLeadFirstLengthMin * shape.nearLength && shape.firstLevel >= hatLeadFirstLevelMin * shape.nearLevel
-           && shape.stopSwing <= samplesOfMs (hatLeadStopSwingMaxMs, window1Ms) && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
+    return shape.firstLength >= hatLeadFirstLengthMin * shape.nearLength && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength
+           && shape.firstLevel >= hatLeadFirstLevelMin * shape.nearLevel && shape.stopSwing <= samplesOfMs (hatLeadStopSwingMaxMs, window1Ms)
+           && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
