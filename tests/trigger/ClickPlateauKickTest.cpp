@@ -41,3 +41,13 @@ INSTANTIATE_TEST_SUITE_P (BleedOverThePlateau, ClickPlateauKickOnTrack, ::testin
     kickontrack::Case { "minus7dB264msAfterKickSeed4242", 4242u, 15 },
     kickontrack::Case { "minus6p5dB321msAfterKickSeed9001", 9001u, 104 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Clicks whose highs reach only a tenth to a seventh of the edge's, on the kick's full-length
+// plateau. These went out 5.2 ms late, at the edge, or 2.7 ms late, at a later crackle.
+INSTANTIATE_TEST_SUITE_P (DimClick, ClickPlateauKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus6p8dB481msAfterKickSeed1", 1u, 30 },
+    kickontrack::Case { "minus6p4dB563msAfterKickSeed2812", 2812u, 58 },
+    kickontrack::Case { "minus3p4dB252msAfterKickSeed2812", 2812u, 109 },
+    kickontrack::Case { "minus10p1dB278msAfterKickSeed4242", 4242u, 51 },
+    kickontrack::Case { "minus3p3dB393msAfterKickSeed4242", 4242u, 95 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

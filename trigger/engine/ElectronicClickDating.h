@@ -50,6 +50,20 @@ constexpr float heldPlateauShareOfClick = 0.55f;
 constexpr float heldPlateauOverClickMax = 2.5f;
 constexpr float kickEdgeHighShareMax = 0.82f;
 
+// A click whose highs fall short of plateauClickHighShareOfEdge is still the kick's when its
+// plateau holds for the whole length of this kick's (some 5.2 ms): it lies at least this far ahead
+// of a kick's edge and its highs reach this share of the edge's. A hat's tick ahead of a snare whose
+// crack is dark enough to pass for a kick's edge lies closer.
+constexpr float dimClickMinMs = 4.8f;
+constexpr float dimClickHighShareOfEdge = 0.1f;
+
+/** Whether a sample's highs reach a click's share of the edge's; fullPlateau, whether it lies on a
+    kick's full-length plateau. */
+inline bool reachesClickHighs (float levelHigh, float edgeHigh, bool fullPlateau) noexcept
+{
+    return levelHigh >= (fullPlateau ? dimClickHighShareOfEdge : plateauClickHighShareOfEdge) * edgeHigh;
+}
+
 /** Whether a click that rides on the plateau rose out of the sound ahead of it. plateauEnd is the
     input's peak over the millisecond ahead of the edge; heldPlateauEdge, whether the click lies far
     enough ahead of a kick's edge for a held plateau. */
@@ -88,6 +102,7 @@ int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inp
     const auto from = back + samplesOfMs (plateauClickMinMs, window1Ms);
     const auto to = std::min (earliestBack - window1Ms, back + samplesOfMs (plateauClickReachMs, window1Ms));
     const auto heldFrom = back + samplesOfMs (heldPlateauMinMs, window1Ms);
+    const auto dimFrom = back + samplesOfMs (dimClickMinMs, window1Ms);
     const auto kickEdge = edgeHigh <= kickEdgeHighShareMax * edge;
     const auto plateauEnd = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
     float plateau = 1.0e9f;
@@ -102,7 +117,8 @@ int clickAheadOfEdge (int back, int earliestBack, int window1Ms, InputPeakAt inp
         const auto level = inputPeakAt (b), levelHigh = attackPeakAt (b);
 
         if (b < from || level < plateauClickShareOfEdge * edge || level > plateauClickShareOfEdgeMax * edge
-            || levelHigh < plateauClickHighShareOfEdge * edgeHigh || levelHigh > plateauClickHighShareMax * level || plateau < plateauShareOfClick * level)
+            || ! reachesClickHighs (levelHigh, edgeHigh, kickEdge && b >= dimFrom) || levelHigh > plateauClickHighShareMax * level
+            || plateau < plateauShareOfClick * level)
             continue;
 
         const auto aheadLevel = peakBetween (b + 1, b + window1Ms, inputPeakAt);
