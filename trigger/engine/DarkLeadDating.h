@@ -175,6 +175,16 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
            && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
 }
 
+// How bright the share point's millisecond may be. A loud hat over a kick's lead rings on into the
+// body too and brightens the share point as a long lead's steep rise does (leadOnShareHighShareMax).
+// Only the hat can have brightened it when the lead itself passes the plain limits (quiet ahead,
+// dark first millisecond); a snare's crack under a hat brings a bright lead of its own, and a hit
+// rising out of sound as loud as its lead fails the quiet ahead.
+inline float shareHighShareMax (bool leadGoesOn, bool plainLeadUnderHat) noexcept
+{
+    return leadGoesOn || plainLeadUnderHat ? leadOnShareHighShareMax : leadHighShareMax;
+}
+
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
@@ -295,10 +305,11 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
     const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
     const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
-    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt)
-                          <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
+    const auto leadHigh = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto plainLead = ahead < leadAheadShareOfCycle * cycle && leadHigh <= leadHighShareMax;
+    const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
-                             <= (leadGoesOn ? leadOnShareHighShareMax : leadHighShareMax);
+                             <= shareHighShareMax (leadGoesOn, underHat && plainLead);
     return ahead < (underHat ? hatLeadAheadShareOfCycle : leadAheadShareOfCycle) * cycle && dark ? start : atShare;
 }
 } // namespace onsetsearch
