@@ -117,6 +117,10 @@ constexpr float hatLeadStopSwingMaxMs = 0.27f;
 constexpr float hatLeadHighOverAheadMax = 1.8f;
 constexpr float hatLeadAheadShareOfCycle = 0.9f;
 constexpr float hatLeadHighShareMax = 0.7f;
+// A two half-cycle lead of that shape's lengths (the first at most hatLeadFirstLengthMax times the
+// second: a kick's lead, not a snare's ripple ahead of its crack) may rise out of sound up to this
+// share of it: a previous kick's tail or the bleed ahead then lies just over leadAheadShareOfCycle.
+constexpr float leadAheadShareOfKickLead = 0.67f;
 
 // The dark-lead step may leave the onset a few samples ahead of the share point, still on the
 // body's own half-cycle (the search's onset on the same rising edge): no lead lies there, and the
@@ -183,6 +187,16 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
 inline float shareHighShareMax (bool leadGoesOn, bool plainLeadUnderHat) noexcept
 {
     return leadGoesOn || plainLeadUnderHat ? leadOnShareHighShareMax : leadHighShareMax;
+}
+
+// How loud the millisecond ahead of the lead may be, as a share of its last half-cycle.
+inline float leadAheadShareMax (int halfCycles, const LeadShape& shape, bool underHat) noexcept
+{
+    if (underHat)
+        return hatLeadAheadShareOfCycle;
+
+    return halfCycles == leadHalfCyclesMin && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength ? leadAheadShareOfKickLead
+                                                                                                          : leadAheadShareOfCycle;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -310,6 +324,6 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
                              <= shareHighShareMax (leadGoesOn, underHat && plainLead);
-    return ahead < (underHat ? hatLeadAheadShareOfCycle : leadAheadShareOfCycle) * cycle && dark ? start : atShare;
+    return ahead < leadAheadShareMax (halfCycles, shape, underHat) * cycle && dark ? start : atShare;
 }
 } // namespace onsetsearch
