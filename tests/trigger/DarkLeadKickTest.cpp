@@ -133,6 +133,55 @@ INSTANTIATE_TEST_SUITE_P (LeadUnderALoudHat, DarkLeadKickOnTrack, ::testing::Val
     kickontrack::Case { "minus8p5dB529msAfterKickSeed9001", 9001u, 98 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// Kicks under a loud hat whose lead is quiet ahead and dark: the hat rings on into the body, and
+// the share point's millisecond reaches a high share of 0.51-0.55. These went out 2.2-2.3 ms late,
+// at the body: the walk over the lead's two half-cycles was refused for the share point's highs.
+INSTANTIATE_TEST_SUITE_P (HatOverTheSharePoint, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "plus0p1dB455msAfterKickSeed2812", 2812u, 113 },
+    kickontrack::Case { "minus1p7dB163msAfterKickSeed1", 1u, 63 },
+    kickontrack::Case { "minus4dB224msAfterKickSeed77", 77u, 24 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The lead rises out of a previous kick's tail or the bleed a little louder than the plain limit
+// allows (the millisecond ahead 0.60-0.66 of its last half-cycle). These went out 2.0-2.3 ms late,
+// at the body: the walk over the lead's two half-cycles was refused for the sound ahead.
+INSTANTIATE_TEST_SUITE_P (SoundAheadJustOverTheLimit, DarkLeadKickOnTrack, ::testing::Values (
+    kickontrack::Case { "minus1p8dB454msAfterKickSeed1", 1u, 40 },
+    kickontrack::Case { "minus2p8dB235msAfterKickSeed4242", 4242u, 48 },
+    kickontrack::Case { "minus1dB188msAfterKickSeed9001", 9001u, 20 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Other kits' hits whose share point is as bright under a hat, but whose lead is no plain one: a
+// snare's crack (Millo) with a bright lead, a kick (ElectricEmpireKit) out of sound ahead as loud as
+// its lead. Their voices stay at the attack; with the share point's limit raised for them they went
+// out 2.2-2.3 ms early. And a snare (Colombo) whose two half-cycles ahead of the crack rise out of
+// a previous hit's tail, the first three times as long as the second: a ripple, not a kick's lead.
+// Its voice stays at the crack; with the sound ahead allowed as loud for it, it went 2.6 ms early.
+struct OtherKitCase
+{
+    const char* name;
+    const char* kitName;
+    closemic::Drum drum;
+    uint32_t seed;
+    size_t hit;
+};
+
+inline void PrintTo (const OtherKitCase& c, std::ostream* os) { *os << c.name; }
+
+class OtherKitLeadLimits : public ::testing::TestWithParam<OtherKitCase> {};
+
+TEST_P (OtherKitLeadLimits, VoiceStaysAtTheAttack)
+{
+    const auto& c = GetParam();
+    kickontrack::expectVoiceAtTheAttack (recordedkit::installedKit (c.kitName), c.kitName, c.seed, c.hit, c.name, true, c.drum);
+}
+
+INSTANTIATE_TEST_SUITE_P (NoPlainLead, OtherKitLeadLimits, ::testing::Values (
+    OtherKitCase { "milloSnarePlus0p4dB576msAfterSnareSeed33", "Millo-Drums_v.1", closemic::Drum::snare, 33u, 111 },
+    OtherKitCase { "electricEmpireKickMinus1p7dB331msAfterKickSeed44", "ElectricEmpireKit", closemic::Drum::kick, 44u, 2 },
+    OtherKitCase { "colomboSnareMinus6p9dB93msAfterSnareSeed77", "ColomboAcousticDrumkit", closemic::Drum::snare, 77u, 96 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 // A snare played 100 ms after another, its crack preceded by a short swing and a half-cycle three
 // times as long, the hat ringing ahead of them: no kick's lead, whose half-cycles lengthen less
 // from one to the next. Its voice stays at the crack; taken for a lead under a hat it went out

@@ -117,6 +117,10 @@ constexpr float hatLeadStopSwingMaxMs = 0.27f;
 constexpr float hatLeadHighOverAheadMax = 1.8f;
 constexpr float hatLeadAheadShareOfCycle = 0.9f;
 constexpr float hatLeadHighShareMax = 0.7f;
+// A two half-cycle lead of that shape's lengths (the first at most hatLeadFirstLengthMax times the
+// second: a kick's lead, not a snare's ripple ahead of its crack) may rise out of sound up to this
+// share of it: a previous kick's tail or the bleed ahead then lies just over leadAheadShareOfCycle.
+constexpr float leadAheadShareOfKickLead = 0.67f;
 
 // The dark-lead step may leave the onset a few samples ahead of the share point, still on the
 // body's own half-cycle (the search's onset on the same rising edge): no lead lies there, and the
@@ -173,6 +177,26 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
     return shape.firstLength >= hatLeadFirstLengthMin * shape.nearLength && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength
            && shape.firstLevel >= hatLeadFirstLevelMin * shape.nearLevel && shape.stopSwing <= samplesOfMs (hatLeadStopSwingMaxMs, window1Ms)
            && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
+}
+
+// How bright the share point's millisecond may be. A loud hat over a kick's lead rings on into the
+// body too and brightens the share point as a long lead's steep rise does (leadOnShareHighShareMax).
+// Only the hat can have brightened it when the lead itself passes the plain limits (quiet ahead,
+// dark first millisecond); a snare's crack under a hat brings a bright lead of its own, and a hit
+// rising out of sound as loud as its lead fails the quiet ahead.
+inline float shareHighShareMax (bool leadGoesOn, bool plainLeadUnderHat) noexcept
+{
+    return leadGoesOn || plainLeadUnderHat ? leadOnShareHighShareMax : leadHighShareMax;
+}
+
+// How loud the millisecond ahead of the lead may be, as a share of its last half-cycle.
+inline float leadAheadShareMax (int halfCycles, const LeadShape& shape, bool underHat) noexcept
+{
+    if (underHat)
+        return hatLeadAheadShareOfCycle;
+
+    return halfCycles == leadHalfCyclesMin && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength ? leadAheadShareOfKickLead
+                                                                                                          : leadAheadShareOfCycle;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
@@ -295,10 +319,11 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
     const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
     const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
-    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt)
-                          <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
+    const auto leadHigh = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto plainLead = ahead < leadAheadShareOfCycle * cycle && leadHigh <= leadHighShareMax;
+    const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
-                             <= (leadGoesOn ? leadOnShareHighShareMax : leadHighShareMax);
-    return ahead < (underHat ? hatLeadAheadShareOfCycle : leadAheadShareOfCycle) * cycle && dark ? start : atShare;
+                             <= shareHighShareMax (leadGoesOn, underHat && plainLead);
+    return ahead < leadAheadShareMax (halfCycles, shape, underHat) * cycle && dark ? start : atShare;
 }
 } // namespace onsetsearch
