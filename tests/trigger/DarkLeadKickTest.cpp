@@ -186,12 +186,9 @@ INSTANTIATE_TEST_SUITE_P (NoPlainLead, OtherKitLeadLimits, ::testing::Values (
 // times as long, the hat ringing ahead of them: no kick's lead, whose half-cycles lengthen less
 // from one to the next. Its voice stays at the crack; taken for a lead under a hat it went out
 // 2.4 ms early.
-TEST (DarkLeadSnareOnTrack, SnareCrackIsNotTakenForAKickLeadUnderAHat)
-{
-    const char* kitName = "ColomboAcousticDrumkit";
-    kickontrack::expectVoiceAtTheAttack (recordedkit::installedKit (kitName), kitName, 11u, 57, "minus3p5dB100msAfterSnareSeed11",
-                                         true, closemic::Drum::snare);
-}
+INSTANTIATE_TEST_SUITE_P (NoLeadUnderAHat, OtherKitLeadLimits, ::testing::Values (
+    OtherKitCase { "colomboSnareMinus3p5dB100msAfterSnareSeed11", "ColomboAcousticDrumkit", closemic::Drum::snare, 11u, 57 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A hat ringing over the lead lifts the quiet input in the zero crossing between two lead
 // half-cycles over the crossing level several times, each swing short and weak, before a long
