@@ -329,16 +329,24 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     result.back = pastWeakFirstHalfCycle (datedToHiddenAttack (opened, reach, rates.window1Ms, highPeakAt, inputPeakAt, gainAt),
                                           opened, earliestBack, rates.window1Ms, inputPeakAt);
 
+    bool fromTailCrest = false;
+
     if (result.back != opened)
     {
         const auto onCrest = result.back;
         result.back = datedToCrestStart (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
 
         if (result.back == onCrest)
+        {
             result.back = datedFromTailCrest (result.back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+            fromTailCrest = result.back != onCrest;
+        }
     }
-    result.back = pastWeakLeadHalfCycle (datedToBodyReopenAttack (result.back, earliestBack, clock), earliestBack, rates.window1Ms,
-                                         inputPeakAt, highPeakAt);
+    // The tail-crest step already dated the hit to the start of its first half-cycle; the weak-lead
+    // step would take that half-cycle for a lead below a tenth of the peak and move on a half-cycle
+    // late, where a kick whose first two half-cycles swing alike reaches a tenth on the first.
+    const auto reopened = datedToBodyReopenAttack (result.back, earliestBack, clock);
+    result.back = fromTailCrest ? reopened : pastWeakLeadHalfCycle (reopened, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
 
     // Only an onset the steps above left at (or a few samples from) the share point.
     if (result.back >= atShareOfPeak && result.back - atShareOfPeak <= samplesOfMs (frontNearShareMs, rates.window1Ms))
