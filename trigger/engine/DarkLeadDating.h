@@ -140,12 +140,15 @@ bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
     return true;
 }
 
-// Whether a swing over the crossing level, met before the walk passed a half-cycle, is ripple just
-// past the body's edge (leadEdgeRippleMaxMs, leadEdgeRippleAfterBodyMaxMs).
-inline bool rippleAtBodyEdge (int halfCycles, int swing, int afterBody, int window1Ms) noexcept
+// How many short, weak swings over the crossing level may belong to the crossing the walk is in:
+// past a half-cycle, a lead's (leadCrossingSwingsMax); before it, one, when it is ripple just past the
+// body's edge (leadEdgeRippleMaxMs, leadEdgeRippleAfterBodyMaxMs).
+inline int crossingSwingsMax (int halfCycles, int swing, int afterBody, int window1Ms) noexcept
 {
-    return halfCycles == 0 && swing <= samplesOfMs (leadEdgeRippleMaxMs, window1Ms)
-           && afterBody <= samplesOfMs (leadEdgeRippleAfterBodyMaxMs, window1Ms);
+    if (halfCycles > 0)
+        return leadCrossingSwingsMax;
+
+    return swing <= samplesOfMs (leadEdgeRippleMaxMs, window1Ms) && afterBody <= samplesOfMs (leadEdgeRippleAfterBodyMaxMs, window1Ms) ? 1 : 0;
 }
 
 // The least level the walk's next half-cycle must reach to count as the lead's.
@@ -278,10 +281,8 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
             pieceStart = b + 1;
         }
 
-        const auto swingsMax = halfCycles > 0 ? leadCrossingSwingsMax
-                               : rippleAtBodyEdge (halfCycles, b - cycleEnd, cycleEnd - gapStart, window1Ms) ? 1 : 0;
-
-        if (swings < swingsMax && b - cycleEnd < halfCycleMin && next < cycleMin && b - gapStart <= crossingMax)
+        if (swings < crossingSwingsMax (halfCycles, b - cycleEnd, cycleEnd - gapStart, window1Ms) && b - cycleEnd < halfCycleMin
+            && next < cycleMin && b - gapStart <= crossingMax)
         {
             bridged = true;
             ++swings;
