@@ -64,7 +64,9 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
     const auto firstSamples = peakBack <= jumpSamples && (peak < firstSamplesLevel || quietAheadOfJump);
     const auto from = beforeJump < jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
 
-    for (int b = from; b > 1; --b)
+    // The newest sample counts too: a hit accepted on the first sample of its attack has nothing
+    // else at the share, and would otherwise keep the search's onset on the sound ahead of it.
+    for (int b = from; b >= 1; --b)
         if (inputPeakAt (b) >= level)
             return b;
 
