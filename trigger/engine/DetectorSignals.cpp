@@ -87,11 +87,11 @@ void TransientDetector::updateBands() noexcept
         b.fastEnv[k] = followEnvelope (b.fastEnv[k], x[k], r.bandFastAttack, r.bandFastRelease);
         b.slowEnv[k] = followEnvelope (b.slowEnv[k], x[k], r.bandSlowAttack, r.bandSlowRelease);
         b.rise[k] = std::max (0.0f, b.fastEnv[k] - b.slowEnv[k]);
-        b.fastStep[k] = b.fastEnv[k] - oldFast;
+        b.fastStep[k] = (b.fastEnv[k] - oldFast) * r.stepScale;
 
         const auto p0 = b.powerEnv[k];
         b.powerEnv[k] += (x[k] * x[k] - p0) * r.bandPower;
-        const auto dp = std::max (0.0f, b.powerEnv[k] - p0);
+        const auto dp = std::max (0.0f, b.powerEnv[k] - p0) * r.stepScale;
 
         b.powerRiseFast[k] = followEnvelope (b.powerRiseFast[k], dp, r.bandRiseFastAttack, r.bandRiseFastRelease);
         b.powerRiseSlow[k] = followEnvelope (b.powerRiseSlow[k], dp, r.bandRiseSlowAttack, r.bandRiseSlowRelease);
@@ -126,7 +126,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
     noveltySlowEnv = followEnvelope (noveltySlowEnv, n, r.noveltySlowAttack, r.noveltySlowRelease);
 
     out.frontScore = std::max (0.0f, noveltyFastEnv / std::max (referenceFloor, noveltySlowEnv) - 1.0f);
-    out.frontRise = out.frontScore - previousFrontScore;
+    out.frontRise = (out.frontScore - previousFrontScore) * r.stepScale;
     previousFrontScore = out.frontScore;
 
     float relRise[lanes];

@@ -120,6 +120,9 @@ struct DetectorRates : RateTimeConstants
     int attackReach = 1;         // win(9 ms): how far an onset may move back to a hidden attack
     int thresholdJumpSamples = 1;      // win(1.25 ms): a trigger signal that rose from a weak sound's level to the threshold this fast jumped
     int attackJumpSamples = 1;         // win(0.2 ms): an input that rose to a hit's peak so far this fast jumped into the attack
+    // rate / 48 kHz. A signal's change from one sample to the next shrinks as the rate rises; the
+    // detector's limits on such changes were set at 48 kHz, so each change is scaled to its size there.
+    float stepScale = 1.0f;
 };
 
 /** The detector's nine stereo biquad pairs, one filter per channel (a channel

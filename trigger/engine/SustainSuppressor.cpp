@@ -121,7 +121,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto lnFast = logFloor (fast);
 
     const auto ratio = std::max (0.0f, lnFast - lnBody);
-    const auto rise = std::max (0.0f, ratio - st.suppressorLastLogRatio);
+    const auto rise = std::max (0.0f, ratio - st.suppressorLastLogRatio) * r.stepScale;
     st.suppressorLastLogRatio = ratio;
 
     const auto absoluteFloor = s.absoluteFloorDb > -100.0f ? absoluteFloorGain.get (s.absoluteFloorDb) : 0.0f;
