@@ -98,6 +98,50 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "synthetic", Drum::snare, 0.98, 0.98 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
 
+// Hosts run at other rates than the one the detector's limits were set at, and the recordings are
+// most often at 44.1 kHz: there the detector reads them sample for sample, at 96 kHz upsampled.
+// The two kits' tracks keep their figures at both rates.
+struct HostRateCase
+{
+    const char* kit;
+    Drum drum;
+    double rate;
+    double minF1;
+    double minVoicesWithin2Ms;
+};
+
+class RecordedDrumsAtHostRate : public ::testing::TestWithParam<HostRateCase> {};
+
+TEST_P (RecordedDrumsAtHostRate, OnsetsLandOnTheDrumsOwnAttacks)
+{
+    const auto& c = GetParam();
+    const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (c.kit), c.rate);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
+
+    const auto track = closemic::buildTrack (kit, c.drum);
+    ASSERT_EQ (track.sampleRate, c.rate);
+
+    detectortest::Harness h (track.sampleRate);
+    h.run (track.audio, 512);
+    const auto score = onsetscore::scoreOnsets (h.acceptedOnsets(), track.attacks, track.sampleRate);
+    std::printf ("[ score    ] %s at %.0f Hz: %s\n", c.kit, c.rate, score.describe().c_str());
+
+    EXPECT_GE (score.f1, c.minF1);
+    EXPECT_GE (score.voicesWithinTolerance, c.minVoicesWithin2Ms);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, RecordedDrumsAtHostRate, ::testing::Values (
+    HostRateCase { "ElectricEmpireKit", Drum::kick, 44100.0, 0.97, 0.97 },
+    HostRateCase { "ElectricEmpireKit", Drum::snare, 44100.0, 0.98, 0.98 },
+    HostRateCase { "ColomboAcousticDrumkit", Drum::kick, 44100.0, 0.955, 0.955 },
+    HostRateCase { "ColomboAcousticDrumkit", Drum::snare, 44100.0, 0.965, 0.965 },
+    HostRateCase { "ElectricEmpireKit", Drum::kick, 96000.0, 0.965, 0.97 },
+    HostRateCase { "ElectricEmpireKit", Drum::snare, 96000.0, 0.98, 0.98 },
+    HostRateCase { "ColomboAcousticDrumkit", Drum::kick, 96000.0, 0.965, 0.965 },
+    HostRateCase { "ColomboAcousticDrumkit", Drum::snare, 96000.0, 0.99, 0.99 }),
+    [] (const auto& testInfo) { return nameOf ({ testInfo.param.kit, testInfo.param.drum, 0.0, 0.0 })
+                                       + "_" + std::to_string ((int) testInfo.param.rate); });
+
 // The same real track gives the same onsets, levels and evidence whatever the block size; the
 // second kit's soft kicks are the slow attacks the front tracker follows past its usual life,
 // the third kit's soft kicks rise from bleed ahead of them to the threshold only at their body,
