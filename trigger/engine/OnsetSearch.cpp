@@ -36,6 +36,18 @@ constexpr float clickOverBody = 1.5f;
 constexpr float swellAttackShareOfFrontLevel = 0.3f;
 constexpr float swellBreakShareOfLevel = 0.5f;
 constexpr float swellHighShareMax = 0.35f;
+
+// The histories' newest sample (back offset 0) is the accepting one, while the dating steps read
+// from offset 1 on. A hit accepted on the first sample of its attack holds its attack there alone:
+// nothing older in the search's span reaches its own-attack share of it. The steps would date such
+// a hit onto the weak sound ahead; whether a hit is accepted on that sample or one later is a
+// matter of where the sample grid falls on the attack.
+template <typename InputPeakAt>
+bool attackOnNewestSample (int back, InputPeakAt inputPeakAt) noexcept
+{
+    const auto newest = inputPeakAt (0);
+    return newest > 0.0f && peakOver (back, inputPeakAt) < ownAttackShareOfPeak * newest;
+}
 } // namespace
 
 bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
@@ -298,6 +310,14 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
     const auto searchOnset = std::min (v, std::max (1, m));
+
+    if (attackOnNewestSample (v, inputPeakAt))
+    {
+        result.back = 0;
+        measureRefinedOnset (result, a, v, clock);
+        return result;
+    }
+
     const auto firstSamplesLevel = firstSamplesShareOfThreshold * outputs.effectiveThreshold;
     // How far back an attack may be dated: never within the minimum spacing after the previous onset.
     const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
@@ -360,20 +380,26 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
 
     result.back = datedToLeadIn (result.back, earliestBack, rates.window1Ms, fs, gainAt, inputPeakAt, highPeakAt);
 
-    result.evidence = std::min (1.0f, std::max (0.0005f, a));
-    result.level = 0.0f;
+    measureRefinedOnset (result, a, v, clock);
+    return result;
+}
+
+// The level window around a dated onset, from a millisecond after it; a hit dated to the newest
+// sample keeps that sample's level too.
+void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept
+{
+    result.evidence = std::min (1.0f, std::max (0.0005f, evidence));
+    result.level = result.back == 0 ? historyAt (History::rawInputPeak, 0, clock) : 0.0f;
 
     const auto from = std::max (1, result.back - rates.window8Ms);
-    const auto to = std::min (result.back + rates.window1Ms, std::max (v, result.back));
+    const auto to = std::min (result.back + rates.window1Ms, std::max (span, result.back));
 
     for (int b = from; b <= to; ++b)
     {
-        result.level = b == from ? historyAt (History::rawInputPeak, b, clock)
-                                 : std::max (result.level, historyAt (History::rawInputPeak, b, clock));
-        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (0.0005f, nov (b))));
+        result.level = b == from && result.back != 0 ? historyAt (History::rawInputPeak, b, clock)
+                                                     : std::max (result.level, historyAt (History::rawInputPeak, b, clock));
+        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (0.0005f, onsetSearchScratch[(size_t) b])));
     }
-
-    return result;
 }
 
 int TransientDetector::datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept

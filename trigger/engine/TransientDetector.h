@@ -211,6 +211,7 @@ private:
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
+    void measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept;
     int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
     int attackOfFront (int frontBack, const DetectorClock& clock) const noexcept;
     int firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
