@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
 #include <map>
 #include <string>
 
@@ -31,11 +31,11 @@ const recordedkit::Kit& kitAtOwnRate (const char* kitName, int snare)
 
     if (found == kits.end())
     {
-        const auto folder = recordedkit::installedKitsFolder().getChildFile (kitName);
-        auto kit = recordedkit::loadKit (folder, kitOwnRate);
+        auto kit = kickontrack::kitAtRate (kitName, kitOwnRate);
 
         if (snare > 0)
-            kit.snare = recordedkit::nthInstrument (folder, recordedkit::Role::snare, snare, kitOwnRate);
+            kit.snare = recordedkit::nthInstrument (recordedkit::installedKitsFolder().getChildFile (kitName),
+                                                    recordedkit::Role::snare, snare, kitOwnRate);
 
         found = kits.emplace (key, std::move (kit)).first;
     }
@@ -52,20 +52,7 @@ TEST_P (HitOnItsFirstSample, StartsAtItsAttackNotAtTheSoundAhead)
     const auto& kit = kitAtOwnRate (c.kit, c.snare);
     ASSERT_TRUE (kit.isComplete() && ! kit.snare.isEmpty()) << recordedkit::missingKitMessage (c.kit);
 
-    closemic::TrackSettings settings;
-    settings.seed = c.seed;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::snare, settings);
-    ASSERT_EQ (track.sampleRate, kitOwnRate);
-    ASSERT_LT (c.hit, track.attacks.size());
-
-    const auto attack = track.attacks[c.hit];
-    const auto onsets = closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f);
-    const auto voices = closemic::voicesNear (onsets, attack, attack - closemic::samplesOfMs (20.0f, kitOwnRate),
-                                              attack + closemic::samplesOfMs (60.0f, kitOwnRate));
-
-    ASSERT_GE (voices.count, 1u) << c.name;
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f, kitOwnRate))
-        << c.name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+    kickontrack::expectVoiceAtTheAttack (kit, c.kit, c.seed, c.hit, c.name, false, closemic::Drum::snare);
 }
 
 INSTANTIATE_TEST_SUITE_P (KitOwnRate, HitOnItsFirstSample, ::testing::Values (

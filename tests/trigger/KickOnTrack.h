@@ -17,8 +17,9 @@ struct Case
 
 inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
-/** On the kick track (or the given drum's) built from the kit, the hit that is the track's hit-th
-    attack gets a voice within 2 ms of it, and no other near it when onlyOne is set. */
+/** On the kick track (or the given drum's) built from the kit, at the rate the kit was read at, the
+    hit that is the track's hit-th attack gets a voice within 2 ms of it, and no other near it when
+    onlyOne is set. */
 inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kitName, uint32_t seed, size_t hit,
                                     const char* name, bool onlyOne, closemic::Drum drum = closemic::Drum::kick)
 {
@@ -37,8 +38,15 @@ inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kit
     else
         ASSERT_GE (voices.count, 1u) << name;
 
-    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f))
+    EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f, track.sampleRate))
         << name << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
+}
+
+/** The installed kit read at a host's rate: at 44.1 kHz most recordings sample for sample, at other
+    rates resampled. */
+inline recordedkit::Kit kitAtRate (const char* kitName, double rate)
+{
+    return recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (kitName), rate);
 }
 
 /** The same on the track of the kit's n-th kick (0 = the first). */

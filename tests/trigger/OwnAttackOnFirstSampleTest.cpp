@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "KickAttackDating.h"
-#include "TrackExcerpt.h"
+#include "KickOnTrack.h"
+#include <string>
 #include <vector>
 
 // A hit accepted on the very first sample of its attack has its whole attack in the newest sample of
@@ -51,25 +52,10 @@ INSTANTIATE_TEST_SUITE_P (AttackSoFar, OwnAttackOnFirstSample, ::testing::Values
 // with a hat ringing ahead: each gets its voice at its own attack.
 TEST (OwnAttackOnFirstSampleOnTrack, SnareHitsAt44kHzStartAtTheirAttack)
 {
-    constexpr double rate = 44100.0;
     const char* const kitName = "ElectricEmpireKit";
-    const auto kit = recordedkit::loadKit (recordedkit::installedKitsFolder().getChildFile (kitName), rate);
-    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (kitName);
-
-    closemic::TrackSettings settings;
-    settings.seed = 4242;
-    const auto track = closemic::buildTrack (kit, closemic::Drum::snare, settings);
-    ASSERT_EQ (track.sampleRate, rate);
+    const auto kit = kickontrack::kitAtRate (kitName, 44100.0);
 
     for (const size_t hit : { 30u, 42u, 76u, 98u })
-    {
-        ASSERT_LT (hit, track.attacks.size());
-        const auto attack = track.attacks[hit];
-        const auto voices = closemic::voicesNear (closemic::onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack,
-                                                  attack - closemic::samplesOfMs (20.0f, rate), attack + closemic::samplesOfMs (60.0f, rate));
-
-        EXPECT_EQ (voices.count, 1u) << "hit " << hit;
-        EXPECT_LE (voices.nearestDistance, closemic::samplesOfMs (2.0f, rate))
-            << "hit " << hit << ": the voice starts " << closemic::msOff (voices.nearestDistance, track) << " ms off the attack";
-    }
+        kickontrack::expectVoiceAtTheAttack (kit, kitName, 4242, hit, ("hit " + std::to_string (hit)).c_str(), true,
+                                             closemic::Drum::snare);
 }

@@ -31,8 +31,8 @@ inline std::vector<int64_t> onsetsAroundAttack (const Track& track, int64_t atta
     up to 100 ms past the attack. */
 inline VoicesNear voicesAroundAttack (const Track& track, int64_t attack)
 {
-    return voicesNear (onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack, attack - samplesOfMs (20.0f),
-                       attack + samplesOfMs (60.0f));
+    return voicesNear (onsetsAroundAttack (track, attack, 600.0f, 100.0f), attack, attack - samplesOfMs (20.0f, track.sampleRate),
+                       attack + samplesOfMs (60.0f, track.sampleRate));
 }
 
 /** How far a voice starts from an attack, in ms, for failure messages. */
