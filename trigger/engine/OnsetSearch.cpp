@@ -384,8 +384,9 @@ TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const Detec
     return result;
 }
 
-// The level window around a dated onset, from a millisecond after it; a hit dated to the newest
-// sample keeps that sample's level too.
+// The level window around a dated onset, from 8 ms ahead of it to a millisecond after it (input peaks
+// are never negative, so the window's maximum starts from 0); a hit dated to the newest sample keeps
+// that sample's level too.
 void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept
 {
     result.evidence = std::min (1.0f, std::max (0.0005f, evidence));
@@ -396,8 +397,7 @@ void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidenc
 
     for (int b = from; b <= to; ++b)
     {
-        result.level = b == from && result.back != 0 ? historyAt (History::rawInputPeak, b, clock)
-                                                     : std::max (result.level, historyAt (History::rawInputPeak, b, clock));
+        result.level = std::max (result.level, historyAt (History::rawInputPeak, b, clock));
         result.evidence = std::max (result.evidence, std::min (1.0f, std::max (0.0005f, onsetSearchScratch[(size_t) b])));
     }
 }
