@@ -930,4 +930,72 @@ int datedFromTailCrest (int back, int earliestBack, int window1Ms, InputPeakAt i
                ? start
                : back;
 }
+
+// A soft hit of a kick whose body swells over many half-cycles (its first lobes at a third of the
+// level some 15 ms later) can leave the trackers unready until that late half-cycle: the tracker
+// then starts on the accepting millisecond, and the search finds no front of its own. The hit began
+// where the swell rose out of the quiet, within the look-ahead. Walking back millisecond by
+// millisecond from the accepting one, the swell goes on while each millisecond reaches this share
+// of the accepting one, bridging this many weaker milliseconds (a low half-cycle between louder
+// ones). The hit is dated to where its input first reaches this smaller share of the accepting
+// millisecond (the share a hit's own attack is measured at) within the swell's oldest millisecond
+// and the one ahead, when
+//  - everything ahead of the swell, as far as the walk may reach, stays below the swell's share, and
+//    that is at least this long: the swell rose out of quiet (a kick's body ringing up again after
+//    its first swings, or a previous sound's tail, sounds again further back);
+//  - the swell lasts at least this long: a single front is dated by the steps above;
+//  - it grows into the accepting millisecond, its loudest millisecond reaching this share of it: a
+//    hit that jumps out of a previous sound's tail stands far above that tail;
+//  - the accepting millisecond is a kick's dark body (buildHighShareMax), and the swell's first
+//    millisecond is not as bright as a hat's or snare's bleed (beaterClickHighShareMax).
+// The caller bounds the walk: a swell that began within the retrigger time of the previous hit is
+// that hit's own ringing.
+constexpr float swellLobeShareOfBody = 0.3f;
+constexpr int swellDipMs = 1;
+constexpr int swellQuietMs = 3;
+constexpr int swellMinMs = 4;
+constexpr float swellIntoBodyShare = 0.75f;
+constexpr float swellAttackShareOfBody = 0.1f;
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToSwellStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto bodyEnd = std::max (back, window1Ms);
+    const auto body = peakOver (bodyEnd, inputPeakAt);
+
+    if (body <= 0.0f || highShareOfMillisecond (bodyEnd, window1Ms, inputPeakAt, attackPeakAt) > buildHighShareMax)
+        return back;
+
+    int start = bodyEnd, below = 0;
+
+    for (int from = bodyEnd + 1; from + window1Ms - 1 <= earliestBack; from += window1Ms)
+    {
+        if (peakBetween (from, from + window1Ms - 1, inputPeakAt) < swellLobeShareOfBody * body)
+        {
+            ++below;
+        }
+        else if (below > swellDipMs)
+        {
+            return back;
+        }
+        else
+        {
+            start = from + window1Ms - 1;
+            below = 0;
+        }
+    }
+
+    if (below < swellQuietMs || start - bodyEnd < swellMinMs * window1Ms
+        || peakBetween (bodyEnd + 1, start, inputPeakAt) < swellIntoBodyShare * body
+        || highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) > beaterClickHighShareMax)
+        return back;
+
+    int attack = start;
+
+    for (int b = start - window1Ms + 1; b <= std::min (earliestBack, start + window1Ms); ++b)
+        if (inputPeakAt (b) >= swellAttackShareOfBody * body)
+            attack = b;
+
+    return attack;
+}
 } // namespace onsetsearch

@@ -116,8 +116,19 @@ int TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock&
 
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    return datedToFirstLobe (back, datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt), earliestBack,
-                             rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto lobe = datedToFirstLobe (back, datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt), earliestBack,
+                                        rates.window1Ms, inputPeakAt, highPeakAt);
+
+    if (lobe != back || back > rates.window1Ms)
+        return lobe;
+
+    // A tracker that started on the accepting millisecond may have come late on a body that swelled
+    // over the look-ahead (datedToSwellStart); a swell that began within the retrigger time of the
+    // previous hit is that hit's own ringing.
+    const auto pastRetrigger = lastAcceptedOnset >= 0
+                                   ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
+                                   : earliestBack;
+    return datedToSwellStart (back, pastRetrigger, rates.window1Ms, inputPeakAt, highPeakAt);
 }
 
 // Backward search for the true start of an accepted hit. The front tracker
