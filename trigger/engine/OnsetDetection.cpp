@@ -169,6 +169,7 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
 
         tracker.frontTrackerPeakSignal = triggerSignal;
         tracker.frontTrackerOwnOnset = now - pendingFrontStart <= rates.window1Ms;
+        lastGiveUpSample = -1;
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
@@ -193,6 +194,12 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
 
     if (pendingFrontStart == now || (firstRiseFromWeakSample < 0 && ! weakTrigger))
         firstRiseFromWeakSample = weakTrigger ? -1 : now;
+
+    // 9c. A dark hit rising over the threshold out of a weak sound with no tracker to follow it.
+    triggerOverThresholdSince = ! isTriggerOverThreshold() ? -1 : triggerOverThresholdSince >= 0 ? triggerOverThresholdSince : now;
+
+    if (! tracker.frontTrackerActive && darkHitRoseUnfollowed (clock, n, bandGate))
+        startOnUnfollowedRise (clock);
 
     // 10. Tracker update
     OnsetDecision decision;
@@ -293,12 +300,73 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     if (t.frontTrackerQuietSamples >= 2 || expired)
     {
         report (DetectorDecisionPoint::candidateGivenUp, gatesOfTracker(), clock);
+        lastGiveUpSample = now;
         resetFrontTracker();
         return false;
     }
 
     pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
+}
+
+bool TransientDetector::isTriggerOverThreshold() const noexcept
+{
+    return triggerSignal >= outputs.effectiveThreshold && triggerSignal >= block.thresholdAmp;
+}
+
+bool TransientDetector::darkHitRoseUnfollowed (const DetectorClock& clock, float n, bool bandGate) const noexcept
+{
+    // A hat or bleed struck into a kick's tail reopens the suppressor, and the jump of the reopen
+    // lifts the slow novelty envelope; its tracker gives up under the threshold. A dark, clickless
+    // kick some 10-15 ms later rises so smoothly that its front score stays flat: no tracker starts
+    // on it while its trigger signal climbs from a weak sound's level to well over the threshold,
+    // and a clearly played hit is missed. A trigger signal that has stood over the threshold for a
+    // millisecond with no tracker following it, within the look-ahead of a tracker giving up on a
+    // sound ahead of it (before the rise left the weak level: a hit's own tracker that gave up on its
+    // front waits for its body), is such a hit when it rose out of a weak sound's level within a
+    // tracker's life with the suppressor open (the input's own rise, not a reopen), the low band
+    // leads, and the input since reached a soft kick's body level (bleed and hats 20 dB down stay
+    // under the threshold itself). A usual start comes well within that millisecond.
+    const auto now = clock.timingSample;
+    const auto& b = bands;
+    const auto since = triggerOverThresholdSince;
+
+    if (since < 0 || now - since < rates.window1Ms || lastGiveUpSample < 0 || now - lastGiveUpSample > rates.lookAheadSamples
+        || lastWeakTriggerSample < 0 || since - lastWeakTriggerSample > rates.longestFrontTracker
+        || lastGiveUpSample > lastWeakTriggerSample
+        || n < noveltyGate || ! bandGate || b.fastEnv[0] < std::max (b.fastEnv[1], b.fastEnv[2]))
+        return false;
+
+    const auto riseBack = (int) std::min ((int64_t) clock.maxBack(), now - lastWeakTriggerSample);
+
+    if (historyAt (History::appliedGain, riseBack, clock) < openSuppressorGain)
+        return false;
+
+    float inputPeak = 0.0f;
+
+    for (int back = 0; back <= riseBack; ++back)
+        inputPeak = std::max (inputPeak, historyAt (History::rawInputPeak, back, clock));
+
+    return inputPeak >= softHitInputOverThreshold * block.thresholdAmp;
+}
+
+void TransientDetector::startOnUnfollowedRise (const DetectorClock& clock) noexcept
+{
+    // Starts a tracker as the usual start would; the rise over the threshold is its front's evidence.
+    // A start still pending within a body hold ahead of the rise is the hit's own front (a slow kick
+    // building up); an older one belongs to the sound whose tracker gave up (bleed some 15 ms ahead),
+    // and the hit dates from where its rise left the weak sound.
+    const auto now = clock.timingSample;
+    const auto ownFront = pendingFrontStart >= 0 && lastWeakTriggerSample - pendingFrontStart <= rates.longestRisingFrontTracker;
+    pendingFrontStart = ownFront ? pendingFrontStart : lastWeakTriggerSample;
+    tracker = {};
+    tracker.frontTrackerActive = true;
+    tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
+    tracker.frontTrackerOnsetSample = pendingFrontStart;
+    tracker.frontTrackerPeakSignal = std::max (triggerSignal, triggerPeakSinceWeak);
+    tracker.frontTrackerFrontRiseEvidence = minFrontRise;
+    lastGiveUpSample = -1;
+    report (DetectorDecisionPoint::candidateStart, {}, clock);
 }
 
 int64_t TransientDetector::trackerLifeStart() const noexcept

@@ -83,6 +83,8 @@ void TransientDetector::reset() noexcept
     lastWeakTriggerSample = -1;
     frontTriggerPeak = frontTriggerPeakBeforeJump = triggerPeakSinceWeak = 0.0f;
     firstRiseFromWeakSample = -1;
+    lastGiveUpSample = -1;
+    triggerOverThresholdSince = -1;
     lastAcceptedOnset = -1;
     lastAcceptedPeakSample = -1;
     previousRefinedOnset = -1;

@@ -198,6 +198,9 @@ private:
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
     bool isSlowAttackStillRising() const noexcept;
+    bool isTriggerOverThreshold() const noexcept;
+    bool darkHitRoseUnfollowed (const DetectorClock& clock, float n, bool bandGate) const noexcept;
+    void startOnUnfollowedRise (const DetectorClock& clock) noexcept;
     int64_t trackerLifeStart() const noexcept;
     int64_t softHitBodyAttack (const DetectorClock& clock) const noexcept;
     bool isDarkSoftHitSoFar() const noexcept;
@@ -265,6 +268,8 @@ private:
     float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
     float triggerPeakSinceWeak = 0.0f;         // the trigger signal's peak since lastWeakTriggerSample
     int64_t firstRiseFromWeakSample = -1;      // the first sample since the pending front start above a weak sound's level
+    int64_t lastGiveUpSample = -1;           // where the last tracker gave up, while none has started since
+    int64_t triggerOverThresholdSince = -1;  // the first sample of the trigger signal's current run over the threshold
     int64_t lastAcceptedOnset = -1;
     int64_t lastAcceptedPeakSample = -1;  // where the accepted hit's tracker saw its largest novelty, when its attack belongs to that front; else -1
     int64_t previousRefinedOnset = -1;
