@@ -196,9 +196,14 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
         firstRiseFromWeakSample = weakTrigger ? -1 : now;
 
     // 9c. A dark hit rising over the threshold out of a weak sound with no tracker to follow it.
-    triggerOverThresholdSince = ! isTriggerOverThreshold() ? -1 : triggerOverThresholdSince >= 0 ? triggerOverThresholdSince : now;
+    if (! isTriggerOverThreshold())
+        triggerOverThresholdSince = -1;
+    else if (triggerOverThresholdSince < 0)
+        triggerOverThresholdSince = now;
 
-    if (! tracker.frontTrackerActive && darkHitRoseUnfollowed (clock, n, bandGate))
+    // Only after a tracker gave up with none started since: the test below stays off the common path.
+    if (lastGiveUpSample >= 0 && triggerOverThresholdSince >= 0 && ! tracker.frontTrackerActive
+        && darkHitRoseUnfollowed (clock, n, bandGate))
         startOnUnfollowedRise (clock);
 
     // 10. Tracker update
