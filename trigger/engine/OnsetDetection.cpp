@@ -159,17 +159,11 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
     // 9. Tracker start
     if (! tracker.frontTrackerActive && startCondition)
     {
-        tracker = {};
-        tracker.frontTrackerActive = true;
-        tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
-        tracker.frontTrackerOnsetSample = pendingFrontStart;
-
         if (startsOwnBrightFront (now))
-            tracker.frontTrackerOnsetSample = pendingFrontStart = now;
+            pendingFrontStart = now;
 
-        tracker.frontTrackerPeakSignal = triggerSignal;
+        startFrontTracker (now, triggerSignal);
         tracker.frontTrackerOwnOnset = now - pendingFrontStart <= rates.window1Ms;
-        lastGiveUpSample = -1;
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
@@ -314,6 +308,17 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
     return false;
 }
 
+void TransientDetector::startFrontTracker (int64_t now, float peakSignal) noexcept
+{
+    // A fresh tracker from now, its onset at the pending front start.
+    tracker = {};
+    tracker.frontTrackerActive = true;
+    tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
+    tracker.frontTrackerOnsetSample = pendingFrontStart;
+    tracker.frontTrackerPeakSignal = peakSignal;
+    lastGiveUpSample = -1;
+}
+
 bool TransientDetector::isTriggerOverThreshold() const noexcept
 {
     return triggerSignal >= outputs.effectiveThreshold && triggerSignal >= block.thresholdAmp;
@@ -364,13 +369,8 @@ void TransientDetector::startOnUnfollowedRise (const DetectorClock& clock) noexc
     const auto now = clock.timingSample;
     const auto ownFront = pendingFrontStart >= 0 && lastWeakTriggerSample - pendingFrontStart <= rates.longestRisingFrontTracker;
     pendingFrontStart = ownFront ? pendingFrontStart : lastWeakTriggerSample;
-    tracker = {};
-    tracker.frontTrackerActive = true;
-    tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
-    tracker.frontTrackerOnsetSample = pendingFrontStart;
-    tracker.frontTrackerPeakSignal = std::max (triggerSignal, triggerPeakSinceWeak);
+    startFrontTracker (now, std::max (triggerSignal, triggerPeakSinceWeak));
     tracker.frontTrackerFrontRiseEvidence = minFrontRise;
-    lastGiveUpSample = -1;
     report (DetectorDecisionPoint::candidateStart, {}, clock);
 }
 

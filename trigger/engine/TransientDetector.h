@@ -198,6 +198,7 @@ private:
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
     bool isSlowAttackStillRising() const noexcept;
+    void startFrontTracker (int64_t now, float peakSignal) noexcept;
     bool isTriggerOverThreshold() const noexcept;
     bool darkHitRoseUnfollowed (const DetectorClock& clock, float n, bool bandGate) const noexcept;
     void startOnUnfollowedRise (const DetectorClock& clock) noexcept;
