@@ -179,7 +179,6 @@ struct AdaptiveSustainSuppressorState
     float suppressorBodyEnv = 0.0f;
     float suppressorHoldEnv = 0.0f;
     float suppressorReopenReferenceEnv = 0.0f;
-    float suppressorLastLogRatio = 0.0f;
     float suppressorSuppressionDb = 0.0f;
     float suppressorGain = 1.0f;
     int32_t bodyAgeSamples = 0;

@@ -9,6 +9,9 @@ namespace
 {
 float logFloor (float value) noexcept { return std::log (std::max (1.0e-7f, value)); }
 
+/** How far the first level stands over the second, as a natural log ratio (0 at most). */
+float logRatio (float level, float reference) noexcept { return std::max (0.0f, logFloor (level) - logFloor (reference)); }
+
 float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
 // A tail swell comes within this time of the hit whose tail it is; a hit after a longer
@@ -110,6 +113,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto e = st.suppressorInputEnv;
 
     const auto previousBody = st.suppressorBodyEnv;
+    const auto previousFast = st.suppressorFastEnv;
     st.suppressorBodyEnv = std::max (0.0f, followEnvelope (st.suppressorBodyEnv, e, r.suppressorBodyAttack, r.suppressorBodyRelease));
     st.suppressorFastEnv = std::max (0.0f, followEnvelope (st.suppressorFastEnv, e, r.suppressorFastAttack, r.suppressorFastRelease));
     st.suppressorHoldEnv = std::max (st.suppressorFastEnv, st.suppressorHoldEnv - st.suppressorHoldEnv * r.suppressorHoldDecay);
@@ -117,12 +121,11 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     const auto body = st.suppressorBodyEnv;
     const auto fast = st.suppressorFastEnv;
     const auto hold = st.suppressorHoldEnv;
-    const auto lnBody = logFloor (body);
-    const auto lnFast = logFloor (fast);
 
-    const auto ratio = std::max (0.0f, lnFast - lnBody);
-    const auto rise = std::max (0.0f, ratio - st.suppressorLastLogRatio) * r.stepScale;
-    st.suppressorLastLogRatio = ratio;
+    // The log ratio of the fast to the body envelope, and its rise since the last sample, are
+    // needed only where a level already stands over the tail: they are worked out there alone.
+    const auto ratio = [&] { return logRatio (fast, body); };
+    const auto rise = [&] { return std::max (0.0f, ratio() - logRatio (previousFast, previousBody)) * r.stepScale; };
 
     const auto absoluteFloor = s.absoluteFloorDb > -100.0f ? absoluteFloorGain.get (s.absoluteFloorDb) : 0.0f;
     const auto activityThreshold = std::max (hold * s.activityFraction, absoluteFloor);
@@ -137,8 +140,8 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
                                && st.reopenCooldownSamples <= 0
                                && st.suppressorSuppressionDb >= s.reopenMinDepthDb
                                && body - previousBody > 1.0e-7f
-                               && ratio >= s.reopenMinLogRatio && rise >= s.reopenMinLogRise
-                               && fast >= body * s.reopenBodyRatio;
+                               && fast >= body * s.reopenBodyRatio
+                               && ratio() >= s.reopenMinLogRatio && rise() >= s.reopenMinLogRise;
     // A swell held down in the swell zone stays held while it stands over the tail: it must not
     // reopen just because the zone ran out under it.
     const auto swellHeld = risesOverTail && swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
@@ -174,9 +177,7 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     }
     else if (st.suppressorPhase == AdaptiveSustainSuppressorState::tail)
     {
-        // Only the tail needs the peak's logarithm; a hold that is the fast envelope already has it.
-        const auto lnPeak = hold > body ? (hold == fast ? lnFast : logFloor (hold)) : lnBody;
-        stepTail (active, lnPeak, lnBody, s, r.sampleRate);
+        stepTail (active, hold, body, s, r.sampleRate);
     }
     else if (active)
     {
@@ -257,14 +258,30 @@ void AdaptiveSustainSuppressor::startBody (const DetectorRates& rates) noexcept
     state.reopenCooldownSamples = rates.reopenCooldownSamples;
 }
 
-void AdaptiveSustainSuppressor::stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& s, double rate) noexcept
+void AdaptiveSustainSuppressor::stepTail (bool active, float hold, float body, const SuppressorSettings& s, double rate) noexcept
 {
     auto& st = state;
     const auto rateFloor = (float) std::max (1.0, rate);
 
     ++st.tailAgeSamples;
+
+    // The target never lies beyond the full depth: a tail held there has nothing to deepen.
+    if (st.suppressorSuppressionDb < s.depthDb)
+        deepenTail (active, hold, body, s, rateFloor);
+
+    if (! active && st.suppressorSuppressionDb >= s.depthDb - 0.01f)
+    {
+        st.suppressorSuppressionDb = s.depthDb;
+        st.bodyAgeSamples = st.tailAgeSamples = 0;
+        st.reopenCooldownSamples = 0;
+    }
+}
+
+void AdaptiveSustainSuppressor::deepenTail (bool active, float hold, float body, const SuppressorSettings& s, float rateFloor) noexcept
+{
+    auto& st = state;
     const auto tailMs = (float) st.tailAgeSamples * 1000.0f / rateFloor;
-    const auto holdOverBodyDb = std::max (0.0f, (lnPeak - lnBody) * 8.685889f);
+    const auto holdOverBodyDb = std::max (0.0f, (logFloor (std::max (hold, body)) - logFloor (body)) * 8.685889f);
 
     const auto target = active ? clampTo (std::max (std::max (0.0f, holdOverBodyDb - s.holdDepthOffsetDb) * s.holdDepthScale,
                                                     tailMs * s.rateDbPerMs),
@@ -280,13 +297,6 @@ void AdaptiveSustainSuppressor::stepTail (bool active, float lnPeak, float lnBod
     {
         const auto step = slope * 1000.0f / rateFloor;
         st.suppressorSuppressionDb = clampTo (std::min (target, st.suppressorSuppressionDb + step), 0.0f, s.depthDb);
-    }
-
-    if (! active && st.suppressorSuppressionDb >= s.depthDb - 0.01f)
-    {
-        st.suppressorSuppressionDb = s.depthDb;
-        st.bodyAgeSamples = st.tailAgeSamples = 0;
-        st.reopenCooldownSamples = 0;
     }
 }
 

@@ -52,7 +52,8 @@ private:
     static constexpr float strongClickRatio = 8.0f;
 
     void startBody (const DetectorRates& rates) noexcept;
-    void stepTail (bool active, float lnPeak, float lnBody, const SuppressorSettings& settings, double rate) noexcept;
+    void stepTail (bool active, float hold, float body, const SuppressorSettings& settings, double rate) noexcept;
+    void deepenTail (bool active, float hold, float body, const SuppressorSettings& settings, float rateFloor) noexcept;
     float smoothGain (const SuppressorSettings& settings, const DetectorRates& rates) noexcept;
 
     /** A decibel level and its gain, kept so the per-block floors are not raised to a power every sample. */
