@@ -101,14 +101,15 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     auto& st = state;
 
     if (attackPeak >= 0.0f)
-        attackRise.process (attackPeak, r);
+        attackRise.process (attackPeak, r.sampleRate);
 
     if (st.reopenCooldownSamples > 0)
         --st.reopenCooldownSamples;
 
     const auto x = std::max (0.0f, rawFramePeak);
-    bodyRise.process (x, r);
-    strokeRise.process (x, r);
+    broadband.push (x, r.sampleRate);
+    bodyRise.follow (broadband, r.sampleRate);
+    strokeRise.follow (broadband, r.sampleRate);
     st.suppressorInputEnv = std::max (0.0f, followEnvelope (st.suppressorInputEnv, x, r.suppressorInputAttack, r.suppressorInputRelease));
     const auto e = st.suppressorInputEnv;
 
@@ -202,7 +203,7 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
 
     const auto evidence = r.window1Ms * attackEvidenceMs;
     const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
-    const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * strokeRise.newestLevel();
+    const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * broadband.newestLevel();
 
     if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
         return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= swellClickRatioMax);
@@ -222,9 +223,9 @@ bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float at
         return false;
 
     const auto click = attackRise.roseWithin (r.window1Ms * attackEvidenceMs) && attackRise.lastRiseHeight() >= growthClickRatio;
-    const auto highs = attackRise.newestLevel(), broadband = strokeRise.newestLevel();
+    const auto highs = attackRise.newestLevel(), broadbandLevel = broadband.newestLevel();
     return ! click && attackRise.roseWithin (r.window1Ms * growthEdgeRecentMs)
-           && highs >= growthHighShareMin * broadband && highs < growthHighShareMax * broadband;
+           && highs >= growthHighShareMin * broadbandLevel && highs < growthHighShareMax * broadbandLevel;
 }
 
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,

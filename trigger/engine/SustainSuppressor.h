@@ -23,6 +23,7 @@ public:
     {
         state = {};
         attackRise.reset();
+        broadband.reset();
         bodyRise.reset();
         strokeRise.reset();
         reopenAttack = {};
@@ -74,8 +75,11 @@ private:
 
     AdaptiveSustainSuppressorState state;
     AttackRiseMemory attackRise;
-    AttackRiseMemory bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };   // the broadband input
-    AttackRiseMemory strokeRise;   // the broadband input against the tail's crests of the last few ms only
+    // The broadband input, against references that tell a new hit's body growing out of a tail
+    // from the tail's own beating: one over the tail's crests, one over those of the last few ms only.
+    PeakDelayLine broadband;
+    RiseReference bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };
+    RiseReference strokeRise { AttackRiseMemory::holdMs, AttackRiseMemory::releaseMs };
     BodyReopenAttack reopenAttack;
     bool heldSwell = false;   // a swell the swell zone held down still stands over the tail
     CachedGain absoluteFloorGain, depthFloorGain;
