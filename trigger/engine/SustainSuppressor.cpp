@@ -9,7 +9,7 @@ namespace
 {
 float logFloor (float value) noexcept { return std::log (std::max (1.0e-7f, value)); }
 
-/** How far the first level stands over the second, as a natural log ratio (0 at most). */
+/** How far the first level stands over the second, as a natural log ratio (0 where it does not). */
 float logRatio (float level, float reference) noexcept { return std::max (0.0f, logFloor (level) - logFloor (reference)); }
 
 float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
@@ -282,7 +282,7 @@ void AdaptiveSustainSuppressor::deepenTail (bool active, float hold, float body,
 {
     auto& st = state;
     const auto tailMs = (float) st.tailAgeSamples * 1000.0f / rateFloor;
-    const auto holdOverBodyDb = std::max (0.0f, (logFloor (std::max (hold, body)) - logFloor (body)) * 8.685889f);
+    const auto holdOverBodyDb = logRatio (std::max (hold, body), body) * 8.685889f;
 
     const auto target = active ? clampTo (std::max (std::max (0.0f, holdOverBodyDb - s.holdDepthOffsetDb) * s.holdDepthScale,
                                                     tailMs * s.rateDbPerMs),
