@@ -4,8 +4,9 @@
 Kestorpad: a silent install, twice (the second upgrades in place), puts the bundle's files byte
 for byte into %CommonProgramFiles%\\VST3\\Kestorpad.vst3 and the entry into the list of installed
 programs; our host renders the demo through the installed bundle, sample-identical to the build
-tree's render; a silent uninstall removes every installed file and the entry, and keeps the files
-a user put next to the bundle and inside it.
+tree's render; while our host plays through the installed bundle, a silent install and a silent
+uninstall both stop with exit code 2 and change nothing; a silent uninstall then removes every
+installed file and the entry, and keeps the files a user put next to the bundle and inside it.
 
 Zolvadeck: the same for %ProgramFiles%\\Tovaru\\Zolvadeck and the Start-menu shortcut; the installed
 program opens its window on a private Xvfb; while it runs, a silent install and a silent uninstall
@@ -126,6 +127,25 @@ def install_twice(check, prefix, setup):
     check.stop_on_failures()
 
 
+def expect_stopped_while_in_use(check, prefix, product, setup, uninstaller, installed, while_what):
+    """While a program holds the installed binary, a silent install and a silent uninstall both
+    stop with STOPPED and change none of the installed files (folders or files) nor the entry.
+    The uninstaller runs in place (_?=<its folder>) to give its own exit code; _?= must end the
+    command line unquoted, and wine quotes only arguments that hold a space, so the folder goes
+    in as words."""
+    def state():
+        return [files_below(path) if os.path.isdir(path) else open(path, 'rb').read() for path in installed]
+    before = state()
+    in_place = ('_?=' + uninstaller.rsplit('\\', 1)[0]).split(' ')
+    for what, args in (('install', [prefix.windows_path(setup), '/S']), ('uninstall', [uninstaller, '/S'] + in_place)):
+        result = prefix.run(args)
+        check.expect(result.returncode == STOPPED, 'silent %s while %s: exit code %d, not %d'
+                     % (what, while_what, result.returncode, STOPPED))
+        check.expect(state() == before, 'silent %s while %s changed the installed files' % (what, while_what))
+    check.expect(prefix.registry_values(UNINSTALL_KEY + product) is not None,
+                 'the uninstall entry went while %s' % while_what)
+
+
 def uninstall(check, prefix, uninstaller):
     # The uninstaller runs a copy of itself from the temporary folder and returns at once: the
     # work is done when wine's server has no program left, in a session of its own.
@@ -192,6 +212,28 @@ def check_kestorpad_in(check, prefix, setup, bundle, kpadhost, demo):
         if same:
             check.log('the demo rendered through the installed bundle is sample-identical')
 
+    # Our host holds the installed plug-in while it plays (no editor, so no display needed).
+    control = os.path.join(prefix.work_dir, 'play-control')
+    log = os.path.join(prefix.work_dir, 'kpadhost-play.log')
+    host = prefix.start([prefix.windows_path(kpadhost), 'play', prefix.windows_path(installed_bundle),
+                         '--in', prefix.windows_path(os.path.join(demo, 'demo-loop.wav')), '--seconds', '120',
+                         '--no-editors', '--control', prefix.windows_path(control)], 'kpadhost-play.log')
+    try:
+        xtest.wait_until(lambda: host.poll() is not None or '"playing"' in open(log, errors='replace').read(),
+                         60, interval=0.2, what='our host playing the installed plug-in')
+        check.expect(host.poll() is None, 'our host could not play the installed plug-in (log: %s)' % log)
+        check.stop_on_failures()
+        expect_stopped_while_in_use(check, prefix, 'Kestorpad', setup, uninstaller,
+                                    [installed_bundle, prefix.unix_path(uninstaller)], 'a host has Kestorpad loaded')
+        write_file(control + '.new', b'stop\n')
+        os.replace(control + '.new', control)
+        check.expect(host.wait(60) == 0, 'our host did not stop cleanly (log: %s)' % log)
+    finally:
+        if host.poll() is None:
+            host.kill()
+    check.stop_on_failures()
+    check.log('while a host had it loaded, a silent install and uninstall stopped and changed nothing')
+
     user_files = dict([write_file(os.path.join(vst3, 'Notes on my plug-ins.txt'), b'mine\r\n'),
                        write_file(os.path.join(installed_bundle, 'Contents', 'Resources', 'my-kit.txt'), b'kit\r\n')])
     installed_files = [os.path.join(installed_bundle, name) for name in payload] + [prefix.unix_path(uninstaller)]
@@ -240,19 +282,8 @@ def check_zolvadeck_in(check, x, prefix, setup, program_folder):
                        % (e, os.path.join(prefix.work_dir, 'zolvadeck.log')))
     check.log('the installed program opened its window')
 
-    # While it runs, neither an upgrade nor an uninstall may touch a file. The uninstaller runs in
-    # place (_?=, which must end the command line unquoted: wine quotes only arguments that hold a
-    # space, so the folder goes in as words) to give its own exit code.
-    before = files_below(folder)
-    for what, args in (('install', [prefix.windows_path(setup), '/S']),
-                       ('uninstall', [uninstaller, '/S'] + ('_?=' + prefix.windows_path(folder)).split(' '))):
-        result = prefix.run(args)
-        check.expect(result.returncode == STOPPED, 'silent %s while Zolvadeck runs: exit code %d, not %d'
-                     % (what, result.returncode, STOPPED))
-        check.expect(files_below(folder) == before, 'silent %s while Zolvadeck runs changed its files' % what)
-    check.expect(os.path.isfile(shortcut), 'the shortcut went while Zolvadeck ran')
-    check.expect(prefix.registry_values(UNINSTALL_KEY + 'Zolvadeck') is not None,
-                 'the uninstall entry went while Zolvadeck ran')
+    expect_stopped_while_in_use(check, prefix, 'Zolvadeck', setup, uninstaller, [folder, shortcut],
+                                'Zolvadeck runs')
 
     x.close_window(window)
     try:
