@@ -20,6 +20,7 @@ import argparse
 import concurrent.futures
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -285,13 +286,9 @@ def check_zolvadeck_in(check, x, prefix, setup, program_folder):
     expect_stopped_while_in_use(check, prefix, 'Zolvadeck', setup, uninstaller, [folder, shortcut],
                                 'Zolvadeck runs')
 
-    x.close_window(window)
-    try:
-        code = running.wait(60)
-        check.expect(code == 0, 'Zolvadeck ended with exit code %d when its window was closed' % code)
-    except Exception:
-        running.kill()
-        check.expect(False, 'Zolvadeck did not quit within 60 s of its window being closed')
+    code = close_until_quit(x, window, running, 'Zolvadeck', 60)
+    check.expect(code == 0, 'Zolvadeck did not quit within 60 s of its windows being closed' if code is None
+                 else 'Zolvadeck ended with exit code %d when its window was closed' % code)
     check.stop_on_failures()
     check.log('while it ran, a silent install and uninstall stopped and changed nothing')
 
@@ -309,6 +306,27 @@ def check_zolvadeck_in(check, x, prefix, setup, program_folder):
     expect_user_files_kept(check, user_files)
     check.stop_on_failures()
     check.log('uninstalled; the presets, settings and exported samples are kept')
+
+
+def close_until_quit(x, window, process, name, timeout):
+    """Closes the window as a user would, and any window of that name still open a few seconds
+    later (a notice the program showed meanwhile); the exit code, or None (the program killed)
+    when it has not quit within the timeout."""
+    deadline = time.monotonic() + timeout
+    while window is not None and time.monotonic() < deadline:
+        try:
+            x.close_window(window)
+        except Exception:   # it went away meanwhile
+            pass
+        try:
+            return process.wait(min(5, max(0.1, deadline - time.monotonic())))
+        except subprocess.TimeoutExpired:
+            window = x.find_window(name=name)
+    try:
+        return process.wait(max(0.1, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return None
 
 
 def timed(name, function, *args):
