@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Kestorpad for Windows x64 with MinGW-w64 into build-win/: the VST3 bundle, our host
-# (kpadhost.exe), the demo generator (demogen.exe), the test programs that need no window system
-# and the installers (build-win/installers/); runs those tests under wine, renders the demo under
-# wine into build-win/demo/, checks it against the Linux render of the same checkout, installs,
-# checks and uninstalls each installer under wine, and opens the editor once under wine on Xvfb.
+# (kpadhost.exe), the demo generator (demogen.exe) and the test programs that need no window
+# system; runs those tests under wine, renders the demo under wine into build-win/demo/, checks it
+# against the Linux render of the same checkout, and opens the editor once under wine on Xvfb.
 #   windows.sh [all|packages|build|test]
 # runs it all, or one part: the packages it needs, the build (which the test command runs beside
 # GUI tests in the idle scheduling class, so it may be stopped and run again: every step of it picks
@@ -85,7 +84,7 @@ export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgc
 export PKG_CONFIG_PATH=
 windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
 bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
-zolvadeck_program="$build/sampler/Zolvadeck_artefacts/Release/Standalone/Zolvadeck.exe"
+zolvadeck="$build/sampler/Zolvadeck_artefacts/Release/Standalone/Zolvadeck.exe"
 library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 
 build_windows () {
@@ -103,14 +102,14 @@ step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
 }
 runs build && build_windows
 
-# The installers (NSIS, packaging/windows/) into build-win/installers/: Kestorpad's, and
+# Last, the installers (NSIS, packaging/windows/) into build-win/installers/: Kestorpad's, and
 # Zolvadeck's where this tree has built Zolvadeck.exe.
 build_installers () {
   local targets=(Kestorpad_Installer)
-  if [[ -f "$zolvadeck_program" ]]; then
+  if [[ -f "$zolvadeck" ]]; then
     targets+=(Zolvadeck_Installer)
   else
-    echo "windows: no Zolvadeck installer: $zolvadeck_program is not built in this tree"
+    echo "windows: no Zolvadeck installer: $zolvadeck is not built in this tree"
   fi
   cmake --build "$build" --target "${targets[@]}"
 }
@@ -170,10 +169,10 @@ check_installers () {
   local kestorpad_setup=("$build"/installers/Kestorpad-*-win64-setup.exe)
   local zolvadeck_setup=("$build"/installers/Zolvadeck-*-win64-setup.exe)
   local checks=(--kestorpad "${kestorpad_setup[0]}" "$bundle" "$build/tools/kpadhost/kpadhost.exe" "$demo")
-  if [[ -f "$zolvadeck_program" ]]; then
-    checks+=(--zolvadeck "${zolvadeck_setup[0]}" "$(dirname "$zolvadeck_program")")
+  if [[ -f "$zolvadeck" ]]; then
+    checks+=(--zolvadeck "${zolvadeck_setup[0]}" "$(dirname "$zolvadeck")")
   else
-    echo "windows: the Zolvadeck installer is not checked: $zolvadeck_program is not built in this tree"
+    echo "windows: the Zolvadeck installer is not checked: $zolvadeck is not built in this tree"
   fi
   /usr/bin/python3 tests/windows/installers_under_wine.py "$build/installer-checks" "${checks[@]}"
 }
