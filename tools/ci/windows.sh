@@ -84,6 +84,7 @@ export PKG_CONFIG_LIBDIR="$codecs/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgc
 export PKG_CONFIG_PATH=
 windows_path () { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all winepath -w "$1"; }
 bundle="$build/trigger/Kestorpad_artefacts/Release/VST3/Kestorpad.vst3"
+zolvadeck="$build/sampler/Zolvadeck_artefacts/Release/Standalone/Zolvadeck.exe"
 library="$bundle/Contents/x86_64-win/Kestorpad.vst3"
 
 build_windows () {
@@ -100,6 +101,19 @@ step "build" cmake --build "$build" --parallel "$build_jobs" --target Kestorpad_
 step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
 }
 runs build && build_windows
+
+# Last, the installers (NSIS, packaging/windows/) into build-win/installers/: Kestorpad's, and
+# Zolvadeck's where this tree has built Zolvadeck.exe.
+build_installers () {
+  local targets=(Kestorpad_Installer)
+  if [[ -f "$zolvadeck" ]]; then
+    targets+=(Zolvadeck_Installer)
+  else
+    echo "windows: no Zolvadeck installer: $zolvadeck is not built in this tree"
+  fi
+  cmake --build "$build" --target "${targets[@]}"
+}
+runs build && step "installers" build_installers
 if [[ "$part" == build ]]; then
   stop_wine_server
   trap - EXIT
@@ -147,6 +161,22 @@ echo "windows: demo rendered under wine into $demo/demo-kestorpad.wav"
 # The same commit's Linux render, then the two compared sample by sample.
 step "linux demo" env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH bash tools/ci/demo.sh > "$build/demo-linux.txt"
 python3 tests/windows/compare_demo_renders.py "${KESTORPAD_DEMO_BUILD_DIR:-build}/demo" "$demo"
+
+# Each installer in a fresh wine prefix of its own (build-win/installer-checks/), side by side:
+# installed silently, its files checked (the demo rendered through the installed bundle, the
+# installed Zolvadeck.exe started), uninstalled silently.
+check_installers () {
+  local kestorpad_setup=("$build"/installers/Kestorpad-*-win64-setup.exe)
+  local zolvadeck_setup=("$build"/installers/Zolvadeck-*-win64-setup.exe)
+  local checks=(--kestorpad "${kestorpad_setup[0]}" "$bundle" "$build/tools/kpadhost/kpadhost.exe" "$demo")
+  if [[ -f "$zolvadeck" ]]; then
+    checks+=(--zolvadeck "${zolvadeck_setup[0]}" "$(dirname "$zolvadeck")")
+  else
+    echo "windows: the Zolvadeck installer is not checked: $zolvadeck is not built in this tree"
+  fi
+  /usr/bin/python3 tests/windows/installers_under_wine.py "$build/installer-checks" "${checks[@]}"
+}
+step "installers under wine" check_installers
 
 # The editor drawn once: kpadhost.exe play under wine on a private Xvfb, checked by pixel probes,
 # in a wine session of its own that starts on that display.
