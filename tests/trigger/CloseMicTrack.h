@@ -17,9 +17,16 @@ namespace closemic
 {
 enum class Drum { kick, snare };
 
+/** The arrangement the detector's rules and the first floors were worked out on. */
+constexpr uint32_t tunedSeed = 2812;
+
+/** Arrangements kept from every rule and floor: the evaluation's honest figures come from these.
+    No rule, constant or floor may be tuned by looking at tracks built with them. */
+constexpr uint32_t heldOutSeeds[] = { 1618, 7351 };
+
 struct TrackSettings
 {
-    uint32_t seed = 2812;
+    uint32_t seed = tunedSeed;
     int hits = 120;
     float fullPeak = 0.89f;         // peak of a hit at full strength (-1 dBFS)
     float minStrength = 0.3f;
