@@ -96,23 +96,19 @@ void printAttacks (const closemic::Track& track, const closemic::TrackSettings& 
     const auto rate = track.sampleRate;
     const auto onsets = harness.acceptedOnsets();
     const auto samplesPerMs = (int64_t) std::llround (rate * 0.001);
-    int64_t previousAttack = -1;
 
-    for (auto a : track.attacks)
+    for (size_t hit = 0; hit < track.attacks.size(); ++hit)
     {
+        const auto a = track.attacks[hit];
         int64_t nearest = -1000000;
         for (auto o : onsets)
             if (std::abs (o - a) < std::abs (nearest - a))
                 nearest = o;
 
-        float peak = 0.0f;
-        for (auto i = a; i < std::min ((int64_t) track.audio.size(), a + 30 * samplesPerMs); ++i)
-            peak = std::max (peak, std::abs (track.audio[(size_t) i]));
-
+        // The level and gap the regression cases' names give (NamedHit.h).
         std::printf ("  attack %8lld  %+5.1f dB  gap %4.0f ms  nearest voice %+7.2f ms  decisions:", (long long) a,
-                     20.0 * std::log10 (std::max (1.0e-6f, peak / settings.fullPeak)),
-                     previousAttack >= 0 ? toMs (a - previousAttack, rate) : -1.0, toMs (nearest - a, rate));
-        previousAttack = a;
+                     closemic::levelDbAt (track, hit, settings.fullPeak), hit > 0 ? closemic::gapMsBefore (track, hit) : -1.0,
+                     toMs (nearest - a, rate));
 
         for (size_t k = 0; k < harness.decisions.size(); ++k)
             if (const auto& d = harness.decisions[k]; d.timingSample >= a - 2 * samplesPerMs && d.timingSample <= a + 20 * samplesPerMs)
