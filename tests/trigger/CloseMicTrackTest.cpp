@@ -11,7 +11,7 @@
 // negative one a sample late, the hats a half-height one two samples late) shows every placement.
 namespace closemictracktest
 {
-recordedkit::Instrument markInstrument (const char* name, std::vector<float> audio)
+static recordedkit::Instrument markInstrument (const char* name, std::vector<float> audio)
 {
     recordedkit::Layer layer;
     layer.audio = std::move (audio);
@@ -24,7 +24,7 @@ recordedkit::Instrument markInstrument (const char* name, std::vector<float> aud
     return instrument;
 }
 
-recordedkit::Kit markKit()
+static recordedkit::Kit markKit()
 {
     recordedkit::Kit kit;
     kit.name = "marks";

@@ -31,7 +31,7 @@ constexpr float fullPeak = 0.89f;   // -1 dBFS
 constexpr float bleedPeak = 0.1f * fullPeak;
 
 /** The kit with its n-th kick in place of its first, read once per test program. */
-const recordedkit::Kit& kitWithKick (const std::string& kitName, int n)
+static const recordedkit::Kit& kitWithKick (const std::string& kitName, int n)
 {
     static std::map<std::pair<std::string, int>, recordedkit::Kit> kits;
     auto found = kits.find ({ kitName, n });
@@ -80,7 +80,7 @@ TEST_P (KickOwnSound, FiresOnceAtTheAttack)
                                                     << (double) nearestDistance * 1000.0 / recordedkit::installedKitRate << " ms off the attack";
 }
 
-std::string caseName (const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+static std::string caseName (const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 // The loudest kick recording of a kit strikes the head a second time 31.7 ms after its stroke,
 // while the drum still rings near its peak: a sharp click, but hardly any rise over the ringing.
