@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
 // and with each kit's second kick and snare, a sound no rule was written for, in place of its first
 // (the other drum's second one, where the kit has one, bleeding in). These floors are the held-out
 // figures of the worse of the two arrangements less 0.01 to 0.02 (rounded down to the hundredth,
-// then 0.01 off); the tuned arrangement above reaches 0.01 to 0.09 more on most tracks.
+// then 0.01 off); the tuned arrangement above reaches up to 0.09 more on most tracks.
 struct HeldOutCase
 {
     const char* kit;
@@ -136,6 +136,9 @@ TEST_P (RecordedDrumsHeldOut, OnsetsLandOnTheDrumsOwnAttacks)
     const auto& c = GetParam();
     const auto kit = c.instrument == 0 ? kitNamed (c.kit) : withNthInstruments (c.kit, c.instrument);
     ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
+    const auto& played = c.drum == Drum::kick ? kit.kick : kit.snare;
+    const auto& first = c.drum == Drum::kick ? kitNamed (c.kit).kick : kitNamed (c.kit).snare;
+    ASSERT_EQ (played.name == first.name, c.instrument == 0) << c.kit << " has no drum " << c.instrument + 1 << " of this kind";
 
     for (const auto seed : closemic::heldOutSeeds)
     {
@@ -147,7 +150,7 @@ TEST_P (RecordedDrumsHeldOut, OnsetsLandOnTheDrumsOwnAttacks)
         h.run (track.audio, 512);
         const auto score = onsetscore::scoreOnsets (h.acceptedOnsets(), track.attacks, track.sampleRate);
         std::printf ("[ score    ] %s (%s) seed %u: %s\n", nameOf ({ c.kit, c.drum, 0.0, 0.0 }).c_str(),
-                     (c.drum == Drum::kick ? kit.kick : kit.snare).name.c_str(), (unsigned) seed, score.describe().c_str());
+                     played.name.c_str(), (unsigned) seed, score.describe().c_str());
 
         EXPECT_GE (score.f1, c.minF1) << "seed " << seed;
         EXPECT_GE (score.voicesWithinTolerance, c.minVoicesWithin2Ms) << "seed " << seed;
