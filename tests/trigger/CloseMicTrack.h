@@ -1,6 +1,7 @@
 #pragma once
 #include "DrumSignal.h"
 #include "RecordedDrumKit.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,9 +17,16 @@ namespace closemic
 {
 enum class Drum { kick, snare };
 
+/** The arrangement the detector's rules and the first floors were worked out on. */
+constexpr uint32_t tunedSeed = 2812;
+
+/** Arrangements kept from every rule and floor: the evaluation's honest figures come from these.
+    No rule, constant or floor may be tuned by looking at tracks built with them. */
+constexpr uint32_t heldOutSeeds[] = { 1618, 7351 };
+
 struct TrackSettings
 {
-    uint32_t seed = 2812;
+    uint32_t seed = tunedSeed;
     int hits = 120;
     float fullPeak = 0.89f;         // peak of a hit at full strength (-1 dBFS)
     float minStrength = 0.3f;
@@ -27,10 +35,18 @@ struct TrackSettings
     float hatMinGapMs = 110.0f, hatMaxGapMs = 260.0f;
 };
 
+/** Where a recording was placed on the track and how hard it was played (a share of full strength). */
+struct Placement
+{
+    int64_t start = 0;
+    float strength = 1.0f;
+};
+
 struct Track
 {
     std::vector<float> audio;
     std::vector<int64_t> attacks;   // true attacks of the close-mic drum, in samples
+    std::vector<Placement> placements;   // of the close-mic drum's recordings, one per attack
     std::vector<int64_t> bleedAttacks, hatAttacks;   // attacks of the other drum's and the hats' bleed
     double sampleRate = 48000.0;
 };
@@ -94,10 +110,11 @@ inline int64_t placeLayer (std::vector<float>& track, const recordedkit::Layer& 
     return start + firstReaching (layer.audio, 0.1f * layer.peak);
 }
 
-/** Plays instrument on its own pattern into track; returns each placed recording's attack. */
+/** Plays instrument on its own pattern into track; returns each placed recording's attack, and
+    adds where it was placed and how hard to placements when given. */
 inline std::vector<int64_t> playPattern (std::vector<float>& track, const recordedkit::Instrument& instrument, double rate,
                                          Dice& dice, int hits, float peakAtFull, float minStrength, float minGapMs,
-                                         float maxGapMs, int firstSample)
+                                         float maxGapMs, int firstSample, std::vector<Placement>* placements = nullptr)
 {
     std::vector<int64_t> attacks;
     auto position = (double) firstSample;
@@ -106,10 +123,34 @@ inline std::vector<int64_t> playPattern (std::vector<float>& track, const record
     {
         const auto strength = dice.between (minStrength, 1.0f);
         attacks.push_back (placeLayer (track, instrument.layerFor (strength), std::llround (position), strength * peakAtFull));
+
+        if (placements != nullptr)
+            placements->push_back ({ std::llround (position), strength });
+
         position += rate * 0.001 * dice.between (minGapMs, maxGapMs);
     }
 
     return attacks;
+}
+
+/** How loud a hit sounds on the track: its loudest sample over the 30 ms from its attack (the
+    bleed and the tail of the hit before included), in dB against a hit at full strength. */
+inline double levelDbAt (const Track& track, size_t hit, float fullPeak = TrackSettings{}.fullPeak)
+{
+    const auto from = (size_t) track.attacks[hit];
+    const auto to = std::min (track.audio.size(), from + (size_t) samplesOfMs (30.0f, track.sampleRate));
+    float peak = 0.0f;
+
+    for (auto i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (track.audio[i]));
+
+    return 20.0 * std::log10 (std::max (1.0e-6f, peak / fullPeak));
+}
+
+/** The time from the attack before a hit to its own, in ms; 0 for the first hit. */
+inline double gapMsBefore (const Track& track, size_t hit)
+{
+    return hit == 0 ? 0.0 : (double) (track.attacks[hit] - track.attacks[hit - 1]) * 1000.0 / track.sampleRate;
 }
 
 inline Track buildTrack (const recordedkit::Kit& kit, Drum drum, const TrackSettings& settings = {})
@@ -126,7 +167,7 @@ inline Track buildTrack (const recordedkit::Kit& kit, Drum drum, const TrackSett
     Dice dice (settings.seed + (drum == Drum::kick ? 0u : 1u));
 
     track.attacks = playPattern (track.audio, close, rate, dice, settings.hits, settings.fullPeak, settings.minStrength,
-                                 settings.minGapMs, settings.maxGapMs, (int) (rate * 0.3));
+                                 settings.minGapMs, settings.maxGapMs, (int) (rate * 0.3), &track.placements);
     const auto end = track.attacks.back();
 
     // The bleed runs through the same stretch of time on patterns of its own.

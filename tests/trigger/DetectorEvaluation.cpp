@@ -3,7 +3,11 @@
 // same kind of tracks built from the tests' synthetic hits.
 //
 //   kestorpad_detector_eval [--kits "Name A,Name B"] [--peak-db -1] [--block 512] [--hits 120] [--alternative 0]
-//                           [--seed 2812] [--rate 48000] [--verbose [--trace]]
+//                           [--seed 2812 | --held-out] [--rate 48000] [--verbose [--trace]]
+//
+// --seed picks the arrangement (2812 is the one the rules were worked out on); --held-out scores
+// every arrangement kept from tuning (closemic::heldOutSeeds) one after the other. Look at the
+// held-out tracks only to measure: a rule tuned on them makes their figures worthless.
 //
 // One line per track: F1 at +-2 ms, the share of voices within 2 ms of an
 // attack, and the timing errors; then the totals. --verbose adds, per attack,
@@ -32,6 +36,7 @@ struct Options
     int hits = 120;
     int alternative = 0;   // 0: each kit's first kick and snare; n: their n-th, where a kit has one
     uint32_t seed = closemic::TrackSettings{}.seed;
+    bool heldOut = false;
     double sampleRate = recordedkit::installedKitRate;
     bool verbose = false;
     bool trace = false;
@@ -59,6 +64,8 @@ Options parse (int argc, char** argv)
             options.seed = (uint32_t) std::strtoul (argv[++i], nullptr, 10);
         else if (has ("--rate"))
             options.sampleRate = juce::jlimit (22050.0, 192000.0, std::atof (argv[++i]));
+        else if (std::strcmp (argv[i], "--held-out") == 0)
+            options.heldOut = true;
         else if (std::strcmp (argv[i], "--verbose") == 0)
             options.verbose = true;
         else if (std::strcmp (argv[i], "--trace") == 0)
@@ -89,23 +96,19 @@ void printAttacks (const closemic::Track& track, const closemic::TrackSettings& 
     const auto rate = track.sampleRate;
     const auto onsets = harness.acceptedOnsets();
     const auto samplesPerMs = (int64_t) std::llround (rate * 0.001);
-    int64_t previousAttack = -1;
 
-    for (auto a : track.attacks)
+    for (size_t hit = 0; hit < track.attacks.size(); ++hit)
     {
+        const auto a = track.attacks[hit];
         int64_t nearest = -1000000;
         for (auto o : onsets)
             if (std::abs (o - a) < std::abs (nearest - a))
                 nearest = o;
 
-        float peak = 0.0f;
-        for (auto i = a; i < std::min ((int64_t) track.audio.size(), a + 30 * samplesPerMs); ++i)
-            peak = std::max (peak, std::abs (track.audio[(size_t) i]));
-
+        // The level and gap the regression cases' names give (NamedHit.h).
         std::printf ("  attack %8lld  %+5.1f dB  gap %4.0f ms  nearest voice %+7.2f ms  decisions:", (long long) a,
-                     20.0 * std::log10 (std::max (1.0e-6f, peak / settings.fullPeak)),
-                     previousAttack >= 0 ? toMs (a - previousAttack, rate) : -1.0, toMs (nearest - a, rate));
-        previousAttack = a;
+                     closemic::levelDbAt (track, hit, settings.fullPeak), hit > 0 ? closemic::gapMsBefore (track, hit) : -1.0,
+                     toMs (nearest - a, rate));
 
         for (size_t k = 0; k < harness.decisions.size(); ++k)
             if (const auto& d = harness.decisions[k]; d.timingSample >= a - 2 * samplesPerMs && d.timingSample <= a + 20 * samplesPerMs)
@@ -267,11 +270,10 @@ void scoreKit (const recordedkit::Kit& kit, const Options& options, Totals& tota
         std::fflush (stdout);
     }
 }
-} // namespace
 
-int main (int argc, char** argv)
+/** Every kit (or the ones named) and the synthetic one on the arrangement of options.seed. */
+void scoreArrangement (const Options& options)
 {
-    const auto options = parse (argc, argv);
     Totals recorded;
 
     for (const auto& folder : recordedkit::installedKitsFolder().findChildFiles (juce::File::findDirectories, false))
@@ -313,5 +315,25 @@ int main (int argc, char** argv)
 
     std::printf ("recorded total: %d of %d attacks within 2 ms, %d voices; synthetic total: %d of %d, %d voices\n",
                  recorded.matched, recorded.truths, recorded.voices, synthetic.matched, synthetic.truths, synthetic.voices);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    auto options = parse (argc, argv);
+
+    if (! options.heldOut)
+    {
+        scoreArrangement (options);
+        return 0;
+    }
+
+    for (const auto seed : closemic::heldOutSeeds)
+    {
+        std::printf ("held-out arrangement, seed %u\n", (unsigned) seed);
+        options.seed = seed;
+        scoreArrangement (options);
+    }
+
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "KickAfterKick.h"
+#include "NamedHit.h"
 #include "TrackExcerpt.h"
 #include <ostream>
 
@@ -18,8 +19,8 @@ struct Case
 inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
 /** On the kick track (or the given drum's) built from the kit, at the rate the kit was read at, the
-    hit that is the track's hit-th attack gets a voice within 2 ms of it, and no other near it when
-    onlyOne is set. */
+    hit that is the track's hit-th attack (as loud and as long after the hit before as the name says)
+    gets a voice within 2 ms of it, and no other near it when onlyOne is set. */
 inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kitName, uint32_t seed, size_t hit,
                                     const char* name, bool onlyOne, closemic::Drum drum = closemic::Drum::kick)
 {
@@ -29,6 +30,7 @@ inline void expectVoiceAtTheAttack (const recordedkit::Kit& kit, const char* kit
     settings.seed = seed;
     const auto track = closemic::buildTrack (kit, drum, settings);
     ASSERT_LT (hit, track.attacks.size());
+    namedhit::expectHitAsNamed (track, hit, name);
 
     const auto attack = track.attacks[hit];
     const auto voices = closemic::voicesAroundAttack (track, attack);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "NamedHit.h"
 #include "TrackExcerpt.h"
 #include <algorithm>
 #include <string>
@@ -31,6 +32,7 @@ TEST_P (LobeAheadOfBodyEdgeKick, KickIsDatedToItsFirstLobe)
     settings.seed = c.seed;
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
     ASSERT_NE (std::find (track.attacks.begin(), track.attacks.end(), c.attack), track.attacks.end()) << c.name;
+    namedhit::expectAttackAsNamed (track, c.attack, c.name);
 
     const auto voices = closemic::voicesAroundAttack (track, c.attack);
 

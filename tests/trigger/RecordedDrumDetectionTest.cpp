@@ -5,6 +5,7 @@
 #include "SyntheticDrumKit.h"
 #include <cctype>
 #include <map>
+#include <utility>
 
 // The detector at default settings on close-mic kick and snare tracks built
 // from recorded kits (Debian's hydrogen-drumkits) with the other drum and the
@@ -65,8 +66,11 @@ TEST_P (RecordedDrums, OnsetsLandOnTheDrumsOwnAttacks)
     EXPECT_GE (score.voicesWithinTolerance, c.minVoicesWithin2Ms);
 }
 
-// Each kit's figures as the detector reaches them today, a little below, so that a change that
-// places hits worse fails here. The synthetic kit is the tests' own hits in the same arrangement.
+// Each kit's figures on the tuned arrangement (closemic::tunedSeed) as the detector reaches them
+// today, a little below, so that a change that places hits worse there fails here. The rules were
+// worked out on this arrangement, so these figures are higher than the detector reaches elsewhere:
+// the held-out floors below say what it does on material no one tuned to. The synthetic kit is the
+// tests' own hits in the same arrangement.
 INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "The Black Pearl 1.0", Drum::kick, 0.83, 0.85 },
     ScoreCase { "The Black Pearl 1.0", Drum::snare, 0.99, 0.99 },
@@ -97,6 +101,105 @@ INSTANTIATE_TEST_SUITE_P (Kits, RecordedDrums, ::testing::Values (
     ScoreCase { "synthetic", Drum::kick, 0.90, 0.89 },
     ScoreCase { "synthetic", Drum::snare, 0.98, 0.98 }),
     [] (const auto& testInfo) { return nameOf (testInfo.param); });
+
+// The same tracks in arrangements no rule and no floor was ever tuned on (closemic::heldOutSeeds),
+// and with each kit's second kick and snare, a sound no rule was written for, in place of its first
+// (the other drum's second one, where the kit has one, bleeding in). These floors are the held-out
+// figures of the worse of the two arrangements less 0.01 to 0.02 (rounded down to the hundredth,
+// then 0.01 off); the tuned arrangement above reaches up to 0.09 more on most tracks.
+struct HeldOutCase
+{
+    const char* kit;
+    Drum drum;
+    int instrument;   // 0: the kit's first kick and snare; 1: their second ones
+    double minF1;
+    double minVoicesWithin2Ms;
+};
+
+/** The kit with its n-th kick and snare in place of its first, where it has them. */
+recordedkit::Kit withNthInstruments (const char* kitName, int n)
+{
+    auto kit = kitNamed (kitName);
+    const auto folder = recordedkit::installedKitsFolder().getChildFile (kitName);
+
+    for (auto [role, slot] : { std::pair { recordedkit::Role::kick, &kit.kick }, std::pair { recordedkit::Role::snare, &kit.snare } })
+        if (auto other = recordedkit::nthInstrument (folder, role, n, recordedkit::installedKitRate); ! other.isEmpty())
+            *slot = std::move (other);
+
+    return kit;
+}
+
+class RecordedDrumsHeldOut : public ::testing::TestWithParam<HeldOutCase> {};
+
+TEST_P (RecordedDrumsHeldOut, OnsetsLandOnTheDrumsOwnAttacks)
+{
+    const auto& c = GetParam();
+    const auto kit = c.instrument == 0 ? kitNamed (c.kit) : withNthInstruments (c.kit, c.instrument);
+    ASSERT_TRUE (kit.isComplete()) << recordedkit::missingKitMessage (c.kit);
+    const auto& played = c.drum == Drum::kick ? kit.kick : kit.snare;
+    const auto& first = c.drum == Drum::kick ? kitNamed (c.kit).kick : kitNamed (c.kit).snare;
+    ASSERT_EQ (played.name == first.name, c.instrument == 0) << c.kit << " has no drum " << c.instrument + 1 << " of this kind";
+
+    for (const auto seed : closemic::heldOutSeeds)
+    {
+        closemic::TrackSettings settings;
+        settings.seed = seed;
+        const auto track = closemic::buildTrack (kit, c.drum, settings);
+
+        detectortest::Harness h (track.sampleRate);
+        h.run (track.audio, 512);
+        const auto score = onsetscore::scoreOnsets (h.acceptedOnsets(), track.attacks, track.sampleRate);
+        std::printf ("[ score    ] %s (%s) seed %u: %s\n", nameOf ({ c.kit, c.drum, 0.0, 0.0 }).c_str(),
+                     played.name.c_str(), (unsigned) seed, score.describe().c_str());
+
+        EXPECT_GE (score.f1, c.minF1) << "seed " << seed;
+        EXPECT_GE (score.voicesWithinTolerance, c.minVoicesWithin2Ms) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HeldOut, RecordedDrumsHeldOut, ::testing::Values (
+    HeldOutCase { "The Black Pearl 1.0", Drum::kick, 0, 0.83, 0.84 },
+    HeldOutCase { "The Black Pearl 1.0", Drum::snare, 0, 0.95, 0.96 },
+    HeldOutCase { "ForzeeStereo", Drum::kick, 0, 0.86, 0.87 },
+    HeldOutCase { "ForzeeStereo", Drum::snare, 0, 0.88, 0.88 },
+    HeldOutCase { "ColomboAcousticDrumkit", Drum::kick, 0, 0.94, 0.94 },
+    HeldOutCase { "ColomboAcousticDrumkit", Drum::snare, 0, 0.96, 0.96 },
+    HeldOutCase { "Millo_MultiLayered3", Drum::kick, 0, 0.92, 0.92 },
+    HeldOutCase { "Millo_MultiLayered3", Drum::snare, 0, 0.95, 0.95 },
+    HeldOutCase { "BJA_Pacific", Drum::kick, 0, 0.81, 0.81 },
+    HeldOutCase { "BJA_Pacific", Drum::snare, 0, 0.89, 0.90 },
+    HeldOutCase { "Millo-Drums_v.1", Drum::kick, 0, 0.91, 0.90 },
+    HeldOutCase { "Millo-Drums_v.1", Drum::snare, 0, 0.82, 0.82 },
+    HeldOutCase { "Millo_MultiLayered2", Drum::kick, 0, 0.89, 0.89 },
+    HeldOutCase { "Millo_MultiLayered2", Drum::snare, 0, 0.87, 0.88 },
+    HeldOutCase { "rumpf_kit_z01_h2", Drum::kick, 0, 0.84, 0.84 },
+    HeldOutCase { "rumpf_kit_z01_h2", Drum::snare, 0, 0.93, 0.93 },
+    HeldOutCase { "VariBreaks", Drum::kick, 0, 0.85, 0.86 },
+    HeldOutCase { "VariBreaks", Drum::snare, 0, 0.92, 0.92 },
+    HeldOutCase { "HardElectro1", Drum::kick, 0, 0.95, 0.95 },
+    HeldOutCase { "HardElectro1", Drum::snare, 0, 0.90, 0.89 },
+    HeldOutCase { "ElectricEmpireKit", Drum::kick, 0, 0.94, 0.94 },
+    HeldOutCase { "ElectricEmpireKit", Drum::snare, 0, 0.98, 0.98 },
+    HeldOutCase { "synthetic", Drum::kick, 0, 0.91, 0.90 },
+    HeldOutCase { "synthetic", Drum::snare, 0, 0.96, 0.98 }),
+    [] (const auto& testInfo) { return nameOf ({ testInfo.param.kit, testInfo.param.drum, 0.0, 0.0 }); });
+
+// The kits' second kicks and snares. Two kicks are far from the others on every arrangement:
+// HardElectro1's (F1 0.61-0.74: about a quarter of the voices start more than 2 ms late) and
+// rumpf_kit_z01_h2's (0.17-0.29: half its hits get no voice, and many voices fire inside the sound
+// of a hit that already has one); their floors only keep them from getting worse.
+INSTANTIATE_TEST_SUITE_P (SecondInstruments, RecordedDrumsHeldOut, ::testing::Values (
+    HeldOutCase { "BJA_Pacific", Drum::snare, 1, 0.88, 0.90 },
+    HeldOutCase { "ColomboAcousticDrumkit", Drum::snare, 1, 0.97, 0.97 },
+    HeldOutCase { "ElectricEmpireKit", Drum::kick, 1, 0.97, 0.97 },
+    HeldOutCase { "ElectricEmpireKit", Drum::snare, 1, 0.96, 0.96 },
+    HeldOutCase { "ForzeeStereo", Drum::snare, 1, 0.97, 0.97 },
+    HeldOutCase { "HardElectro1", Drum::kick, 1, 0.59, 0.59 },
+    HeldOutCase { "VariBreaks", Drum::kick, 1, 0.91, 0.90 },
+    HeldOutCase { "VariBreaks", Drum::snare, 1, 0.94, 0.94 },
+    HeldOutCase { "rumpf_kit_z01_h2", Drum::kick, 1, 0.16, 0.16 },
+    HeldOutCase { "rumpf_kit_z01_h2", Drum::snare, 1, 0.98, 0.98 }),
+    [] (const auto& testInfo) { return nameOf ({ testInfo.param.kit, testInfo.param.drum, 0.0, 0.0 }) + "2"; });
 
 // Hosts run at other rates than the one the detector's limits were set at, and the recordings are
 // most often at 44.1 kHz: there the detector reads them sample for sample, at 96 kHz upsampled.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "CloseMicTrack.h"
 #include "DetectorHarness.h"
+#include "NamedHit.h"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ TEST_P (SoftKickLowBand, FiresAtItsAttackAndTheBleedDoesNot)
     const auto hit = std::find (track.attacks.begin(), track.attacks.end(), c.attack);
     ASSERT_NE (hit, track.attacks.end()) << c.name << ": the track changed";
     ASSERT_GE (hit - track.attacks.begin(), 1) << c.name;
+    namedhit::expectAttackAsNamed (track, c.attack, c.name);
 
     // From just ahead of the kick before it to just ahead of the kick after it (at most 200 ms on).
     const auto kickAhead = *(hit - 1);

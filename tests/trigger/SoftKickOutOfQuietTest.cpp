@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "NamedHit.h"
 #include "TrackExcerpt.h"
 #include <string>
 
@@ -34,6 +35,7 @@ TEST_P (SoftKickOutOfQuiet, FiresAtItsOwnAttackAndNotOnTheBleed)
     settings.seed = c.seed;
     const auto track = closemic::buildTrack (kit, closemic::Drum::kick, settings);
     ASSERT_LT (c.hit, track.attacks.size());
+    namedhit::expectHitAsNamed (track, c.hit, c.name);
 
     const auto attack = track.attacks[c.hit];
     ASSERT_GE (attack, closemic::samplesOfMs (quietKickContextMs));
@@ -62,10 +64,10 @@ TEST_P (SoftKickOutOfQuiet, FiresAtItsOwnAttackAndNotOnTheBleed)
 // just ahead of its tracker's front already held its own rise.
 INSTANTIATE_TEST_SUITE_P (Recordings, SoftKickOutOfQuiet, ::testing::Values (
     SoftKickOutOfQuietCase { "firstKitMinus9p5dB314msAfter", "The Black Pearl 1.0", 2812u, 22 },
-    SoftKickOutOfQuietCase { "firstKitMinus8dB506msAfter", "The Black Pearl 1.0", 1u, 26 },
-    SoftKickOutOfQuietCase { "firstKitMinus7dB338msAfter", "The Black Pearl 1.0", 77u, 59 },
+    SoftKickOutOfQuietCase { "firstKitMinus8p2dB506msAfter", "The Black Pearl 1.0", 1u, 26 },
+    SoftKickOutOfQuietCase { "firstKitMinus6p9dB339msAfter", "The Black Pearl 1.0", 77u, 59 },
     SoftKickOutOfQuietCase { "firstKitMinus7p5dB189msAfter", "The Black Pearl 1.0", 4242u, 11 },
     SoftKickOutOfQuietCase { "secondKitMinus5p6dB117msAfter", "VariBreaks", 2812u, 101 },
-    SoftKickOutOfQuietCase { "secondKitMinus7p7dB175msAfter", "VariBreaks", 9001u, 5 },
-    SoftKickOutOfQuietCase { "secondKitMinus8dB171msAfter", "VariBreaks", 9001u, 40 }),
+    SoftKickOutOfQuietCase { "secondKitMinus7p4dB175msAfter", "VariBreaks", 9001u, 5 },
+    SoftKickOutOfQuietCase { "secondKitMinus8dB172msAfter", "VariBreaks", 9001u, 40 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -350,6 +350,38 @@ TEST_F (TriggerEndToEnd, OutputDoesNotDependOnTheHostBlockSize)
     }
 }
 
+// The plug-in's own "bypass" is kept with the state and shown to the host, but nothing reads it:
+// with samples loaded and the mix at 1, where the output is the voices alone, both values give the
+// same output, every hit sounding.
+TEST_F (TriggerEndToEnd, PluginBypassParameterLeavesTheVoicesSounding)
+{
+    load (0, makeMarkedGrid ({ 5 }, 1));
+    const auto input = track (hitsEvery (4800, 9600, { 0.5f, 0.5f, 0.5f }), 1);
+    std::vector<float> referenceLeft, referenceRight;
+
+    for (const auto bypass : { 0.0f, 1.0f })
+    {
+        set ("bypass", bypass);
+        prepare();
+        run (input);
+
+        const auto voices = playedVoices();
+        ASSERT_EQ (voices.size(), 3u) << "bypass " << bypass;
+        EXPECT_EQ (voices[0].layer, 5) << "bypass " << bypass;
+
+        if (referenceLeft.empty())
+        {
+            referenceLeft = outLeft;
+            referenceRight = outRight;
+        }
+        else
+        {
+            EXPECT_EQ (outLeft, referenceLeft);
+            EXPECT_EQ (outRight, referenceRight);
+        }
+    }
+}
+
 TEST_F (TriggerEndToEnd, PreparingTwiceWithoutTransportStillFires)
 {
     load (0, makeMarkedGrid ({ 5 }, 1));
