@@ -50,7 +50,7 @@ def feed_hits(env, processes, until):
 
 
 def run(program, work, x, processes):
-    env = start_jack(work, x, processes, 'alsa')
+    env = start_jack(work, x, processes, 'alsa', alsa_plugins=True)
     check(not os.path.exists(os.path.join(env['HOME'], '.config', 'Zolvadeck')), 'a settings folder before the start')
     app = processes.start('zolvadeck-alsa', [program], env)
     editor = open_editor(x, work)
