@@ -35,9 +35,7 @@ public:
 
     ~ScriptedDevice() override { close(); }
 
-    // The device's part of a block: numPassed input pointers (those in nullInputs
-    // null) past which the list holds wild pointers, as an over-reporting device's
-    // list does; outputs the same way, each prefilled with 7.
+    // Runs the callback on one block of the device's own buffers (see DeviceBuffers).
     void deliver (const float* const* passedInputs, int numPassedInputs, float* const* passedOutputs,
                   int numPassedOutputs, int numSamples)
     {
