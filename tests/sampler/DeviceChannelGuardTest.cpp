@@ -11,12 +11,6 @@
 #include <array>
 #include <cstdlib>
 
-namespace juce
-{
-// JUCE's own message pump step; the holder takes its input-mute value by message.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
 // Sample i of the device's passed input p.
@@ -280,9 +274,10 @@ TEST (DeviceChannelGuard, TheStandaloneHolderPlaysADeviceThatReportsMoreInputsTh
     EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr) << "the holder opened a device while built";
     EXPECT_FALSE (settings.containsKey ("audioSetup"));
 
-    // The program plays its input (the holder mutes it by default, feeding silence instead).
+    // The program plays its input (the holder mutes it by default, feeding silence instead); the
+    // holder hears of the value by message, told here at once.
     holder->getMuteInputValue().setValue (false);
-    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    holder->valueChanged (holder->getMuteInputValue());
 
     auto& devices = holder->deviceManager;
     devices.addAudioDeviceType (std::make_unique<GuardedDeviceType> (std::make_unique<ScriptedDeviceType>()));
