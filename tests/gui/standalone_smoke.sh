@@ -31,6 +31,11 @@ settings="$HOME/.config/Zolvadeck/Zolvadeck.settings"
 export JACK_DEFAULT_SERVER="zolvadeck-smoke-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
+# ALSA's configuration as on a machine without its plug-in package: with it, ALSA (the first device
+# type) lists its "jack", "pulse" and other plug-in devices ahead of this test's JACK server.
+grep -v -E '^\s*"(/var/lib/alsa|/usr/etc/alsa|/etc/alsa)/conf\.d"\s*$' /usr/share/alsa/alsa.conf \
+  >"$work/alsa-without-plugins.conf"
+export ALSA_CONFIG_PATH="$work/alsa-without-plugins.conf"
 # In a sanitizer build, leak checking stays off for the program: JUCE loads
 # libjack and ALSA's plug-ins with dlopen and unloads them, so what they keep
 # at exit cannot be traced to anyone (our own code is leak-checked by the unit

@@ -474,10 +474,29 @@ def settings_file(env):
         return ''
 
 
-def start_jack(work, x, processes, label):
+ALSA_PLUGIN_FOLDERS = ('"/var/lib/alsa/conf.d"', '"/usr/etc/alsa/conf.d"', '"/etc/alsa/conf.d"')
+
+
+def without_alsa_plugins(env, work):
+    """The environment with ALSA's configuration as on a machine without its plug-in package. With
+    the package, ALSA (the program's first device type) lists its "jack", "pulse" and other plug-in
+    devices, and a first start takes one of them instead of the JACK server a test runs."""
+    path = os.path.join(work, 'alsa-without-plugins.conf')
+    with open('/usr/share/alsa/alsa.conf') as f:
+        lines = [line for line in f if line.strip() not in ALSA_PLUGIN_FOLDERS]
+    with open(path, 'w') as f:
+        f.writelines(lines)
+    return dict(env, ALSA_CONFIG_PATH=path)
+
+
+def start_jack(work, x, processes, label, alsa_plugins=False):
+    """A JACK dummy server of the test's own; without alsa_plugins the program sees it as the only
+    device, through the JACK device type."""
     env = dict(x.env(), HOME=os.path.join(work, 'home-' + label),
                JACK_DEFAULT_SERVER='zolvadeck-gui-%d' % os.getpid(), JACK_NO_AUDIO_RESERVATION='1',
                JACK_NO_START_SERVER='1', JUCE_FONT_PATH=os.path.join(work, 'no-fonts'))
+    if not alsa_plugins:
+        env = without_alsa_plugins(env, work)
     os.makedirs(os.path.join(env['HOME'], 'Documents'))
     os.makedirs(env['JUCE_FONT_PATH'], exist_ok=True)
     if subprocess.run(['jack_lsp'], env=env, capture_output=True).returncode != 0:
@@ -695,8 +714,9 @@ def run_close_with_takes(program, work, x, processes):
 
 
 def run_without_device(program, work, x, processes):
-    env = dict(x.env(), HOME=os.path.join(work, 'home-nodevice'),
-               JACK_DEFAULT_SERVER='zolvadeck-gui-none-%d' % os.getpid(), JACK_NO_START_SERVER='1')
+    env = without_alsa_plugins(dict(x.env(), HOME=os.path.join(work, 'home-nodevice'),
+                                    JACK_DEFAULT_SERVER='zolvadeck-gui-none-%d' % os.getpid(),
+                                    JACK_NO_START_SERVER='1'), work)
     os.makedirs(env['HOME'])
     app = processes.start('zolvadeck-nodevice', [program], env)
     editor = open_editor(x, work)

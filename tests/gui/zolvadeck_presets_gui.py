@@ -22,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from zolvadeck_editor_gui import (LEARN_BUTTON, LISTEN_BUTTON, centre, run_gui_test, check, is_cream_text, is_gold, is_slot_one_colour,
+from zolvadeck_editor_gui import (LEARN_BUTTON, LISTEN_BUTTON, centre, run_gui_test, without_alsa_plugins, check, is_cream_text, is_gold, is_slot_one_colour,
                                   is_blue, open_editor, viewable_windows, wait_until)
 
 LOGO = (24, 12, 144, 43)
@@ -172,8 +172,8 @@ def run(program, work, x, processes):
     os.makedirs(os.path.dirname(presets))
     with open(presets, 'w') as f:
         f.write(OTHER_DEVICE_PRESETS)
-    env = dict(x.env(), HOME=home, JACK_DEFAULT_SERVER='zolvadeck-presets-%d' % os.getpid(),
-               JACK_NO_AUDIO_RESERVATION='1', JACK_NO_START_SERVER='1')
+    env = without_alsa_plugins(dict(x.env(), HOME=home, JACK_DEFAULT_SERVER='zolvadeck-presets-%d' % os.getpid(),
+                                    JACK_NO_AUDIO_RESERVATION='1', JACK_NO_START_SERVER='1'), work)
     jack = start_jack(env, processes)
 
     print('-- run 1: hints, about panel, device watch, a preset from another device')

@@ -300,3 +300,80 @@ TEST_F (TakeCapture, TakeKeepsTheSlotNamesInForceWhenItStarted)
     EXPECT_EQ (rig.take (1).slotNames[0], "Snare");
     EXPECT_EQ (rig.take (1).slotNames[1], "SLOT2");
 }
+
+namespace
+{
+// A take worked out by hand from the trimming rules, at 44.1 kHz with the
+// floor learned on silence (1e-4): 1000 samples of silence, then the parts,
+// then a second of silence. The capture starts 220 frames before the
+// triggering sample. P is the take's peak; the attack's high threshold is
+// max(0.018 P, 0.0018), its low one min(max(0.0035 P, 0.00031623), high). The
+// end point is the last sample where the backward-smoothed ratio to the floor
+// reaches 10^0.3: a lone sample of level v after silence gives v / 1e-4 times
+// sqrt(1 - c) = 0.035482 (c = exp(-1 / 793.8)), so a lone 0.00562 sits on it.
+// The take keeps 7938 samples (180 ms) after the end point.
+struct HandWorkedTake
+{
+    const char* name;
+    std::vector<std::pair<int, float>> parts;   // samples, level
+    int start;                                  // first kept frame, as a capture index
+    int count;                                  // kept frames
+    float firstSample;
+};
+
+const HandWorkedTake handWorkedTakes[] = {
+    // P = 1: high 0.018, low 0.0035. A 100-sample step before the hit at capture 120..219,
+    // the hit at 220..2219 (end point 2219, last kept 10157).
+    { "a step just above the low threshold starts the take", { { 100, 0.0036f }, { 2000, 1.0f } }, 120, 10038, 0.0036f },
+    { "a step at the low threshold starts the take", { { 100, 0.0035f }, { 2000, 1.0f } }, 120, 10038, 0.0035f },
+    { "a step just below the low threshold is left out", { { 100, 0.0034f }, { 2000, 1.0f } }, 220, 9938, 1.0f },
+    // P = 0.05: high 0.0018, low at its floor 0.00031623 (0.0035 P would be 0.000175).
+    { "a step just above the low threshold's floor starts the take", { { 100, 0.00032f }, { 2000, 0.05f } }, 120, 10038,
+      0.00032f },
+    { "a step just below the low threshold's floor is left out", { { 100, 0.00031f }, { 2000, 0.05f } }, 220, 9938, 0.05f },
+    // P = 2: high 0.036, low 0.007. A one-sample blip triggers at capture 220, 50 silent
+    // samples, the hit at 271..2270 (end point 2270, last kept 10208).
+    { "a blip just above the high threshold starts the take", { { 1, 0.0361f }, { 50, 0.0f }, { 2000, 2.0f } }, 220, 9989,
+      0.0361f },
+    { "a blip just below the high threshold is passed over", { { 1, 0.0359f }, { 50, 0.0f }, { 2000, 2.0f } }, 271, 9938,
+      2.0f },
+    // P = 1, the hit at 220..2219, then 1000 silent samples and a lone sample at 3220: at
+    // 0.0058 (ratio 2.058 after smoothing) it is the end point, last kept 11158; at 0.0054
+    // (1.916) the end point stays the hit's last sample.
+    { "a lone sample just above the end ratio ends the take",
+      { { 2000, 1.0f }, { 1000, 0.0f }, { 1, 0.0058f } }, 220, 10939, 1.0f },
+    { "a lone sample just below the end ratio leaves the end at the hit",
+      { { 2000, 1.0f }, { 1000, 0.0f }, { 1, 0.0054f } }, 220, 9938, 1.0f },
+};
+} // namespace
+
+TEST (TakeTrimming, HandWorkedTakesStartAndEndWhereTheThresholdsPutThem)
+{
+    for (const auto& worked : handWorkedTakes)
+    {
+        SCOPED_TRACE (worked.name);
+        SamplerRig rig;
+        rig.learnSilence();
+        rig.arm();
+
+        LeadSignal lead;
+        lead.add (1000, 0.0f);
+        for (const auto& [samples, level] : worked.parts)
+            lead.add (samples, level);
+        lead.add (44100, 0.0f);
+        // The capture starts 220 frames before the first sample that reaches the trigger level 0.02.
+        const auto captureStart = 1000 + (worked.parts.front().second >= 0.02f ? 0 : worked.parts.front().first) - preRoll;
+        const auto start = rig.position;
+        rig.run ((juce::int64) lead.values.size(), [&] (int channel, juce::int64 index)
+        {
+            return channel == 0 ? lead.values[(size_t) (index - start)] : 0.0f;
+        });
+
+        ASSERT_EQ (rig.takeCount(), 1);
+        const auto take = rig.take (0);
+        EXPECT_EQ (take.getNumSamples(), worked.count);
+        EXPECT_EQ (take.audio->getSample (0, 0), worked.firstSample);
+        // The kept start, as a capture index, is where that first sample was recorded.
+        EXPECT_EQ (lead.values[(size_t) (captureStart + worked.start)], worked.firstSample);
+    }
+}

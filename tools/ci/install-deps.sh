@@ -10,5 +10,5 @@ apt-get install -y -qq --no-install-recommends \
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libgl-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang libclang-rt-14-dev lld \
-  xvfb xauth python3-xlib xdotool imagemagick jackd2 fonts-inter lame \
+  xvfb xauth python3-xlib xdotool imagemagick jackd2 libasound2-plugins fonts-inter lame \
   dpkg-dev lintian desktop-file-utils lilv-utils lv2-dev sordi hydrogen-drumkits >/dev/null

@@ -38,6 +38,13 @@ void Editor::applyStandaloneDeviceInputs()
         applyRouteInputChannels();
 }
 
+void Editor::takeUpStandaloneDevice()
+{
+    applyStandaloneDeviceInputs();
+    if (isStandalone())
+        checkAudioDeviceChange (false);
+}
+
 void Editor::applyRouteInputChannels()
 {
     if (auto* holder = getHolder())

@@ -19,9 +19,7 @@ Editor::TovaruautosamplerAudioProcessorEditor (TovaruautosamplerAudioProcessor& 
     setOpaque (true);
     zolvadeck::resources::registerEditorFonts();
 
-    applyStandaloneDeviceInputs();
-    if (isStandalone())
-        checkAudioDeviceChange (false);
+    takeUpStandaloneDevice();
 
     backgroundImage = zolvadeck::resources::loadEmbeddedImage (zolvadeck::resources::backgroundNames);
     if (! backgroundImage.isValid())

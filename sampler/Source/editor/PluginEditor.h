@@ -88,6 +88,11 @@ public:
     void confirmQuit (std::function<void()> onConfirm, std::function<void()> onCancel);
     ChoiceDialogComponent* getQuitDialog() const noexcept { return quitDialog.get(); }
 
+    // Takes up the standalone device as it is now: the inputs the slot routes
+    // need, and its signature without the change warning. Built with the
+    // editor, and again once the program opens its device after building it.
+    void takeUpStandaloneDevice();
+
     // Applies a UI scale index (0, 1, 2); with persist it is also stored in the
     // processor's uiScalePreset.
     void setUiScale (int index, bool persist);

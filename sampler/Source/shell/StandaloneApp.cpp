@@ -1,4 +1,6 @@
+#include "GuardedDeviceStart.h"
 #include "NativeStandaloneWindow.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
 #include "QuitSignals.h"
@@ -32,6 +34,21 @@ void startFromDefaults (juce::StandalonePluginHolder& holder)
         processor->resetToDefaults();
 
     pushActiveInputChannelsFromHolder (holder);
+}
+
+// The holder was built without a device (see GuardedDeviceStart.h): open it
+// now, and let an editor built meanwhile take it up.
+void openDevice (juce::StandalonePluginHolder& holder, const juce::AudioDeviceManager::AudioDeviceSetup& startupSetup)
+{
+    zolvadeck::devicestart::openThroughGuardedTypes (holder, &startupSetup);
+
+    auto* processor = asSamplerProcessor (&holder);
+    if (auto* editor = processor != nullptr ? dynamic_cast<TovaruautosamplerAudioProcessorEditor*> (
+                                                  processor->getActiveEditor())
+                                            : nullptr)
+        editor->takeUpStandaloneDevice();
+    else
+        pushActiveInputChannelsFromHolder (holder);
 }
 
 class StandaloneApp final : public juce::JUCEApplication
@@ -115,12 +132,18 @@ private:
             return nullptr;
 
         // JUCE's window builds its own holder from these arguments.
-        auto window = std::make_unique<NativeStandaloneWindow> (
-            "Zolvadeck",
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            &userSettingsWithoutProcessorState(), false, juce::String(), &startupDeviceSetup, channelConfiguration, false);
+        std::unique_ptr<NativeStandaloneWindow> window;
+        {
+            const zolvadeck::devicestart::NoDeviceWhileBuilding noDevice (userSettingsWithoutProcessorState());
+            window = std::make_unique<NativeStandaloneWindow> (
+                "Zolvadeck",
+                juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                &userSettingsWithoutProcessorState(), false, juce::String(), &startupDeviceSetup, channelConfiguration,
+                false);
+        }
 
         startFromDefaults (*window->getPluginHolder());
+        openDevice (*window->getPluginHolder(), startupDeviceSetup);
         window->useNativeTitleBarAroundContent();
         window->hideOptionsButton();
         return window;
@@ -128,10 +151,15 @@ private:
 
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
     {
-        auto holder = std::make_unique<juce::StandalonePluginHolder> (&userSettingsWithoutProcessorState(), false,
-                                                                      juce::String(), &startupDeviceSetup,
-                                                                      channelConfiguration, false);
+        std::unique_ptr<juce::StandalonePluginHolder> holder;
+        {
+            const zolvadeck::devicestart::NoDeviceWhileBuilding noDevice (userSettingsWithoutProcessorState());
+            holder = std::make_unique<juce::StandalonePluginHolder> (&userSettingsWithoutProcessorState(), false,
+                                                                     juce::String(), &startupDeviceSetup,
+                                                                     channelConfiguration, false);
+        }
         startFromDefaults (*holder);
+        openDevice (*holder, startupDeviceSetup);
         return holder;
     }
 
