@@ -1,0 +1,408 @@
+#include "TakeJournal.h"
+#include "FileReplacer.h"
+#include "JournalTakeFiles.h"
+
+namespace zolvadeck::recovery
+{
+namespace
+{
+constexpr int pollIntervalMs = 40;
+constexpr int stateCaptureIntervalMs = 250;
+const juce::String offPrefix ("Crash recovery is off: ");
+
+juce::File makeOwnFolderName (const juce::File& recoveryFolder)
+{
+    return recoveryFolder.getChildFile (juce::String (sessionPrefix)
+                                        + juce::String (juce::Time::currentTimeMillis()) + "-"
+                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+}
+
+// A test build can have the writer stop for good halfway through the given
+// take's first file (counting from 1), as a program killed mid-write would.
+int holdTakeFromEnvironment()
+{
+    return juce::SystemStats::getEnvironmentVariable ("ZOLVADECK_TESTING_HOLD_JOURNAL_IN_TAKE", "0").getIntValue();
+}
+} // namespace
+
+juce::File defaultRecoveryFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Zolvadeck")
+        .getChildFile ("Recovery");
+}
+
+TakeJournal::TakeJournal (Processor& p, juce::File folder)
+    : juce::Thread ("Zolvadeck journal"), processor (p), recoveryFolder (std::move (folder)),
+      ownFolder (makeOwnFolderName (recoveryFolder)), holdInTake (holdTakeFromEnvironment())
+{
+    captureState();
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (stateCaptureIntervalMs);
+    startThread();
+}
+
+TakeJournal::~TakeJournal()
+{
+    stopTimer();
+    stopThread (-1);
+}
+
+void TakeJournal::endCleanly()
+{
+    stopTimer();
+    stopThread (-1);
+    emptyOwnJournal();
+    ownLock.reset();
+    ownFolder.deleteRecursively (false);
+}
+
+void TakeJournal::captureState()
+{
+    const auto state = processor.createStateXml();
+    const auto text = state != nullptr ? state->toString() : juce::String();
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (text == latestState)
+            return;
+        latestState = text;
+    }
+    notify();
+}
+
+void TakeJournal::wake()
+{
+    notify();
+}
+
+std::optional<juce::String> TakeJournal::takeNotice()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (notices.isEmpty())
+        return std::nullopt;
+    auto notice = notices[0];
+    notices.remove (0);
+    return notice;
+}
+
+std::optional<RecoveryOffer> TakeJournal::takeOffer()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto taken = std::move (offer);
+    offer.reset();
+    return taken;
+}
+
+std::optional<RecoveredSession> TakeJournal::takeRecovered()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto taken = std::move (recovered);
+    recovered.reset();
+    return taken;
+}
+
+void TakeJournal::recover()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        request = Request::recover;
+    }
+    notify();
+}
+
+void TakeJournal::discard()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        request = Request::discard;
+    }
+    notify();
+}
+
+void TakeJournal::recoveredTakesRestored()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        restoredReported = true;
+    }
+    notify();
+}
+
+bool TakeJournal::systemHasTrash()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // Where JUCE's moveToTrash puts things; without either folder it fails.
+    return juce::File ("~/.Trash").isDirectory() || juce::File ("~/.local/share/Trash/files").isDirectory();
+#else
+    return true;
+#endif
+}
+
+bool TakeJournal::waitUntilWritten (int timeoutMs)
+{
+    // Two whole passes begun after the call: the second sees every change made before it.
+    const auto target = passesDone.load() + 2;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (passesDone.load() < target)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline || ! isThreadRunning())
+            return false;
+        notify();
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+//==============================================================================
+// The journal's thread
+
+void TakeJournal::run()
+{
+    if (openOwnFolder())
+        offerLeftover();
+
+    while (! threadShouldExit())
+    {
+        serveRequest();
+        if (! off)
+            syncIfChanged();
+        ++passesDone;
+        wait (pollIntervalMs);
+    }
+}
+
+bool TakeJournal::openOwnFolder()
+{
+    if (const auto created = ownFolder.createDirectory(); created.failed())
+    {
+        turnOff (created.getErrorMessage().isNotEmpty() ? created.getErrorMessage()
+                                                        : "cannot create " + ownFolder.getFullPathName());
+        // Journals left behind can still be offered.
+        offerLeftover();
+        return false;
+    }
+
+    juce::String reason;
+    ownLock = JournalFolderLock::tryToLock (ownFolder, &reason);
+    if (ownLock == nullptr)
+    {
+        turnOff ("cannot lock " + ownFolder.getFullPathName() + " (" + reason + ")");
+        offerLeftover();
+        return false;
+    }
+    return true;
+}
+
+void TakeJournal::offerLeftover()
+{
+    auto scan = scanForLeftoverJournals (recoveryFolder, ownFolder);
+    const std::lock_guard<std::mutex> lock (mutex);
+    notices.addArray (scan.refusals);
+    if (scan.newest == nullptr)
+        return;
+
+    offer = RecoveryOffer { scan.newest->countWholeTakes(), scan.newest->index.savedAtMs, scan.newest->damagedTakes };
+    leftover = std::move (scan.newest);
+}
+
+void TakeJournal::serveRequest()
+{
+    Request asked;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        asked = std::exchange (request, Request::none);
+    }
+
+    if (asked == Request::recover)
+        loadLeftover();
+    else if (asked == Request::discard)
+        discardLeftover();
+    removeLeftoverOnceJournaled();
+}
+
+void TakeJournal::loadLeftover()
+{
+    if (leftover == nullptr)
+        return;
+
+    RecoveredSession session;
+    session.state = std::move (leftover->index.state);
+    const auto folder = leftover->getFolder();
+    for (int i = 0; i < (int) leftover->index.takes.size(); ++i)
+    {
+        const auto& entry = leftover->index.takes[(size_t) i];
+        auto audio = leftover->damagedTakes.contains (i + 1) ? nullptr : readTakeAudio (folder, entry);
+        if (audio == nullptr)
+        {
+            session.damagedTakes.add (i + 1);
+            continue;
+        }
+        auto take = entry.withoutAudio();
+        take.audio = std::move (audio);
+        session.takes.push_back (std::move (take));
+    }
+
+    leftoverAwaitsRemoval = true;
+    const std::lock_guard<std::mutex> lock (mutex);
+    recovered = std::move (session);
+}
+
+void TakeJournal::discardLeftover()
+{
+    if (leftover == nullptr)
+        return;
+
+    const auto folder = leftover->getFolder();
+    const auto gone = systemHasTrash() ? folder.moveToTrash() : folder.deleteRecursively (false);
+    leftover.reset();
+    if (! gone)
+        post ("The crash recovery journal could not be removed: " + folder.getFullPathName());
+}
+
+// The old journal goes only once this one holds the takes it gave back, so
+// a crash in between still leaves one of the two.
+void TakeJournal::removeLeftoverOnceJournaled()
+{
+    if (! leftoverAwaitsRemoval)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! restoredReported)
+            return;
+    }
+
+    // Journaling is off: this journal holds nothing, so the old one stays.
+    if (off)
+        return;
+
+    if (seenChangeCount != processor.takesChangeCount.load())
+        return;   // the restored takes are not yet written
+
+    const auto folder = leftover->getFolder();
+    leftover.reset();
+    folder.deleteRecursively (false);
+    leftoverAwaitsRemoval = false;
+}
+
+void TakeJournal::syncIfChanged()
+{
+    const auto changeCount = processor.takesChangeCount.load();
+    const auto unexported = processor.hasUnexportedTakes.load();
+    juce::String state;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        state = latestState;
+    }
+
+    if (everSynced && changeCount == seenChangeCount && unexported == seenUnexported && state == seenState)
+        return;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    if (unexported)
+    {
+        std::vector<Processor::Take> takes;
+        {
+            const std::lock_guard<std::mutex> lock (processor.takesMutex);
+            takes = processor.takes;
+        }
+        if (! sync (takes, state))
+            return;
+    }
+    else
+    {
+        emptyOwnJournal();
+    }
+
+    everSynced = true;
+    seenChangeCount = changeCount;
+    seenUnexported = unexported;
+    seenState = state;
+
+    if (juce::Time::getMillisecondCounterHiRes() - started > slowPassLimitMs)
+        turnOff ("the recovery folder is too slow (" + recoveryFolder.getFullPathName() + ")");
+}
+
+bool TakeJournal::sync (const std::vector<Processor::Take>& takes, const juce::String& stateText)
+{
+    JournalIndex index;
+    index.savedAtMs = juce::Time::currentTimeMillis();
+    index.state = juce::parseXML (stateText);
+    std::map<const juce::AudioBuffer<float>*, WrittenTake> kept;
+
+    for (const auto& take : takes)
+    {
+        if (take.audio == nullptr)
+            continue;
+        auto found = written.find (take.audio.get());
+        if (found == written.end())
+        {
+            WrittenTake entry { take.audio, JournalTake::describing (take, "t" + juce::String (++takesJournaled)) };
+            const auto hold = [this] { holdForTesting (takesJournaled); };
+            if (const auto result = writeTakeFiles (ownFolder, entry.entry, *take.audio, hold); result.failed())
+            {
+                turnOff (result.getErrorMessage());
+                return false;
+            }
+            found = written.emplace (take.audio.get(), std::move (entry)).first;
+        }
+        index.takes.push_back (found->second.entry);
+        kept.insert (written.extract (found));
+        if (threadShouldExit())
+            return false;
+    }
+
+    const auto indexText = writeIndexText (index);
+    const auto indexWritten = replaceFileWith (ownFolder.getChildFile (indexFileName), Replacement::durable,
+                                               [&] (juce::OutputStream& out)
+                                               { return out.writeText (indexText, false, false, "\n"); });
+    if (indexWritten.failed())
+    {
+        turnOff (indexWritten.getErrorMessage());
+        return false;
+    }
+    journalEmpty = false;
+
+    // Files of takes gone from the session go only once the index no longer names them.
+    for (const auto& [audio, gone] : written)
+        removeTakeFiles (ownFolder, gone.entry);
+    written = std::move (kept);
+    return true;
+}
+
+void TakeJournal::emptyOwnJournal()
+{
+    if (journalEmpty && written.empty())
+        return;
+
+    // The index first: without it the folder holds nothing to offer.
+    ownFolder.getChildFile (indexFileName).deleteFile();
+    for (const auto& [audio, entry] : written)
+        removeTakeFiles (ownFolder, entry.entry);
+    written.clear();
+    journalEmpty = true;
+}
+
+void TakeJournal::turnOff (const juce::String& reason)
+{
+    if (off)
+        return;
+    off = true;
+    post (offPrefix + reason);
+}
+
+void TakeJournal::post (const juce::String& notice)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    notices.add (notice);
+}
+
+bool TakeJournal::holdForTesting (int takeNumber)
+{
+    if (holdInTake <= 0 || takeNumber != holdInTake)
+        return false;
+    while (! threadShouldExit())
+        wait (100);
+    return true;
+}
+} // namespace zolvadeck::recovery
