@@ -37,6 +37,19 @@ void Editor::tickRecovery()
 
     if (auto session = journal->takeRecovered())
         restoreRecoveredSession (std::move (*session));
+
+    keepRecoveryQuestionFocused();
+}
+
+// Return answers the question only while it holds the keyboard focus, which
+// it could not take while the window had none (the window system gives the
+// window its focus later).
+void Editor::keepRecoveryQuestionFocused()
+{
+    if (recoveryDialog == nullptr || ! recoveryDialog->isShowing() || recoveryDialog->hasKeyboardFocus (true))
+        return;
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        recoveryDialog->grabKeyboardFocus();
 }
 
 void Editor::showRecoveryQuestion()

@@ -327,6 +327,7 @@ private:
     // Crash recovery (EditorRecovery.cpp): the journal's notices, the
     // RECOVER TAKES question, and the recovered takes put back.
     void tickRecovery();
+    void keepRecoveryQuestionFocused();
     void showRecoveryQuestion();
     void discardRecoverableTakes();
     void restoreRecoveredSession (zolvadeck::recovery::RecoveredSession);
