@@ -3,6 +3,7 @@
 #include "FileReplacer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <cerrno>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>

@@ -130,3 +130,22 @@ TEST_F (RecoveryFlow, DiscardMovesTheJournalToTheTrashOrDeletesItAfterASecondQue
         EXPECT_FALSE (processor().hasUnexportedTakes.load());
     }
 }
+
+TEST_F (RecoveryFlow, AJournalThatCannotBeWrittenSaysSoOnceAndRecordingGoesOn)
+{
+    const auto blocker = home.child ("a-file");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    processor().startRecoveryJournal (blocker.getChildFile ("Recovery"));
+    recordTakes ({ 0.5f });
+
+    ASSERT_TRUE (tickUntil ([&] { return Access::recoveryNoticeDialog (editor()) != nullptr; }));
+    auto* notice = Access::recoveryNoticeDialog (editor());
+    EXPECT_EQ (notice->getTitle(), "CRASH RECOVERY");
+    EXPECT_TRUE (notice->getMessage().startsWith ("Crash recovery is off: ")) << notice->getMessage();
+    EXPECT_EQ (buttonTextsOf (notice), (std::vector<juce::String> { "CLOSE" }));
+    buttonNamed (notice, "CLOSE")->onClick();
+    recordTakes ({ 0.7f });
+    ticks (30);
+    EXPECT_EQ (Access::recoveryNoticeDialog (editor()), nullptr);   // once only
+    EXPECT_EQ (rig.takeCount(), 2);
+}
