@@ -126,6 +126,7 @@ def run_killed_after_export(program, work, x, processes):
         remaining.remove(samples)
     x.close_window(editor.window)
     check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after the export')
+    check(app.returncode == 0, 'exit code %s' % app.returncode)
     processes.running.remove(app)
     check(not glob.glob(os.path.join(recovery_folder(env), 'session-*')), 'a journal outlived a clean quit')
 
@@ -152,6 +153,7 @@ def run_killed_mid_write(program, work, x, processes):
 
     ask_to_close(editor)
     press_dialog_button(editor, 3, 1, lambda: app.poll() is not None, 'the program did not quit after CLOSE')
+    check(app.returncode == 0, 'exit code %s' % app.returncode)
     processes.running.remove(app)
     check(not glob.glob(os.path.join(recovery_folder(env), 'session-*')), 'a journal outlived a confirmed quit')
 

@@ -338,7 +338,9 @@ bool TakeJournal::sync (const std::vector<Processor::Take>& takes, const juce::S
         if (found == written.end())
         {
             WrittenTake entry { take.audio, JournalTake::describing (take, "t" + juce::String (++takesJournaled)) };
-            const auto hold = [this] { holdForTesting (takesJournaled); };
+            std::function<void()> hold;
+            if (holdInTake == takesJournaled)
+                hold = [this] { holdForTesting(); };
             if (const auto result = writeTakeFiles (ownFolder, entry.entry, *take.audio, hold); result.failed())
             {
                 turnOff (result.getErrorMessage());
@@ -397,12 +399,9 @@ void TakeJournal::post (const juce::String& notice)
     notices.add (notice);
 }
 
-bool TakeJournal::holdForTesting (int takeNumber)
+void TakeJournal::holdForTesting()
 {
-    if (holdInTake <= 0 || takeNumber != holdInTake)
-        return false;
     while (! threadShouldExit())
         wait (100);
-    return true;
 }
 } // namespace zolvadeck::recovery

@@ -99,7 +99,8 @@ private:
     void removeLeftoverOnceJournaled();
     void turnOff (const juce::String& reason);
     void post (const juce::String& notice);
-    bool holdForTesting (int takeNumber);
+    // Stops the writer until the thread is told to exit (see holdInTake).
+    void holdForTesting();
 
     Processor& processor;
     const juce::File recoveryFolder;
@@ -112,6 +113,8 @@ private:
     bool seenUnexported = false, journalEmpty = true, off = false, everSynced = false;
     juce::String seenState;
     int takesJournaled = 0;
+    // Set only by a test through ZOLVADECK_TESTING_HOLD_JOURNAL_IN_TAKE: the
+    // take (counting from 1) halfway through whose first file the writer stops.
     int holdInTake = 0;
     bool leftoverAwaitsRemoval = false;
 
