@@ -32,6 +32,7 @@ void Editor::tickRecovery()
     if (auto offer = journal->takeOffer())
     {
         recoveryQuestionText = recoveryQuestion (*offer);
+        recoveryOfferedDamage = offer->damagedTakes.size();
         showRecoveryQuestion();
     }
 
@@ -109,7 +110,8 @@ void Editor::restoreRecoveredSession (recovery::RecoveredSession session)
     if (auto* journal = audioProcessor.getRecoveryJournal())
         journal->recoveredTakesRestored();
 
-    if (! session.damagedTakes.isEmpty())
+    // The question named the damage found at start; reading may have found more.
+    if (session.damagedTakes.size() > recoveryOfferedDamage)
         showCloseOnlyNotice (&Editor::recoveryNoticeDialog, "RECOVER TAKES",
                              "Damaged, not recovered: " + recovery::describeTakes (session.damagedTakes) + ".");
     refreshControls();

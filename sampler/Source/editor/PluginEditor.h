@@ -415,6 +415,7 @@ private:
         quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog, recoveryDialog,
         recoveryNoticeDialog;
     juce::String recoveryQuestionText;
+    int recoveryOfferedDamage = 0;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;

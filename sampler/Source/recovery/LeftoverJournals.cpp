@@ -66,6 +66,32 @@ LeftoverScan scanForLeftoverJournals (const juce::File& recoveryFolder, const ju
     return scan;
 }
 
+RecoveryOffer describeOffer (const LeftoverJournal& journal)
+{
+    return { journal.countWholeTakes(), journal.index.savedAtMs, journal.damagedTakes };
+}
+
+RecoveredSession loadLeftoverJournal (LeftoverJournal& journal)
+{
+    RecoveredSession session;
+    session.state = std::move (journal.index.state);
+    const auto folder = journal.getFolder();
+    for (int i = 0; i < (int) journal.index.takes.size(); ++i)
+    {
+        const auto& entry = journal.index.takes[(size_t) i];
+        auto audio = journal.damagedTakes.contains (i + 1) ? nullptr : readTakeAudio (folder, entry);
+        if (audio == nullptr)
+        {
+            session.damagedTakes.add (i + 1);
+            continue;
+        }
+        auto take = entry.withoutAudio();
+        take.audio = std::move (audio);
+        session.takes.push_back (std::move (take));
+    }
+    return session;
+}
+
 juce::String describeTakes (const juce::Array<int>& positions)
 {
     juce::StringArray names;

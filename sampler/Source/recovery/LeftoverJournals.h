@@ -22,6 +22,24 @@ struct LeftoverJournal
     int countWholeTakes() const noexcept { return (int) index.takes.size() - damagedTakes.size(); }
 };
 
+// What a start offers: the whole takes of a journal, when it was last
+// written, and the damaged takes by position.
+struct RecoveryOffer
+{
+    int wholeTakes = 0;
+    juce::int64 savedAtMs = 0;
+    juce::Array<int> damagedTakes;
+};
+
+// A journal read back: its whole takes in store order, the state element,
+// and the takes that could not be read.
+struct RecoveredSession
+{
+    std::vector<TovaruautosamplerAudioProcessor::Take> takes;
+    std::unique_ptr<juce::XmlElement> state;
+    juce::Array<int> damagedTakes;
+};
+
 struct LeftoverScan
 {
     std::unique_ptr<LeftoverJournal> newest;   // the one to offer, or nullptr
@@ -34,6 +52,10 @@ struct LeftoverScan
 // damaged, hostile) leaves its folder as it is. Only the newest journal is
 // offered; the others wait for a later start. Links are never followed.
 LeftoverScan scanForLeftoverJournals (const juce::File& recoveryFolder, const juce::File& ownFolder);
+
+RecoveryOffer describeOffer (const LeftoverJournal&);
+// Reads every take not already found damaged; the state element moves out.
+RecoveredSession loadLeftoverJournal (LeftoverJournal&);
 
 // Names of the damaged takes for a message, e.g. "take 3, take 7".
 juce::String describeTakes (const juce::Array<int>& positions);

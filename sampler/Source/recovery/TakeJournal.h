@@ -15,25 +15,12 @@
 //
 // The device thread is never involved: the journal notices changes through
 // the processor's takesChangeCount. The message thread only copies the
-// processor's state element now and then and trades small messages.
+// processor's state element now and then and trades small messages
+// (TakeJournal.cpp); the thread's work is in TakeJournalThread.cpp.
 namespace zolvadeck::recovery
 {
 // ~/.config/Zolvadeck/Recovery, beside the settings file.
 juce::File defaultRecoveryFolder();
-
-struct RecoveryOffer
-{
-    int wholeTakes = 0;
-    juce::int64 savedAtMs = 0;
-    juce::Array<int> damagedTakes;
-};
-
-struct RecoveredSession
-{
-    std::vector<TovaruautosamplerAudioProcessor::Take> takes;
-    std::unique_ptr<juce::XmlElement> state;
-    juce::Array<int> damagedTakes;
-};
 
 class TakeJournal : private juce::Thread, private juce::Timer
 {
