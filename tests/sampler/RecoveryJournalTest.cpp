@@ -3,6 +3,9 @@
 #include "JournalTakeFiles.h"
 #include "TakeJournal.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace
 {
 using namespace zolvadeck::recovery;
@@ -298,6 +301,38 @@ TEST (RecoveryJournal, AnUnwritableFolderTurnsRecoveryOffOnceAndRecordingGoesOn)
     EXPECT_TRUE (notice->startsWith ("Crash recovery is off: ")) << *notice;
     EXPECT_FALSE (program.journal().takeNotice().has_value());
     EXPECT_EQ (takesOf (*program.processor).size(), 2u);
+}
+
+TEST (RecoveryJournal, AFullDiskTurnsRecoveryOffOnceAndKeepsWhatWasWritten)
+{
+    const auto root = journalScratchFolder ("full");
+    const std::vector<Processor::Take> stored { makeTake (1), makeTake (2) };
+    {
+        auto crashed = crashedProgramWith (root, stored);
+
+        // Files may not grow beyond 4 kB now, as on a nearly full disk.
+        rlimit original {};
+        getrlimit (RLIMIT_FSIZE, &original);
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit small = original;
+        small.rlim_cur = 4096;
+        setrlimit (RLIMIT_FSIZE, &small);
+        crashed->store ({ makeTake (3) });
+        setrlimit (RLIMIT_FSIZE, &original);
+        std::signal (SIGXFSZ, previousHandler);
+
+        crashed->store ({ makeTake (4) });
+        EXPECT_EQ (crashed->journal().takeNotice(), std::optional<juce::String> ("Crash recovery is off: File too large"));
+        EXPECT_FALSE (crashed->journal().takeNotice().has_value());
+        EXPECT_EQ (takesOf (*crashed->processor).size(), 4u);
+        EXPECT_EQ (crashed->ownFolder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    }
+
+    Program next (root);
+    const auto offer = next.waitForOffer();
+    ASSERT_TRUE (offer.has_value());
+    EXPECT_EQ (offer->wholeTakes, 2);
+    expectSameTakes (next.recoverAll().takes, stored);
 }
 
 TEST (RecoveryJournal, RefusedJournalsAreLeftInPlaceWithANotice)
