@@ -348,18 +348,24 @@ TEST (RecoveryJournal, RefusedJournalsAreLeftInPlaceWithANotice)
         "<ZOLVADECK_RECOVERY version=\"1\" saved=\"1\"><TOVARU_AUTOSAMPLER_STATE/>"
         "<TAKE files=\"../outside\" channels=\"1\" frames=\"1\" rate=\"48000\" leadPeak=\"1\" leadRms=\"1\">"
         "<SLOT index=\"0\" name=\"x\" start=\"0\" count=\"1\" peak=\"1\" rms=\"1\"/></TAKE></ZOLVADECK_RECOVERY>"));
+    // An index that is a link to a file elsewhere is refused unread.
+    const auto linked = root.getChildFile ("session-3-c");
+    ASSERT_TRUE (linked.createDirectory().wasOk());
+    ASSERT_TRUE (outside.createSymbolicLink (linked.getChildFile (indexFileName), false));
     // A session folder that is a link to elsewhere is never looked into.
     ASSERT_TRUE (root.getChildFile ("elsewhere").createDirectory().wasOk());
-    ASSERT_TRUE (root.getChildFile ("elsewhere").createSymbolicLink (root.getChildFile ("session-3-link"), false));
+    ASSERT_TRUE (root.getChildFile ("elsewhere").createSymbolicLink (root.getChildFile ("session-4-link"), false));
 
     Program program (root);
     EXPECT_FALSE (program.waitForOffer().has_value());
     juce::StringArray notices;
     while (auto notice = program.journal().takeNotice())
         notices.add (*notice);
-    ASSERT_EQ (notices.size(), 2) << notices.joinIntoString ("\n");
+    ASSERT_EQ (notices.size(), 3) << notices.joinIntoString ("\n");
     EXPECT_TRUE (notices[0].contains ("newer version") && notices[0].contains (newer.getFullPathName()));
     EXPECT_TRUE (notices[1].contains (hostile.getFullPathName()));
+    EXPECT_TRUE (notices[2].contains ("link") && notices[2].contains (linked.getFullPathName()));
+    EXPECT_TRUE (linked.getChildFile (indexFileName).isSymbolicLink());
 
     EXPECT_TRUE (newer.getChildFile (indexFileName).existsAsFile());
     EXPECT_TRUE (hostile.getChildFile (indexFileName).existsAsFile());

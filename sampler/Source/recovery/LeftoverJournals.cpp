@@ -17,8 +17,11 @@ std::unique_ptr<LeftoverJournal> inspect (const juce::File& folder, juce::String
         return nullptr;   // its program still runs (or the folder is not ours to lock)
 
     auto journal = std::make_unique<LeftoverJournal>();
-    juce::String reason;
-    const auto verdict = readIndex (folder.getChildFile (indexFileName), journal->index, reason);
+    juce::String reason = "the index is a link";
+    const auto indexFile = folder.getChildFile (indexFileName);
+    // Nothing outside the recovery folder is read: a linked index is refused.
+    const auto verdict = indexFile.isSymbolicLink() ? IndexVerdict::refused
+                                                    : readIndex (indexFile, journal->index, reason);
 
     if (verdict == IndexVerdict::newer || verdict == IndexVerdict::refused)
     {
