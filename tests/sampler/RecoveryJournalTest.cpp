@@ -335,6 +335,25 @@ TEST (RecoveryJournal, AFullDiskTurnsRecoveryOffOnceAndKeepsWhatWasWritten)
     expectSameTakes (next.recoverAll().takes, stored);
 }
 
+TEST (RecoveryJournal, ASlowDiskTurnsRecoveryOffOnceAndRecordingGoesOn)
+{
+    const auto root = journalScratchFolder ("slow");
+    juce::ScopedJuceInitialiser_GUI juce;
+    Processor processor;
+    // Any write at all counts as slow here.
+    TakeJournal journal (processor, root, 0.0);
+    processor.restoreRecoveredTakes ({ makeTake (1) });
+    ASSERT_TRUE (journal.waitUntilWritten (10000));
+    processor.restoreRecoveredTakes ({ makeTake (2) });
+    ASSERT_TRUE (journal.waitUntilWritten (10000));
+
+    const auto notice = journal.takeNotice();
+    ASSERT_TRUE (notice.has_value());
+    EXPECT_TRUE (notice->startsWith ("Crash recovery is off: the recovery folder is too slow")) << *notice;
+    EXPECT_FALSE (journal.takeNotice().has_value());
+    EXPECT_EQ (takesOf (processor).size(), 2u);
+}
+
 TEST (RecoveryJournal, RefusedJournalsAreLeftInPlaceWithANotice)
 {
     const auto root = journalScratchFolder ("refused");

@@ -30,9 +30,10 @@ juce::File defaultRecoveryFolder()
         .getChildFile ("Recovery");
 }
 
-TakeJournal::TakeJournal (Processor& p, juce::File folder)
+TakeJournal::TakeJournal (Processor& p, juce::File folder, double slowLimitMs)
     : juce::Thread ("Zolvadeck journal"), processor (p), recoveryFolder (std::move (folder)),
-      ownFolder (makeOwnFolderName (recoveryFolder)), holdInTake (holdTakeFromEnvironment())
+      ownFolder (makeOwnFolderName (recoveryFolder)), slowPassLimitMs (slowLimitMs),
+      holdInTake (holdTakeFromEnvironment())
 {
     captureState();
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

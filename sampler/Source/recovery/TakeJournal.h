@@ -27,9 +27,12 @@ class TakeJournal : private juce::Thread, private juce::Timer
 public:
     using Processor = TovaruautosamplerAudioProcessor;
 
+    // Above this a sync of the journal counts as a slow disk: journaling stops.
+    static constexpr double defaultSlowPassLimitMs = 10000.0;
+
     // Message thread. Starts the thread, which makes the session folder,
     // then looks for a journal left by a program that is gone.
-    TakeJournal (Processor&, juce::File recoveryFolder);
+    TakeJournal (Processor&, juce::File recoveryFolder, double slowPassLimitMs = defaultSlowPassLimitMs);
     // Stops the thread; the journal stays as a crash would leave it.
     ~TakeJournal() override;
 
@@ -61,9 +64,6 @@ public:
     // before the call (false after timeoutMs).
     bool waitUntilWritten (int timeoutMs);
 
-    // Above this a sync of the journal counts as a slow disk: journaling stops.
-    static constexpr double slowPassLimitMs = 10000.0;
-
 private:
     struct WrittenTake
     {
@@ -92,6 +92,7 @@ private:
     Processor& processor;
     const juce::File recoveryFolder;
     const juce::File ownFolder;
+    const double slowPassLimitMs;
     std::unique_ptr<JournalFolderLock> ownLock;
 
     // Writer thread only.
