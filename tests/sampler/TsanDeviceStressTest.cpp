@@ -1,7 +1,9 @@
 // The device thread records, previews and learns while the message thread
-// runs every processor operation the editor uses. Built in a ThreadSanitizer
-// tree, this shows the hand-overs between the two threads are race-free.
+// runs every processor operation the editor uses, and the recovery journal's
+// thread follows the takes. Built in a ThreadSanitizer tree, this shows the
+// hand-overs between the threads are race-free.
 #include "SamplerRig.h"
+#include "TakeJournal.h"
 #include <thread>
 
 namespace
@@ -60,7 +62,12 @@ void messageThreadStep (TovaruautosamplerAudioProcessor& p, int step, const juce
                 p.restoreStateFromXml (*state);
             break;
         }
-        case 16: p.uiScalePreset = step % 3; (void) p.hasUnexportedTakes.load(); break;
+        case 16:
+            p.uiScalePreset = step % 3;
+            (void) p.hasUnexportedTakes.load();
+            if (auto* journal = p.getRecoveryJournal())
+                journal->captureState();
+            break;
         case 17: p.getChannelLayout(); p.resolveLeadSlot (step % 5); break;
         case 18: for (int i = 0; i < TovaruautosamplerAudioProcessor::displayHistoryLength; ++i) (void) p.displayHistory[i].load(); break;
         case 19: (void) p.displayLastIndex.load(); (void) p.displaySlot.load(); (void) p.displayFromPreview.load(); break;
@@ -83,6 +90,9 @@ TEST (TsanDeviceStress, DeviceThreadAgainstMessageThreadOperations)
     rig.arm();
 
     const auto exportFolder = juce::File (TEST_SCRATCH_DIR).getChildFile ("tsan-stress");
+    const auto recoveryFolder = juce::File (TEST_SCRATCH_DIR).getChildFile ("tsan-stress-recovery");
+    recoveryFolder.deleteRecursively();
+    p.startRecoveryJournal (recoveryFolder);
     std::atomic<int> blocksDone { 0 };
     std::atomic<bool> deviceDone { false };
     std::atomic<int> storedSeen { 0 };
@@ -121,5 +131,9 @@ TEST (TsanDeviceStress, DeviceThreadAgainstMessageThreadOperations)
 
     EXPECT_EQ (storedSeen.load(), 1);
     EXPECT_GT (maxTakes, 0);
+    EXPECT_TRUE (p.getRecoveryJournal()->waitUntilWritten (10000));
+    EXPECT_FALSE (p.getRecoveryJournal()->takeNotice().has_value());
+    p.endRecoveryJournalCleanly();
     exportFolder.deleteRecursively();
+    recoveryFolder.deleteRecursively();
 }

@@ -75,3 +75,14 @@ void Dialog::resized()
     secondButton.setBounds (buttons.second);
     thirdButton.setBounds (buttons.third);
 }
+
+bool Dialog::keyPressed (const juce::KeyPress& key)
+{
+    if (returnPressesFirst && key == juce::KeyPress::returnKey)
+    {
+        if (firstCallback)
+            firstCallback();
+        return true;
+    }
+    return false;
+}

@@ -9,8 +9,9 @@
 // third button with empty text is not shown. A notice has one button: the
 // first, alone in the middle, when the second text is empty. A click on a button calls its
 // callback (when set) from inside the click, so a callback that closes the
-// dialog posts that work instead. Keys and clicks beside the buttons do
-// nothing. The dialog never closes itself: its owner does.
+// dialog posts that work instead. Clicks beside the buttons do nothing, and
+// keys too unless Return is made to press the first button. The dialog
+// never closes itself: its owner does.
 class TovaruautosamplerAudioProcessorEditor::ChoiceDialogComponent : public juce::Component
 {
 public:
@@ -22,6 +23,10 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // Return presses the first button (the default answer).
+    void setReturnPressesFirstButton() noexcept { returnPressesFirst = true; }
 
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
@@ -37,6 +42,7 @@ private:
     std::function<void()> firstCallback, secondCallback, thirdCallback;
     ButtonLookAndFeel buttonLookAndFeel;
     juce::TextButton firstButton, secondButton, thirdButton;
+    bool returnPressesFirst = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceDialogComponent)
 };

@@ -89,6 +89,8 @@ void Editor::exportToFolder (const juce::File& folder, bool includeInactive)
     const auto allWritten = audioProcessor.exportCellsToWav (folder, rules::folderName (folder), includeInactive,
                                                              message, &stats, replacesFolder);
     const auto complete = allWritten && stats.takesLeftOut == 0;
+    if (complete)
+        noteExportComplete();
     refreshControls();
     if (stats.attempted > 0)
         showExportReport (stats, folder, includeInactive, complete);

@@ -21,6 +21,7 @@ void Editor::timerCallback()
     tickDeviceWatch();
     tickPresetDirtyCheck();
     tickRouteGuard();
+    tickRecovery();
 
     for (auto& flash : cellFlash)
         flash = zolvadeck::fadeCellFlash (flash);

@@ -32,6 +32,7 @@
 //                             the question before unexported takes are dropped; quit dialog
 //   EditorClearFlow.cpp       CLEAR: the question and its two clearing actions
 //   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export, report and NEW SESSION
+//   EditorRecovery.cpp        crash recovery: the question at start, restoring takes, the journal's notices
 //   EditorSettings.cpp        SETTINGS: opens the audio settings panel
 //   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
 //   EditorHints.cpp           the hint table and its bubble
@@ -51,6 +52,7 @@
 // tick and writes some processor members directly (slot flags and gains, armed,
 // selected slot, learn request, UI scale preset). It never outlives the processor.
 namespace juce { class StandalonePluginHolder; }
+namespace zolvadeck::recovery { struct RecoveredSession; }
 
 class TovaruautosamplerAudioProcessorEditor : public juce::AudioProcessorEditor,
                                               public juce::Timer
@@ -324,6 +326,16 @@ private:
     void requestNewSession();
     void startNewSession();
     void closeExportReport();
+    // The export wrote every file: the recovery journal has nothing to keep.
+    void noteExportComplete();
+
+    // Crash recovery (EditorRecovery.cpp): the journal's notices, the
+    // RECOVER TAKES question, and the recovered takes put back.
+    void tickRecovery();
+    void keepRecoveryQuestionFocused();
+    void showRecoveryQuestion();
+    void discardRecoverableTakes();
+    void restoreRecoveredSession (zolvadeck::recovery::RecoveredSession);
 
     // Hints (EditorHints.cpp)
     void updateHint (juce::Point<float> logical);
@@ -405,7 +417,10 @@ private:
     std::unique_ptr<juce::FileChooser> exportChooser;
     ChooserLauncher chooserLauncher;
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, newSessionDialog,
-        quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog;
+        quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog, recoveryDialog,
+        recoveryNoticeDialog;
+    juce::String recoveryQuestionText;
+    int recoveryOfferedDamage = 0;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;
     std::unique_ptr<juce::Component> settingsPanel;
     std::vector<UserPreset> userPresets;

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include "AtomicMaximum.h"
+#include "TakeJournal.h"
 #include <cmath>
 
 namespace
@@ -45,6 +46,7 @@ TovaruautosamplerAudioProcessor::TovaruautosamplerAudioProcessor()
 
 TovaruautosamplerAudioProcessor::~TovaruautosamplerAudioProcessor()
 {
+    recoveryJournal = nullptr;
     publishedSlotNames.store (nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 #include "RelaxedValue.h"
 
+namespace zolvadeck::recovery { class TakeJournal; }
+
 // Zolvadeck's auto-sampler engine. The device thread runs processBlock; every
 // other member function runs on the message thread. Members that both threads
 // use are atomics (or RelaxedValue fields, read and written whole).
@@ -201,6 +203,17 @@ public:
                            juce::String& message, ExportStats* stats = nullptr,
                            bool replacesEarlierExport = false);                         // ProcessorExport.cpp
 
+    // Puts takes read back from a recovery journal after those stored, in
+    // their order, as unexported takes (message thread).
+    void restoreRecoveredTakes (std::vector<Take> recovered);
+
+    // Crash recovery (ProcessorRecovery.cpp, message thread): the journal of
+    // this program's takes, started by the standalone program only.
+    void startRecoveryJournal (const juce::File& recoveryFolder);
+    zolvadeck::recovery::TakeJournal* getRecoveryJournal() const noexcept { return recoveryJournal.get(); }
+    // The program ends cleanly: its journal is removed.
+    void endRecoveryJournalCleanly();
+
     // Starting over
     void resetCaptureState();
     void resetToDefaults();
@@ -247,6 +260,9 @@ public:
 
     // Guards takes, cellTakeIndex, filledCells (as a consistent count) and nextSequence.
     std::mutex takesMutex;
+    // Bumped under takesMutex by every change of `takes`, so the recovery
+    // journal notices changes without taking the lock.
+    std::atomic<juce::uint32> takesChangeCount { 0 };
     std::vector<Take> takes;
     int cellTakeIndex[maxRows][maxColumns];
 
@@ -373,6 +389,9 @@ private:
     juce::int64 nextSlotNameGeneration = 1;
     juce::int64 blockSlotNameGeneration = 0;   // device thread: names loaded this block
     std::atomic<juce::int64> slotNameGenerationInUse { 0 };
+
+    // Last, so it stops first: its thread reads the takes.
+    std::unique_ptr<zolvadeck::recovery::TakeJournal> recoveryJournal;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovaruautosamplerAudioProcessor)
 };

@@ -169,6 +169,7 @@ void Processor::clearAllTakes()
                 cell = -1;
         filledCells = 0;
         nextSequence = 0;
+        ++takesChangeCount;
     }
 
     stopPreviewAndEmptyBuffers();
@@ -242,6 +243,7 @@ void Processor::clearSlotAudio (int slot)
         takes.erase (kept, takes.end());
 
         rebuildCellMap();
+        ++takesChangeCount;
         anyLeft = ! takes.empty();
         full = isGridFullLocked();
     }
@@ -254,4 +256,26 @@ void Processor::clearSlotAudio (int slot)
     }
     gridFull = full;
     resetCaptureState();
+}
+
+void Processor::restoreRecoveredTakes (std::vector<Take> recovered)
+{
+    std::vector<Take> leftOver;   // freed after the lock is released
+    {
+        const std::lock_guard<std::mutex> lock (takesMutex);
+        for (auto& take : recovered)
+        {
+            if ((int) takes.size() >= maxTakes)
+                break;
+            take.sequence = nextSequence++;
+            takes.push_back (std::move (take));
+        }
+        leftOver = std::move (recovered);
+        rebuildCellMap();
+        applyGridFullTestLocked();
+        ++takesChangeCount;
+        if (! takes.empty())
+            hasUnexportedTakes = true;
+    }
+    onlyInactiveSlotAudioUnexported = false;
 }

@@ -152,6 +152,7 @@ void Processor::storeTake (const juce::AudioBuffer<float>& buffer, int length, i
         onlyInactiveSlotAudioUnexported = false;
         rebuildCellMap();
         applyGridFullTestLocked();
+        ++takesChangeCount;
     }
     else
     {

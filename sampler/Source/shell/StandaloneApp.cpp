@@ -7,6 +7,7 @@
 #include "SavedDeviceSetup.h"
 #include "SettingsFile.h"
 #include "StandaloneDeviceInputs.h"
+#include "TakeJournal.h"
 
 #include <optional>
 
@@ -81,10 +82,16 @@ public:
             mainWindow->setVisible (true);
         else
             pluginHolder = createPluginHolder();
+
+        if (auto* processor = getProcessor())
+            processor->startRecoveryJournal (zolvadeck::recovery::defaultRecoveryFolder());
     }
 
     void shutdown() override
     {
+        // Only a quit the guard let through gets here: nothing is left to recover.
+        if (auto* processor = getProcessor())
+            processor->endRecoveryJournalCleanly();
         {
             // The holders save the device state as they go; a missing device must not replace the saved one.
             std::optional<zolvadeck::saveddevice::SavedSetupKeeper> keeper;

@@ -56,6 +56,8 @@ struct ZolvadeckEditorTestAccess
     static ChoiceDialog* newSessionDialog (Editor& e) { return e.newSessionDialog.get(); }
     static ChoiceDialog* presetWriteFailedDialog (Editor& e) { return e.presetWriteFailedDialog.get(); }
     static juce::Component* settingsPanel (Editor& e) { return e.settingsPanel.get(); }
+    static ChoiceDialog* recoveryDialog (Editor& e) { return e.recoveryDialog.get(); }
+    static ChoiceDialog* recoveryNoticeDialog (Editor& e) { return e.recoveryNoticeDialog.get(); }
     static void exportButtonClicked (Editor& e) { e.exportButtonClicked(); }
     static void openSettings (Editor& e) { e.openSettings(); }
     static void openSettingsPanel (Editor& e, juce::StandalonePluginHolder& holder) { e.openSettingsPanel (holder); }
