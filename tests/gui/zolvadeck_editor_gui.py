@@ -515,15 +515,15 @@ def learn_and_listen(editor):
           'no listening frame after LISTEN')
 
 
-def feed_hits(editor, env, processes, until):
-    """Clicks played into input 1 until the screen passes `until`."""
-    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700', '-A', '0.6',
+def feed_hits(editor, env, processes, until, bpm=110, seconds=15):
+    """Clicks played into input 1 (bpm a minute) until the screen passes `until`."""
+    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', str(bpm), '-f', '700', '-A', '0.6',
                                       '-D', '25'], env)
     port = wait_until(20, lambda: next((line.strip() for line in subprocess.run(
         ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvhits:')), None))
     check(port is not None, 'the click player has no port')
     subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
-    check(wait_until(15, until), 'the hits did not show in the grid')
+    check(wait_until(seconds, until), 'the hits did not show in the grid')
     processes.stop(metro)
     time.sleep(1.0)
 

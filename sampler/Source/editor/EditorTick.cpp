@@ -21,6 +21,7 @@ void Editor::timerCallback()
     tickDeviceWatch();
     tickPresetDirtyCheck();
     tickRouteGuard();
+    tickExportProgress();
 
     for (auto& flash : cellFlash)
         flash = zolvadeck::fadeCellFlash (flash);
