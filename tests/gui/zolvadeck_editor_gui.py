@@ -515,9 +515,10 @@ def learn_and_listen(editor):
           'no listening frame after LISTEN')
 
 
-def feed_hits(editor, env, processes, until, bpm=110, seconds=15):
-    """Clicks played into input 1 (bpm a minute) until the screen passes `until`."""
-    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', str(bpm), '-f', '700', '-A', '0.6',
+def feed_hits(editor, env, processes, until, bpm=110, amplitude=0.6, seconds=15):
+    """Clicks played into input 1 (bpm a minute) until the screen passes `until`. A take ends some
+    300 ms after a click of 0.6 and 200 ms after one of 0.05: quicker clicks join one take."""
+    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', str(bpm), '-f', '700', '-A', str(amplitude),
                                       '-D', '25'], env)
     port = wait_until(20, lambda: next((line.strip() for line in subprocess.run(
         ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvhits:')), None))

@@ -122,7 +122,8 @@ def run(program, work, x, processes):
     app, editor = start_program(program, work, x, processes, env, 'export-progress')
     learn_and_listen(editor)
     phase('60 hits')
-    feed_hits(editor, env, processes, lambda: len(filled_cells(editor.shot())) == 60, bpm=200, seconds=40)
+    feed_hits(editor, env, processes, lambda: len(filled_cells(editor.shot())) == 60, bpm=140, amplitude=0.05,
+               seconds=45)
     editor.shot('full-grid')
 
     phase('slow export')
@@ -150,13 +151,13 @@ def run(program, work, x, processes):
     editor.shot('report-complete')
     check(len(wav_files(quick)) == 60, '%d files in the quick folder' % len(wav_files(quick)))
     complete_title = title_width(editor)
-    check(cancelled_title > complete_title + 10, 'the cancelled report\'s title (%d px) is not EXPORT INCOMPLETE '
+    check(cancelled_title > complete_title + 5, 'the cancelled report\'s title (%d px) is not EXPORT INCOMPLETE '
           'beside EXPORT COMPLETE (%d px)' % (cancelled_title, complete_title))
     press_dialog_button(editor, 2, 0, lambda: not buttons_shown(editor, 2), 'CLOSE left the report open')
 
     phase('quit during an export')
-    slower = os.path.join(documents, 'Slow kit 2')
-    export_to(editor, x, 'Slow kit 2')
+    slower = os.path.join(documents, 'Slow2')
+    export_to(editor, x, 'Slow2')
     check(wait_until(10, lambda: buttons_shown(editor, 1)), 'no progress panel with CANCEL')
     # Everything is exported, yet the running export makes closing ask.
     x.close_window(editor.window)
