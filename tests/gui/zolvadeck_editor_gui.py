@@ -307,6 +307,19 @@ def dialog_shown(editor, title):
     return editor.shot().count(title, is_gold) > 20
 
 
+def buttons_shown(editor, count):
+    """A dialog with `count` buttons is up: the gold outline of its leftmost button's left side and
+    of its rightmost button's right side, probed above the button texts (which are gold too)."""
+    buttons, _ = choice_dialog(editor, count)
+    half = round((74 if count == 3 else 104) * editor.scale) // 2
+    left, top, _, _ = editor.x.geometry(editor.window)
+    for edge, y in ((buttons[0][0] - half, buttons[0][1]), (buttons[-1][0] + half - 1, buttons[-1][1])):
+        strip = editor.x.grab(left + edge - 2, top + y - round(9 * editor.scale), 5, round(4 * editor.scale))
+        if not any(is_gold(strip.pixel(px, py)) for px in range(strip.width) for py in range(strip.height)):
+            return False
+    return True
+
+
 def press_dialog_button(editor, count, index, done, what):
     """Clicks a choice dialog's button until done() holds (a busy program can lose a click)."""
     buttons, _ = choice_dialog(editor, count)
@@ -655,7 +668,8 @@ def run_with_jack(program, work, x, processes):
     export_through_chooser(editor, x, 'Kick kit')
     folder = os.path.join(env['HOME'], 'Documents', 'Kick kit')
     _, report_title = choice_dialog(editor, 2)
-    check(wait_until(20, lambda: dialog_shown(editor, report_title)), 'no export report')
+    # The report, with its two buttons, replaces the export's progress panel with its one.
+    check(wait_until(20, lambda: dialog_shown(editor, report_title) and buttons_shown(editor, 2)), 'no export report')
     editor.shot('report')
     check(app.poll() is None, 'the program quit after EXPORT')
     files = sorted(os.listdir(os.path.join(folder, 'SLOT1')))

@@ -20,26 +20,14 @@ import statistics
 import sys
 import time
 
-from zolvadeck_editor_gui import (EXPORT_BUTTON, centre, check, choice_dialog, click_until, export_through_chooser,
-                                  feed_hits, filled_cells, is_gold, learn_and_listen, phase, press_dialog_button,
-                                  run_gui_test, start_jack, start_program, wait_until)
+from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, choice_dialog, click_until,
+                                  export_through_chooser, feed_hits, filled_cells, is_gold, learn_and_listen,
+                                  phase, press_dialog_button, run_gui_test, start_jack, start_program,
+                                  wait_until)
 
 SLOW_FILE_MS = 200
 # A choice dialog's message area at x1: below the title row, above the buttons.
 MESSAGE_AREA = (225, 121, 250, 54)
-
-
-def buttons_shown(editor, count):
-    """A dialog with `count` buttons is up: the gold outline of its leftmost button's left side and
-    of its rightmost button's right side, probed above the button texts (which are gold too)."""
-    buttons, _ = choice_dialog(editor, count)
-    half = round((74 if count == 3 else 104) * editor.scale) // 2
-    left, top, _, _ = editor.x.geometry(editor.window)
-    for edge, y in ((buttons[0][0] - half, buttons[0][1]), (buttons[-1][0] + half - 1, buttons[-1][1])):
-        strip = editor.x.grab(left + edge - 2, top + y - round(9 * editor.scale), 5, round(4 * editor.scale))
-        if not any(is_gold(strip.pixel(px, py)) for px in range(strip.width) for py in range(strip.height)):
-            return False
-    return True
 
 
 def title_width(editor):

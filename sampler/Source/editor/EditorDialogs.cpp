@@ -177,7 +177,7 @@ void Editor::confirmQuitDuringExport (std::function<void()> onConfirm, std::func
         editor.closeQuitDialog();
     });
 
-    quitDialog = std::make_unique<ChoiceDialogComponent> (rules::exportRunningTitle(), rules::exportRunningQuestion(),
+    quitDialog = std::make_unique<ChoiceDialogComponent> (rules::exportRunningTitle(), rules::exportRunningQuestion (audioProcessor.hasUnexportedTakes.load()),
                                                           "STOP AND QUIT", "WAIT", std::move (onStop),
                                                           std::move (onWait), juce::String(), nullptr);
     showDialog (*quitDialog);

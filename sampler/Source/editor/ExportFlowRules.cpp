@@ -89,10 +89,10 @@ juce::String exportRunningTitle()
     return "EXPORT RUNNING";
 }
 
-juce::String exportRunningQuestion()
+juce::String exportRunningQuestion (bool takesUnexported)
 {
-    return "An export is still writing files.\nStop it after the current file and quit?\n"
-           "Takes not exported yet will be lost.";
+    return juce::String ("An export is still writing files.\nStop it after the current file and quit?")
+           + (takesUnexported ? "\nTakes not exported yet will be lost." : "");
 }
 
 juce::String unexportedQuestion (const Processor& processor)

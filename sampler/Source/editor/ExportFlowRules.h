@@ -35,9 +35,10 @@ juce::String reportMessage (const Processor::ExportStats&, const juce::String& f
 juce::String progressTitle();
 juce::String progressMessage (const Processor::ExportProgress&, const juce::String& folder);
 
-// The quit question while an export writes its files.
+// The quit question while an export writes its files; it warns of the loss
+// while takes are unexported.
 juce::String exportRunningTitle();
-juce::String exportRunningQuestion();
+juce::String exportRunningQuestion (bool takesUnexported);
 
 // When nothing could be written because the folder could not be made: the
 // processor's message and the system's reason, each on its own line.

@@ -50,6 +50,10 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
                "Cannot create output folder\nFile exists");
     EXPECT_EQ (rules::folderFailureMessage ("Cannot create output folder", ""), "Cannot create output folder");
 
+    EXPECT_EQ (rules::exportRunningQuestion (true), "An export is still writing files.\n"
+                                                    "Stop it after the current file and quit?\n"
+                                                    "Takes not exported yet will be lost.");
+
     EXPECT_EQ (rules::progressTitle(), "EXPORTING");
     EXPECT_EQ (rules::progressMessage ({ 12, 60, true, false }, "kit"), "Written 12 of 60 WAV files.\nFolder: kit");
     EXPECT_EQ (rules::progressMessage ({ 1, 60, true, true }, "kit"),
@@ -529,8 +533,7 @@ TEST_F (HeldExportFlow, QuittingDuringTheExportAsksToWaitOrToStopAndQuit)
         ASSERT_NE (editor().getQuitDialog(), nullptr);
         EXPECT_EQ (editor().getQuitDialog()->getTitle(), "EXPORT RUNNING");
         EXPECT_EQ (editor().getQuitDialog()->getMessage(), "An export is still writing files.\n"
-                                                           "Stop it after the current file and quit?\n"
-                                                           "Takes not exported yet will be lost.");
+                                                           "Stop it after the current file and quit?");
         EXPECT_EQ (buttonTextsOf (editor().getQuitDialog()), (std::vector<juce::String> { "WAIT", "STOP AND QUIT" }));
 
         press (editor().getQuitDialog(), c.answer);
