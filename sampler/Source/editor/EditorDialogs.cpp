@@ -160,6 +160,7 @@ void Editor::confirmQuitDuringExport (std::function<void()> onConfirm, std::func
     // report's counts stay true) and quits once the export has ended.
     auto onStop = postedToEditor ([onCancel, onConfirm] (auto& editor)
     {
+        editor.releaseQuitQuestionAtExportEnd = nullptr;
         if (onCancel) onCancel();
         editor.closeQuitDialog();
         if (! editor.audioProcessor.isExportRunning())
@@ -173,9 +174,12 @@ void Editor::confirmQuitDuringExport (std::function<void()> onConfirm, std::func
     });
     auto onWait = postedToEditor ([onCancel] (auto& editor)
     {
+        editor.releaseQuitQuestionAtExportEnd = nullptr;
         if (onCancel) onCancel();
         editor.closeQuitDialog();
     });
+    // An export that ends first answers the question as WAIT would.
+    releaseQuitQuestionAtExportEnd = onCancel ? onCancel : [] {};
 
     quitDialog = std::make_unique<ChoiceDialogComponent> (rules::exportRunningTitle(), rules::exportRunningQuestion (audioProcessor.hasUnexportedTakes.load()),
                                                           "STOP AND QUIT", "WAIT", std::move (onStop),

@@ -134,6 +134,11 @@ void Editor::exportFinished (const juce::File& folder, bool includeInactive,
     const auto complete = result.allWritten && stats.takesLeftOut == 0;
 
     exportProgressFolder.clear();
+    if (auto release = std::exchange (releaseQuitQuestionAtExportEnd, nullptr))
+    {
+        release();
+        closeQuitDialog();
+    }
     closeExportReport();
     refreshControls();
     if (stats.attempted > 0 || stats.cancelled)

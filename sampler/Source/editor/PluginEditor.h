@@ -319,7 +319,8 @@ private:
     void tickExportProgress();
     // The one place the editor learns that an export ended and how: the
     // report replaces the progress panel when any file was attempted or the
-    // export was cancelled; a quit waiting for the export goes on.
+    // export was cancelled; a quit question about the export is withdrawn; a
+    // quit waiting for the export goes on.
     void exportFinished (const juce::File& folder, bool includeInactive,
                          const TovaruautosamplerAudioProcessor::ExportResult&);
     void showExportReport (const TovaruautosamplerAudioProcessor::ExportStats&, const juce::File& folder,
@@ -415,6 +416,9 @@ private:
     juce::String exportProgressFolder;
     // The shell's quit, waiting for a stopped export to end.
     std::function<void()> quitWhenExportEnds;
+    // While the quit question asks about a running export: the shell's release
+    // of its quit request, called when the export ends before an answer.
+    std::function<void()> releaseQuitQuestionAtExportEnd;
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, newSessionDialog,
         quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog;
     std::unique_ptr<TextInputDialogComponent> textInputDialog;

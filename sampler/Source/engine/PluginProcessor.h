@@ -14,7 +14,9 @@ class BackgroundExport;
 
 // Zolvadeck's auto-sampler engine. The device thread runs processBlock; every
 // other member function runs on the message thread. Members that both threads
-// use are atomics (or RelaxedValue fields, read and written whole).
+// use are atomics (or RelaxedValue fields, read and written whole). A started
+// export writes its files on a thread of its own (BackgroundExport), from a
+// snapshot that shares the takes' audio and touches nothing else here.
 class TovaruautosamplerAudioProcessor : public juce::AudioProcessor
 {
 public:

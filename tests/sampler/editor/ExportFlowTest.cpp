@@ -556,3 +556,28 @@ TEST_F (HeldExportFlow, QuittingDuringTheExportAsksToWaitOrToStopAndQuit)
         press (report(), "CLOSE");
     }
 }
+
+TEST_F (HeldExportFlow, AnExportThatEndsBeforeTheQuitAnswerWithdrawsTheQuestion)
+{
+    startHeldExport ("unanswered");
+    int confirms = 0, cancels = 0;
+    editor().confirmQuit ([&] { ++confirms; }, [&] { ++cancels; });
+    ASSERT_NE (editor().getQuitDialog(), nullptr);
+
+    gate.allow (6);
+    waitForTheExportToEnd();
+    EXPECT_EQ (editor().getQuitDialog(), nullptr);
+    EXPECT_EQ (cancels, 1);
+    EXPECT_EQ (confirms, 0);
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT COMPLETE");
+
+    // Later quit questions ask about the takes again, with their own answers.
+    processor().hasUnexportedTakes = true;
+    editor().confirmQuit ([&] { ++confirms; }, [&] { ++cancels; });
+    ASSERT_NE (editor().getQuitDialog(), nullptr);
+    EXPECT_EQ (editor().getQuitDialog()->getTitle(), "UNEXPORTED SAMPLES");
+    press (editor().getQuitDialog(), "CLOSE");
+    EXPECT_EQ (cancels, 2);
+    EXPECT_EQ (confirms, 1);
+}
