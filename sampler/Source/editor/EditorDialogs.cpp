@@ -181,9 +181,9 @@ void Editor::confirmQuitDuringExport (std::function<void()> onConfirm, std::func
     // An export that ends first answers the question as WAIT would.
     releaseQuitQuestionAtExportEnd = onCancel ? onCancel : [] {};
 
-    quitDialog = std::make_unique<ChoiceDialogComponent> (rules::exportRunningTitle(), rules::exportRunningQuestion (audioProcessor.hasUnexportedTakes.load()),
-                                                          "STOP AND QUIT", "WAIT", std::move (onStop),
-                                                          std::move (onWait), juce::String(), nullptr);
+    quitDialog = std::make_unique<ChoiceDialogComponent> (
+        rules::exportRunningTitle(), rules::exportRunningQuestion (audioProcessor.hasUnexportedTakes.load()),
+        "STOP AND QUIT", "WAIT", std::move (onStop), std::move (onWait), juce::String(), nullptr);
     showDialog (*quitDialog);
 }
 
