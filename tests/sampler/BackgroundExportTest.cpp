@@ -41,6 +41,10 @@ protected:
         processor().setExportFileWriterForTesting (gate.writer());
     }
 
+    // A test that failed with a file held still ends its export: the processor
+    // stops it after that file as it goes.
+    ~ExportBesideTheWindow() override { gate.allow (1000); }
+
     Processor& processor() { return rig.processor; }
 
     bool start (const juce::File& folder)
@@ -72,8 +76,8 @@ protected:
         return processor().getExportProgress().written >= files;
     }
 
+    ExportFileGate gate;   // outlives the processor, whose export may still use it
     SamplerRig rig { 44100.0, 5 };
-    ExportFileGate gate;
     std::optional<Processor::ExportResult> result;
     bool finishedOnMessageThread = false;
 };

@@ -442,7 +442,15 @@ protected:
 
     ~HeldExportFlow() override
     {
-        gate.allow (100);   // an export still held ends before the processor goes
+        // An export a failed test left held ends before the gate goes.
+        processor().cancelExport();
+        gate.allow (1000);
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (processor().isExportRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            runPendingMessages();
+            juce::Thread::sleep (1);
+        }
     }
 
     void startHeldExport (const juce::String& name)
