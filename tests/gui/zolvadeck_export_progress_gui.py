@@ -5,8 +5,9 @@ disk is slowed by a small library loaded with LD_PRELOAD (named by TOVARU_SLOW_D
 every file created below the folders named "Slow..." in the documents folder takes 200 ms more.
 
   Clicks played into input 1 fill all 60 cells. EXPORT into "Slow kit": while the files are
-  written the window answers (the CANCEL button's hover highlight is on screen within 100 ms of
-  the pointer's move, the panel's count changes). CANCEL stops it after the current file: EXPORT
+  written the window answers (of five moves of the pointer onto CANCEL, the median shows the
+  button's hover highlight on screen within 100 ms and none takes a second; the panel's count
+  changes; the slot meter follows clicks played into input 1). CANCEL stops it after the current file: EXPORT
   INCOMPLETE, fewer than 60 whole files and no more afterwards. An export into a quick folder
   then reports EXPORT COMPLETE with all 60. A third export to the slow disk: closing the window
   asks; WAIT lets it go on; STOP AND QUIT quits after the current file.
@@ -17,6 +18,7 @@ Every process is started here and stopped by its own id.
 """
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -28,6 +30,8 @@ from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, c
 SLOW_FILE_MS = 200
 # A choice dialog's message area at x1: below the title row, above the buttons.
 MESSAGE_AREA = (225, 121, 250, 54)
+# The meter column beside the slot strip (logical units), dimmed under a dialog but drawn.
+SLOT_METER = (141, 76, 16, 170)
 
 
 def title_width(editor):
@@ -81,8 +85,20 @@ class HoverProbe:
         return time.monotonic() - moved if lit else float('inf')
 
 
+def play_clicks(env, processes):
+    """Clicks into input 1 that keep the slot's meter moving (the full grid records no more)."""
+    metro = processes.start('meter-clicks', ['jack_metro', '-n', 'zvmeter', '-b', '140', '-f', '700', '-A', '0.3',
+                                             '-D', '25'], env)
+    port = wait_until(20, lambda: next((line.strip() for line in subprocess.run(
+        ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvmeter:')), None))
+    check(port is not None, 'the click player has no port')
+    subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
+    return metro
+
+
 def check_window_answers(editor, folder):
-    """During the slow export: five hover round trips on CANCEL and a count that moves on."""
+    """During the slow export: five hover round trips on CANCEL, a count that moves on and a slot
+    meter that follows the clicks."""
     probe = HoverProbe(editor)
     latencies = [probe.latency() for _ in range(5)]
     print('hover highlight after %s ms' % ', '.join('%.0f' % (1000 * t) for t in latencies), flush=True)
@@ -99,6 +115,13 @@ def check_window_answers(editor, folder):
 
     first = message_pixels()
     check(wait_until(3, lambda: message_pixels() != first, interval=0.05), 'the panel\'s count did not change')
+
+    def meter_pixels():
+        x, y, w, h = [round(v * s) for v in SLOT_METER]
+        return editor.x.grab(left + x, top + y, w, h).rows
+
+    first = meter_pixels()
+    check(wait_until(3, lambda: meter_pixels() != first, interval=0.05), 'the slot meter stood still')
     check(0 < len(wav_files(folder)) < 60, 'the export is not under way (%d files)' % len(wav_files(folder)))
 
 
@@ -116,6 +139,7 @@ def run(program, work, x, processes):
 
     phase('slow export')
     slow = os.path.join(documents, 'Slow kit')
+    clicks = play_clicks(env, processes)
     export_to(editor, x, 'Slow kit')
     check(wait_until(10, lambda: buttons_shown(editor, 1)), 'no progress panel with CANCEL')
     editor.shot('progress')
@@ -123,6 +147,7 @@ def run(program, work, x, processes):
 
     phase('cancel')
     press_dialog_button(editor, 1, 0, lambda: buttons_shown(editor, 2), 'CANCEL brought no report')
+    processes.stop(clicks)
     editor.shot('report-cancelled')
     cancelled_title = title_width(editor)
     kept = wav_files(slow)
