@@ -307,6 +307,19 @@ def dialog_shown(editor, title):
     return editor.shot().count(title, is_gold) > 20
 
 
+def buttons_shown(editor, count):
+    """A dialog with `count` buttons is up: the gold outline of its leftmost button's left side and
+    of its rightmost button's right side, probed above the button texts (which are gold too)."""
+    buttons, _ = choice_dialog(editor, count)
+    half = round((74 if count == 3 else 104) * editor.scale) // 2
+    left, top, _, _ = editor.x.geometry(editor.window)
+    for edge, y in ((buttons[0][0] - half, buttons[0][1]), (buttons[-1][0] + half - 1, buttons[-1][1])):
+        strip = editor.x.grab(left + edge - 2, top + y - round(9 * editor.scale), 5, round(4 * editor.scale))
+        if not any(is_gold(strip.pixel(px, py)) for px in range(strip.width) for py in range(strip.height)):
+            return False
+    return True
+
+
 def press_dialog_button(editor, count, index, done, what):
     """Clicks a choice dialog's button until done() holds (a busy program can lose a click)."""
     buttons, _ = choice_dialog(editor, count)
@@ -534,15 +547,16 @@ def learn_and_listen(editor):
           'no listening frame after LISTEN')
 
 
-def feed_hits(editor, env, processes, until):
-    """Clicks played into input 1 until the screen passes `until`."""
-    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700', '-A', '0.6',
+def feed_hits(editor, env, processes, until, bpm=110, amplitude=0.6, seconds=15):
+    """Clicks played into input 1 (bpm a minute) until the screen passes `until`. A take ends some
+    300 ms after a click of 0.6 and 200 ms after one of 0.05: quicker clicks join one take."""
+    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', str(bpm), '-f', '700', '-A', str(amplitude),
                                       '-D', '25'], env)
     port = wait_until(20, lambda: next((line.strip() for line in subprocess.run(
         ['jack_lsp'], env=env, capture_output=True, text=True).stdout.splitlines() if line.startswith('zvhits:')), None))
     check(port is not None, 'the click player has no port')
     subprocess.run(['jack_connect', port, 'Zolvadeck:in_1'], env=env, check=True)
-    check(wait_until(15, until), 'the hits did not show in the grid')
+    check(wait_until(seconds, until), 'the hits did not show in the grid')
     processes.stop(metro)
     time.sleep(1.0)
 
@@ -673,7 +687,8 @@ def run_with_jack(program, work, x, processes):
     export_through_chooser(editor, x, 'Kick kit')
     folder = os.path.join(env['HOME'], 'Documents', 'Kick kit')
     _, report_title = choice_dialog(editor, 2)
-    check(wait_until(20, lambda: dialog_shown(editor, report_title)), 'no export report')
+    # The report, with its two buttons, replaces the export's progress panel with its one.
+    check(wait_until(20, lambda: dialog_shown(editor, report_title) and buttons_shown(editor, 2)), 'no export report')
     editor.shot('report')
     check(app.poll() is None, 'the program quit after EXPORT')
     files = sorted(os.listdir(os.path.join(folder, 'SLOT1')))

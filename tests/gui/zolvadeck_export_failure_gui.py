@@ -16,10 +16,10 @@ Every process is started here and stopped by its own id.
 import os
 import sys
 
-from zolvadeck_editor_gui import (EXPORT_BUTTON, centre, check, choice_dialog, click_until, dialog_shown,
-                                  ask_to_close, export_through_chooser, feed_hits, filled_cells, is_cream_text,
-                                  learn_and_listen, phase, press_dialog_button, run_gui_test, start_jack,
-                                  start_program, wait_until)
+from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, choice_dialog, click_until,
+                                  dialog_shown, ask_to_close, export_through_chooser, feed_hits, filled_cells,
+                                  is_cream_text, learn_and_listen, phase, press_dialog_button, run_gui_test,
+                                  start_jack, start_program, wait_until)
 
 FOLDER_NAME = 'Kick kit'
 # A choice dialog's message area at x1: below the title row, above the buttons.
@@ -40,7 +40,8 @@ def export_blocked(editor, x, folder):
     _, title = choice_dialog(editor, 2)
     click_until(editor, centre(EXPORT_BUTTON), lambda: x.find_window('Export library as'), 'EXPORT opened no chooser')
     export_through_chooser(editor, x, FOLDER_NAME, overwrite=True)
-    check(wait_until(20, lambda: dialog_shown(editor, title)), 'no export report')
+    # The report, with its two buttons, replaces the export's progress panel with its one.
+    check(wait_until(20, lambda: dialog_shown(editor, title) and buttons_shown(editor, 2)), 'no export report')
     check(os.path.isdir(os.path.join(folder, 'SLOT1', FOLDER_NAME + '_SLOT1_v01_rr01.wav', 'keep')),
           'the folder in the way of a file was touched')
     return title

@@ -4,6 +4,7 @@
 // hand-overs between the threads are race-free.
 #include "SamplerRig.h"
 #include "TakeJournal.h"
+#include <optional>
 #include <thread>
 
 namespace
@@ -136,4 +137,76 @@ TEST (TsanDeviceStress, DeviceThreadAgainstMessageThreadOperations)
     p.endRecoveryJournalCleanly();
     exportFolder.deleteRecursively();
     recoveryFolder.deleteRecursively();
+}
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+TEST (TsanDeviceStress, BackgroundExportsWhileTheDeviceRecordsAndTheWindowPolls)
+{
+    SamplerRig rig (stressRate, 4, 2, stressBlock);
+    auto& p = rig.processor;
+    p.setSlotInput (1, 1, true);
+    p.setGridSize (4, 2);   // a few files an export: each goes to the disk
+    rig.learnSilence();
+    rig.arm();
+
+    const auto exportFolder = juce::File (TEST_SCRATCH_DIR).getChildFile ("tsan-background-export");
+    std::atomic<bool> stopDevice { false };
+    std::thread device ([&]
+    {
+        const auto signal = periodicHits();
+        juce::AudioBuffer<float> buffer (rig.inputs, stressBlock);
+        juce::MidiBuffer midi;
+        for (juce::int64 position = 0; ! stopDevice.load(); position += stressBlock)
+        {
+            for (int channel = 0; channel < rig.inputs; ++channel)
+                for (int i = 0; i < stressBlock; ++i)
+                    buffer.setSample (channel, i, signal (channel, position + i));
+            p.processBlock (buffer, midi);
+        }
+    });
+
+    // Exports one after another; every second one is cancelled as soon as it has begun.
+    int finished = 0, cancelled = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto recorded = juce::Time::getMillisecondCounter() + 20000;
+        while (! p.hasAnyTakes() && juce::Time::getMillisecondCounter() < recorded)
+        {
+            if (! p.armed.load())   // LISTEN again after a full grid was cleared
+                rig.arm();
+            std::this_thread::yield();
+        }
+
+        std::optional<TovaruautosamplerAudioProcessor::ExportResult> result;
+        ASSERT_TRUE (p.startExport (exportFolder, "stress", round % 3 == 0, [&] (const auto& r) { result = r; }));
+        if (round % 2 == 1)
+            p.cancelExport();
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! result.has_value() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            const auto progress = p.getExportProgress();
+            EXPECT_LE (progress.written, progress.toWrite);
+            p.getStatus();
+            if (p.gridFull.load())
+                p.clearAllTakes();   // the export holds its takes' audio, the device stores more
+            juce::dispatchNextMessageOnSystemQueue (true);
+        }
+        ASSERT_TRUE (result.has_value()) << "round " << round;
+        const auto& stats = result->stats;
+        EXPECT_LE (stats.written, stats.attempted);
+        EXPECT_LE (stats.attempted, stats.toWrite);
+        EXPECT_EQ (result->allWritten, ! stats.cancelled && stats.written == stats.attempted && stats.attempted > 0);
+        ++finished;
+        cancelled += stats.cancelled ? 1 : 0;
+    }
+
+    stopDevice = true;
+    device.join();
+    EXPECT_EQ (finished, 12);
+    EXPECT_GT (cancelled, 0);
+    exportFolder.deleteRecursively();
 }

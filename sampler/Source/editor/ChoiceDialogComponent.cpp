@@ -62,6 +62,14 @@ void Dialog::paint (juce::Graphics& g)
                                      zolvadeck::dialog::colours::choiceMessage, 4, 0.72f);
 }
 
+void Dialog::setMessage (const juce::String& newMessage)
+{
+    if (newMessage == message)
+        return;
+    message = newMessage;
+    repaint (geometry::choiceMessageArea (getContentBounds(), getScale()));
+}
+
 void Dialog::resized()
 {
     if (! secondButton.isVisible())

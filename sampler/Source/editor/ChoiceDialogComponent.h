@@ -30,6 +30,8 @@ public:
 
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
+    // Shows another message (a panel that reports progress); repaints the message only.
+    void setMessage (const juce::String&);
 
 private:
     class ButtonLookAndFeel : public zolvadeck::dialog::ButtonLook {};

@@ -125,6 +125,12 @@ void Editor::confirmQuit (std::function<void()> onConfirm, std::function<void()>
         return;
     }
 
+    if (audioProcessor.isExportRunning())
+    {
+        confirmQuitDuringExport (std::move (onConfirm), std::move (onCancel));
+        return;
+    }
+
     // EXPORT cancels the quit and starts the export as the header button does.
     auto onExport = postedToEditor ([onCancel] (auto& editor)
     {
@@ -145,6 +151,39 @@ void Editor::confirmQuit (std::function<void()> onConfirm, std::function<void()>
     });
 
     quitDialog = createQuitDialog (std::move (onExport), std::move (onClose), std::move (onCancelChoice));
+    showDialog (*quitDialog);
+}
+
+void Editor::confirmQuitDuringExport (std::function<void()> onConfirm, std::function<void()> onCancel)
+{
+    // STOP AND QUIT lets the current file finish (no half-written file, the
+    // report's counts stay true) and quits once the export has ended.
+    auto onStop = postedToEditor ([onCancel, onConfirm] (auto& editor)
+    {
+        editor.releaseQuitQuestionAtExportEnd = nullptr;
+        if (onCancel) onCancel();
+        editor.closeQuitDialog();
+        if (! editor.audioProcessor.isExportRunning())
+        {
+            if (onConfirm) onConfirm();
+            return;
+        }
+        editor.quitWhenExportEnds = onConfirm;
+        editor.audioProcessor.cancelExport();
+        editor.tickExportProgress();
+    });
+    auto onWait = postedToEditor ([onCancel] (auto& editor)
+    {
+        editor.releaseQuitQuestionAtExportEnd = nullptr;
+        if (onCancel) onCancel();
+        editor.closeQuitDialog();
+    });
+    // An export that ends first answers the question as WAIT would.
+    releaseQuitQuestionAtExportEnd = onCancel ? onCancel : [] {};
+
+    quitDialog = std::make_unique<ChoiceDialogComponent> (
+        rules::exportRunningTitle(), rules::exportRunningQuestion (audioProcessor.hasUnexportedTakes.load()),
+        "STOP AND QUIT", "WAIT", std::move (onStop), std::move (onWait), juce::String(), nullptr);
     showDialog (*quitDialog);
 }
 

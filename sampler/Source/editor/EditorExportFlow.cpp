@@ -12,6 +12,14 @@ void Editor::setChooserLauncherForTesting (ChooserLauncher launcher)
 
 void Editor::exportButtonClicked()
 {
+    // One export at a time: its panel comes back to the front.
+    if (audioProcessor.isExportRunning())
+    {
+        if (exportReportDialog != nullptr)
+            bringDialogToFront (*exportReportDialog);
+        return;
+    }
+
     bool askFirst = false;
     {
         const std::lock_guard<std::mutex> lock (audioProcessor.takesMutex);
@@ -82,21 +90,68 @@ void Editor::exportToFolder (const juce::File& folder, bool includeInactive)
     if (folder.getFullPathName().isEmpty())
         return;
 
-    // The chooser asked before an existing folder was chosen: the export replaces it.
-    const auto replacesFolder = folder.isDirectory();
-    juce::String message;   // the processor's own summary; the report below says more
-    TovaruautosamplerAudioProcessor::ExportStats stats;
-    const auto allWritten = audioProcessor.exportCellsToWav (folder, rules::folderName (folder), includeInactive,
-                                                             message, &stats, replacesFolder);
-    const auto complete = allWritten && stats.takesLeftOut == 0;
+    // The files are written on the processor's export thread; the window
+    // keeps answering and the panel shows how far it got. Whether the folder
+    // exists (and so is replaced, as the chooser asked) is looked at there too.
+    const auto started = audioProcessor.startExport (
+        folder, rules::folderName (folder), includeInactive,
+        [safeEditor = juce::Component::SafePointer<Editor> (this), folder, includeInactive] (const auto& result)
+        {
+            if (auto* editor = safeEditor.getComponent())
+                editor->exportFinished (folder, includeInactive, result);
+        });
+
+    if (started)
+        showExportProgress (rules::folderName (folder));
+}
+
+void Editor::showExportProgress (const juce::String& folderName)
+{
+    closeExportReport();
+    exportProgressFolder = folderName;
+    // CANCEL stops after the current file; the report then replaces the panel.
+    exportReportDialog = std::make_unique<ChoiceDialogComponent> (
+        rules::progressTitle(), rules::progressMessage (audioProcessor.getExportProgress(), folderName), "CANCEL",
+        juce::String(), [this] { audioProcessor.cancelExport(); tickExportProgress(); }, nullptr, juce::String(),
+        nullptr);
+    showDialog (*exportReportDialog);
+}
+
+void Editor::tickExportProgress()
+{
+    if (exportProgressFolder.isEmpty() || exportReportDialog == nullptr)
+        return;
+
+    const auto progress = audioProcessor.getExportProgress();
+    if (progress.running)
+        exportReportDialog->setMessage (rules::progressMessage (progress, exportProgressFolder));
+}
+
+void Editor::exportFinished (const juce::File& folder, bool includeInactive,
+                             const TovaruautosamplerAudioProcessor::ExportResult& result)
+{
+    const auto& stats = result.stats;
+    const auto complete = result.allWritten && stats.takesLeftOut == 0;
     if (complete)
         noteExportComplete();
+
+    exportProgressFolder.clear();
+    if (auto release = std::exchange (releaseQuitQuestionAtExportEnd, nullptr))
+    {
+        release();
+        closeQuitDialog();
+    }
+    closeExportReport();
     refreshControls();
-    if (stats.attempted > 0)
+    if (stats.attempted > 0 || stats.cancelled)
         showExportReport (stats, folder, includeInactive, complete);
     else if (stats.firstFailure.isNotEmpty())
-        showExportFolderFailure (message, stats.firstFailure);
+        showExportFolderFailure (result.message, stats.firstFailure);
     repaint();
+
+    // The user chose to stop the export and quit.
+    if (auto quit = std::exchange (quitWhenExportEnds, nullptr))
+        quit();
 }
 
 void Editor::showExportReport (const TovaruautosamplerAudioProcessor::ExportStats& stats, const juce::File& folder,

@@ -22,6 +22,7 @@ void Editor::timerCallback()
     tickPresetDirtyCheck();
     tickRouteGuard();
     tickRecovery();
+    tickExportProgress();
 
     for (auto& flash : cellFlash)
         flash = zolvadeck::fadeCellFlash (flash);

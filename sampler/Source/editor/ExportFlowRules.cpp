@@ -8,6 +8,18 @@ juce::String takesText (int count)
 {
     return juce::String (count) + (count == 1 ? " take" : " takes");
 }
+
+// "2 takes outside the grid", "1 take recorded during the export", or both.
+juce::String leftOutText (const Processor::ExportStats& stats)
+{
+    const auto outside = stats.takesLeftOut - stats.takesStoredMeanwhile;
+    juce::StringArray parts;
+    if (outside > 0)
+        parts.add (takesText (outside) + " outside the grid");
+    if (stats.takesStoredMeanwhile > 0)
+        parts.add (takesText (stats.takesStoredMeanwhile) + " recorded during the export");
+    return parts.joinIntoString (", ");
+}
 } // namespace
 
 bool recordedAudioWouldBeLeftOut (const std::vector<Processor::Take>& takes,
@@ -40,18 +52,47 @@ juce::String reportMessage (const Processor::ExportStats& stats, const juce::Str
                             bool complete)
 {
     juce::String text;
-    text << "Exported " << stats.written << " of " << stats.attempted << " WAV files.\n";
+    text << "Exported " << stats.written << " of " << (stats.cancelled ? stats.toWrite : stats.attempted)
+         << " WAV files.\n";
     text << "Folder: " << folder << "\n";
-    if (complete || (stats.takesLeftOut > 0 && stats.written == stats.attempted && stats.firstFailure.isEmpty()))
+    const auto everyFileWritten = stats.written == stats.attempted && stats.firstFailure.isEmpty() && ! stats.cancelled;
+    if (stats.cancelled)
+        text << "Cancelled\n" << (stats.firstFailure.isEmpty() ? juce::String() : stats.firstFailure + "\n");
+    else if (complete || (stats.takesLeftOut > 0 && everyFileWritten))
         text << "Cells: " << stats.cells << " | Slots: " << (includeInactive ? "all slots" : "active slots")
-             << (stats.takesLeftOut > 0 ? " | Left out: " + takesText (stats.takesLeftOut) + " outside the grid" : "")
-             << "\n";
+             << (stats.takesLeftOut > 0 ? " | Left out: " + leftOutText (stats) : "") << "\n";
     else if (stats.firstFailure.isEmpty())
         text << "Some files could not be written.\n";
     else
         text << "Some files could not be written.\n" << stats.firstFailure << "\n";
     text << "New Session clears samples only.";
     return text;
+}
+
+juce::String progressTitle()
+{
+    return "EXPORTING";
+}
+
+juce::String progressMessage (const Processor::ExportProgress& progress, const juce::String& folder)
+{
+    juce::String text;
+    text << "Written " << progress.written << " of " << progress.toWrite << " WAV files.\n";
+    text << "Folder: " << folder;
+    if (progress.cancelling)
+        text << "\nStopping after the current file.";
+    return text;
+}
+
+juce::String exportRunningTitle()
+{
+    return "EXPORT RUNNING";
+}
+
+juce::String exportRunningQuestion (bool takesUnexported)
+{
+    return juce::String ("An export is still writing files.\nStop it after the current file and quit?")
+           + (takesUnexported ? "\nTakes not exported yet will be lost." : "");
 }
 
 juce::String unexportedQuestion (const Processor& processor)

@@ -24,9 +24,21 @@ juce::String reportTitle (bool complete);
 // Four lines: written of attempted, the folder, the cells and slots or the
 // failure line, and what NEW SESSION clears. After the failure line, the
 // system's reason for the first failure, when there is one. When every file
-// was written but takes lay outside the grid, the third line counts them.
+// was written but takes lay outside the grid or were stored while the files
+// were written, the third line counts them. A cancelled export counts its
+// files against those it set out to write, and its third line is "Cancelled".
 juce::String reportMessage (const Processor::ExportStats&, const juce::String& folder, bool includeInactive,
                             bool complete);
+
+// The report panel while the files are written: its title, and files written
+// of files to write with the folder; once CANCEL was pressed, a third line.
+juce::String progressTitle();
+juce::String progressMessage (const Processor::ExportProgress&, const juce::String& folder);
+
+// The quit question while an export writes its files; it warns of the loss
+// while takes are unexported.
+juce::String exportRunningTitle();
+juce::String exportRunningQuestion (bool takesUnexported);
 
 // When nothing could be written because the folder could not be made: the
 // processor's message and the system's reason, each on its own line.

@@ -31,7 +31,8 @@
 //   EditorDialogs.cpp         dialog panels: opening, closing, posted actions, text input, notices,
 //                             the question before unexported takes are dropped; quit dialog
 //   EditorClearFlow.cpp       CLEAR: the question and its two clearing actions
-//   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export, report and NEW SESSION
+//   EditorExportFlow.cpp      EXPORT: the slots question, folder chooser, export progress, report and
+//                             NEW SESSION
 //   EditorRecovery.cpp        crash recovery: the question at start, restoring takes, the journal's notices
 //   EditorSettings.cpp        SETTINGS: opens the audio settings panel
 //   EditorPresets.cpp         user presets: the preset button's label and menu, load, save, rename, delete
@@ -86,7 +87,9 @@ public:
     // Asks the user whether to quit although recorded takes are unexported.
     // onCancel runs for every answer (it releases the caller's pending mark);
     // onConfirm runs after it only for CLOSE. A second call while the dialog
-    // is open only brings it to the front and drops the new callbacks.
+    // is open only brings it to the front and drops the new callbacks. While
+    // an export writes its files it asks instead whether to wait (WAIT) or to
+    // stop the export and quit (STOP AND QUIT: onConfirm once it has stopped).
     void confirmQuit (std::function<void()> onConfirm, std::function<void()> onCancel);
     ChoiceDialogComponent* getQuitDialog() const noexcept { return quitDialog.get(); }
 
@@ -266,6 +269,7 @@ private:
                                                              std::function<void()> onClose,
                                                              std::function<void()> onCancelChoice);
     void closeQuitDialog();
+    void confirmQuitDuringExport (std::function<void()> onConfirm, std::function<void()> onCancel);
     // Runs the action later on the message thread, and only if this editor
     // still exists then, so a dialog is never destroyed inside its own click.
     std::function<void()> postedToEditor (EditorAction action);
@@ -314,9 +318,18 @@ private:
     void showExportChoiceDialog();
     void closeExportChoiceDialog();
     void chooseExportFolder (bool includeInactive);
-    // The chooser's answer: exports into the folder (nothing when its path is
-    // empty) and reports when any file was attempted.
+    // The chooser's answer: starts the export into the folder (nothing when
+    // its path is empty) and shows its progress in the report panel.
     void exportToFolder (const juce::File& folder, bool includeInactive);
+    void showExportProgress (const juce::String& folderName);
+    // The tick's update of the progress panel's counts.
+    void tickExportProgress();
+    // The one place the editor learns that an export ended and how: the
+    // report replaces the progress panel when any file was attempted or the
+    // export was cancelled; a quit question about the export is withdrawn; a
+    // quit waiting for the export goes on.
+    void exportFinished (const juce::File& folder, bool includeInactive,
+                         const TovaruautosamplerAudioProcessor::ExportResult&);
     void showExportReport (const TovaruautosamplerAudioProcessor::ExportStats&, const juce::File& folder,
                            bool includeInactive, bool complete);
     // Nothing was written because the folder could not be made: the
@@ -416,6 +429,13 @@ private:
     // The folder chooser of the last export, kept until the next one replaces it.
     std::unique_ptr<juce::FileChooser> exportChooser;
     ChooserLauncher chooserLauncher;
+    // The folder's name while the report panel shows an export's progress, else empty.
+    juce::String exportProgressFolder;
+    // The shell's quit, waiting for a stopped export to end.
+    std::function<void()> quitWhenExportEnds;
+    // While the quit question asks about a running export: the shell's release
+    // of its quit request, called when the export ends before an answer.
+    std::function<void()> releaseQuitQuestionAtExportEnd;
     std::unique_ptr<ChoiceDialogComponent> clearDialog, exportChoiceDialog, exportReportDialog, newSessionDialog,
         quitDialog, presetConfirmDialog, presetFallbackDialog, presetWriteFailedDialog, recoveryDialog,
         recoveryNoticeDialog;

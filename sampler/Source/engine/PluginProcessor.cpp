@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "BackgroundExport.h"
 #include "AtomicMaximum.h"
 #include "TakeJournal.h"
 #include <cmath>

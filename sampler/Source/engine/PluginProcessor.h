@@ -2,17 +2,22 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
 #include "RelaxedValue.h"
 
+struct ExportJob;
+class BackgroundExport;
 namespace zolvadeck::recovery { class TakeJournal; }
 
 // Zolvadeck's auto-sampler engine. The device thread runs processBlock; every
 // other member function runs on the message thread. Members that both threads
-// use are atomics (or RelaxedValue fields, read and written whole).
+// use are atomics (or RelaxedValue fields, read and written whole). A started
+// export writes its files on a thread of its own (BackgroundExport), from a
+// snapshot that shares the takes' audio and touches nothing else here.
 class TovaruautosamplerAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -127,6 +132,28 @@ public:
         // Takes outside the grid (a grid made smaller than the takes), and
         // slot recordings of takes left out because their slot is not active.
         int takesLeftOut = 0, slotRecordingsLeftOut = 0;
+        // The files the export set out to write; cancelled when CANCEL
+        // stopped it before the last of them was begun.
+        int toWrite = 0;
+        bool cancelled = false;
+        // Of takesLeftOut, the takes stored while the files were written.
+        int takesStoredMeanwhile = 0;
+    };
+
+    // What an export gives back: true only when at least one file was
+    // attempted, every file was written and nothing stopped it; the result
+    // text ("Exported 5 / 6 WAV files"); the counts.
+    struct ExportResult
+    {
+        bool allWritten = false;
+        juce::String message;
+        ExportStats stats;
+    };
+
+    struct ExportProgress
+    {
+        int written = 0, toWrite = 0;
+        bool running = false, cancelling = false;
     };
 
     //==============================================================================
@@ -199,9 +226,29 @@ public:
     bool previewCell (int column, int row, int slot);
     // replacesEarlierExport: the user chose to replace the folder, so WAVs of an
     // earlier export of the same base name that this one does not write go.
+    // Writes on the calling thread.
     bool exportCellsToWav (const juce::File& folder, const juce::String& baseName, bool includeInactive,
                            juce::String& message, ExportStats* stats = nullptr,
                            bool replacesEarlierExport = false);                         // ProcessorExport.cpp
+    // The same export written on a thread of its own; returns at once. The
+    // cells are taken now; takes stored while it writes are left out (and
+    // counted). An existing folder is replaced as by the chooser's question.
+    // onFinished runs on the message thread once the last file is done,
+    // unless the processor went first. False, and nothing starts, while an
+    // export runs already.
+    bool startExport (const juce::File& folder, const juce::String& baseName, bool includeInactive,
+                      std::function<void (const ExportResult&)> onFinished);          // ProcessorExport.cpp
+    // Test seam: what writes one file of an export (any thread but the device's);
+    // by default a 24-bit WAV through a temporary file. Set before an export starts.
+    using ExportFileWriter = std::function<juce::Result (const juce::File&, const juce::AudioBuffer<float>& source,
+                                                         int startChannel, int numChannels, float gain,
+                                                         double sampleRate)>;
+    void setExportFileWriterForTesting (ExportFileWriter);
+    // Stops the running export once its current file is done.
+    void cancelExport();
+    // From startExport until onFinished has run.
+    bool isExportRunning() const;
+    ExportProgress getExportProgress() const;
 
     // Puts takes read back from a recovery journal after those stored, in
     // their order, as unexported takes (message thread).
@@ -330,6 +377,10 @@ private:
     juce::AudioBuffer<float> trimTake (const juce::AudioBuffer<float>& buffer, int length, int onset,
                                        float& leadPeak, float& leadRms) const;
 
+    // Export (ProcessorExport.cpp), message thread
+    ExportJob makeExportJob (const juce::File& folder, const juce::String& baseName, bool includeInactive);
+    ExportResult finishExport (const ExportJob&, const ExportStats& written, bool folderFailed);
+
     // Grid (TakeGrid.cpp); caller holds takesMutex
     void rebuildCellMap();
     int countFilledCells() const noexcept;
@@ -390,6 +441,9 @@ private:
     juce::int64 blockSlotNameGeneration = 0;   // device thread: names loaded this block
     std::atomic<juce::int64> slotNameGenerationInUse { 0 };
 
+    ExportFileWriter exportFileWriter;
+    // Near the end, so it goes early, stopping a running export after its current file.
+    std::unique_ptr<BackgroundExport> backgroundExport;
     // Last, so it stops first: its thread reads the takes.
     std::unique_ptr<zolvadeck::recovery::TakeJournal> recoveryJournal;
 

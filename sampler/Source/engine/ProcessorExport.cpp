@@ -1,20 +1,16 @@
 #include "PluginProcessor.h"
-#include "EarlierExport.h"
-#include "ExportNaming.h"
-#include "WavFileReplacer.h"
+#include "BackgroundExport.h"
+#include "ExportJob.h"
 
 #include <set>
 
+using Processor = TovaruautosamplerAudioProcessor;
+
 namespace
 {
-juce::String twoDigits (int number)
-{
-    return juce::String (number).paddedLeft ('0', 2);
-}
-
 using AudioIdentity = const juce::AudioBuffer<float>*;
 
-std::set<AudioIdentity> audioOf (const std::vector<TovaruautosamplerAudioProcessor::CellTake>& cells)
+std::set<AudioIdentity> audioOfCells (const std::vector<Processor::CellTake>& cells)
 {
     std::set<AudioIdentity> identities;
     for (const auto& cell : cells)
@@ -23,130 +19,135 @@ std::set<AudioIdentity> audioOf (const std::vector<TovaruautosamplerAudioProcess
 }
 } // namespace
 
-int TovaruautosamplerAudioProcessor::countTakesNotIn (const std::vector<CellTake>& cells)
+int Processor::countTakesNotIn (const std::vector<CellTake>& cells)
 {
     // Takes outside the grid, and any stored meanwhile, were not exported.
-    const auto exported = audioOf (cells);
+    const auto exported = audioOfCells (cells);
     const std::lock_guard<std::mutex> lock (takesMutex);
     return (int) std::count_if (takes.begin(), takes.end(), [&] (const Take& t)
                                 { return exported.count (t.audio.get()) == 0; });
 }
 
-bool TovaruautosamplerAudioProcessor::exportCellsToWav (const juce::File& folder, const juce::String& baseName,
-                                                        bool includeInactive, juce::String& message,
-                                                        ExportStats* stats, bool replacesEarlierExport)
+ExportJob Processor::makeExportJob (const juce::File& folder, const juce::String& baseName, bool includeInactive)
 {
-    if (stats != nullptr)
-        *stats = {};
+    ExportJob job;
+    job.folder = folder;
+    job.baseName = baseName;
+    job.includeInactive = includeInactive;
+    job.fallbackSampleRate = currentSampleRate;
+    job.writeFile = exportFileWriter;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        job.slotActive[(size_t) slot] = isSlotActive (slot);
+        job.slotGain[(size_t) slot] = getSlotOutputGain (slot);
+    }
 
     // Take audio is shared and never changed once stored, so the snapshot
     // holds it without copying and the files are written without the lock.
-    const auto cells = snapshotFilledCells();
+    job.cells = snapshotFilledCells();
+    const std::lock_guard<std::mutex> lock (takesMutex);
+    job.firstLaterSequence = nextSequence;
+    return job;
+}
 
-    if (cells.empty())
+Processor::ExportResult Processor::finishExport (const ExportJob& job, const ExportStats& written, bool folderFailed)
+{
+    ExportResult result;
+    result.stats = written;
+    auto& stats = result.stats;
+
+    if (job.cells.empty())
     {
-        message = "No samples to export";
-        return false;
+        result.message = "No samples to export";
+        return result;
     }
 
-    if (const auto created = folder.createDirectory(); created.failed())
+    if (folderFailed)
     {
-        message = "Cannot create output folder";
-        if (stats != nullptr)
-            stats->firstFailure = created.getErrorMessage();
-        return false;
+        result.message = "Cannot create output folder";
+        return result;
     }
 
-    bool slotActive[numSlots];
-    float slotGain[numSlots];
-    for (int slot = 0; slot < numSlots; ++slot)
     {
-        slotActive[slot] = isSlotActive (slot);
-        slotGain[slot] = getSlotOutputGain (slot);
-    }
-
-    const auto base = makeSafeFileName (baseName, "autosample");
-    // Listed before anything is written, so no file of this export counts as old.
-    const auto earlier = replacesEarlierExport ? EarlierExport::find (folder, base) : EarlierExport();
-    std::set<juce::File> filesOfThisExport;
-    int slotRecordingsLeftOut = 0;
-    ExportFolderNames folderNames (folder);
-    int attempted = 0, written = 0;
-    juce::String firstFailure;
-    const auto noteFailure = [&firstFailure] (const juce::Result& result)
-    {
-        if (firstFailure.isEmpty())
-            firstFailure = result.getErrorMessage();
-    };
-
-    for (const auto& cell : cells)
-    {
-        const auto& take = cell.take;
-        const auto rate = take.sampleRate > 0.0 ? take.sampleRate : currentSampleRate;
-
-        for (int slot = 0; slot < numSlots; ++slot)
+        const auto exported = audioOfCells (job.cells);
+        const std::lock_guard<std::mutex> lock (takesMutex);
+        for (const auto& take : takes)
         {
-            const auto start = take.slotStartChannel[(size_t) slot];
-            const auto count = take.slotNumChannels[(size_t) slot];
-
-            if (start < 0 || count < 1 || take.getNumChannels() < start + count)
+            if (exported.count (take.audio.get()) != 0)
                 continue;
-
-            if (! includeInactive && ! slotActive[slot])
-            {
-                ++slotRecordingsLeftOut;
-                continue;
-            }
-
-            ++attempted;
-
-            const auto slotName = makeSafeFileName (take.slotNames[(size_t) slot], getDefaultSlotName (slot));
-            const auto folderName = folderNames.folderNameFor (slot, slotName);
-            const auto slotFolder = safeChildOf (folder, folderName);
-
-            if (slotFolder == juce::File())
-                continue;
-
-            if (const auto created = slotFolder.createDirectory(); created.failed())
-            {
-                noteFailure (created);
-                continue;
-            }
-
-            const auto fileName = base + "_" + folderName + "_v" + twoDigits (cell.column + 1)
-                                  + "_rr" + twoDigits (cell.row + 1) + ".wav";
-            const auto file = safeChildOf (slotFolder, fileName);
-            if (file == juce::File())
-                continue;
-
-            const auto result = writeWav24Replacing (file, *take.audio, start, count, slotGain[slot], rate);
-            filesOfThisExport.insert (file);
-            if (result.wasOk())
-                ++written;
-            else
-                noteFailure (result);
+            ++stats.takesLeftOut;
+            if (take.sequence >= job.firstLaterSequence)
+                ++stats.takesStoredMeanwhile;
         }
     }
 
-    // A file this export tried and failed to write is not old: its earlier
-    // version stays rather than leaving a gap.
-    if (const auto removed = earlier.removeAllBut (filesOfThisExport); removed.failed())
-        noteFailure (removed);
+    result.allWritten = stats.attempted > 0 && stats.written == stats.attempted && stats.firstFailure.isEmpty()
+                        && ! stats.cancelled;
 
-    const auto complete = attempted > 0 && written == attempted && firstFailure.isEmpty();
-    const auto takesLeftOut = countTakesNotIn (cells);
-
-    if (stats != nullptr)
-        *stats = { written, attempted, (int) cells.size(), firstFailure, takesLeftOut, slotRecordingsLeftOut };
-
-    if (complete && takesLeftOut == 0)
+    if (result.allWritten && stats.takesLeftOut == 0)
     {
-        if (slotRecordingsLeftOut == 0)
+        if (stats.slotRecordingsLeftOut == 0)
             hasUnexportedTakes = false;
         else
             onlyInactiveSlotAudioUnexported = hasUnexportedTakes.load();
     }
 
-    message = "Exported " + juce::String (written) + " / " + juce::String (attempted) + " WAV files";
-    return complete;
+    result.message = "Exported " + juce::String (stats.written) + " / " + juce::String (stats.attempted) + " WAV files";
+    return result;
+}
+
+bool Processor::exportCellsToWav (const juce::File& folder, const juce::String& baseName, bool includeInactive,
+                                  juce::String& message, ExportStats* stats, bool replacesEarlierExport)
+{
+    auto job = makeExportJob (folder, baseName, includeInactive);
+    job.replacesEarlierExport = replacesEarlierExport;
+    const std::atomic<bool> neverStop { false };
+    std::atomic<int> filesDone { 0 };
+    const auto outcome = job.write (neverStop, filesDone);
+    const auto result = finishExport (job, outcome.stats, outcome.folderFailed);
+
+    message = result.message;
+    if (stats != nullptr)
+        *stats = result.stats;
+    return result.allWritten;
+}
+
+bool Processor::startExport (const juce::File& folder, const juce::String& baseName, bool includeInactive,
+                             std::function<void (const ExportResult&)> onFinished)
+{
+    if (backgroundExport == nullptr)
+        backgroundExport = std::make_unique<BackgroundExport>();
+
+    return backgroundExport->start (makeExportJob (folder, baseName, includeInactive),
+                                    [this, onFinished = std::move (onFinished)] (const ExportJob& job,
+                                                                                const ExportJob::Outcome& outcome)
+    {
+        const auto result = finishExport (job, outcome.stats, outcome.folderFailed);
+        if (onFinished)
+            onFinished (result);
+    });
+}
+
+void Processor::setExportFileWriterForTesting (ExportFileWriter writer)
+{
+    exportFileWriter = std::move (writer);
+}
+
+void Processor::cancelExport()
+{
+    if (backgroundExport != nullptr)
+        backgroundExport->cancel();
+}
+
+bool Processor::isExportRunning() const
+{
+    return backgroundExport != nullptr && backgroundExport->isRunning();
+}
+
+Processor::ExportProgress Processor::getExportProgress() const
+{
+    if (backgroundExport == nullptr)
+        return {};
+    return { backgroundExport->getFilesWritten(), backgroundExport->getFilesToWrite(), backgroundExport->isRunning(),
+             backgroundExport->isCancelling() };
 }

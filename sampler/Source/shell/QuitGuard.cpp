@@ -26,7 +26,8 @@ void QuitGuard::handleQuitRequest()
 bool QuitGuard::askEditorToConfirm()
 {
     auto* processor = actions.findProcessor ? actions.findProcessor() : nullptr;
-    if (processor == nullptr || ! processor->hasUnexportedTakes.load())
+    // A running export asks too: quitting would cut it short.
+    if (processor == nullptr || ! (processor->hasUnexportedTakes.load() || processor->isExportRunning()))
         return false;
 
     auto* editor = dynamic_cast<TovaruautosamplerAudioProcessorEditor*> (processor->getActiveEditor());

@@ -4,8 +4,9 @@
 
 class TovaruautosamplerAudioProcessor;
 
-// Decides what a quit request does: while recorded takes are unexported the
-// editor asks first, and while it asks every further request is ignored.
+// Decides what a quit request does: while recorded takes are unexported or an
+// export runs the editor asks first, and while it asks every further request
+// is ignored.
 // Modal components (menus, choosers) are dismissed first and the request is
 // repeated a moment later, so the dialog never ends up behind them.
 class QuitGuard

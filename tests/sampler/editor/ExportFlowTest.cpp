@@ -2,7 +2,9 @@
 // chooser (through the editor's chooser seam), the files on disk and the
 // report; and the quit question's answers, in the order the shell needs them.
 #include "EditorRig.h"
+#include "../ExportFileGate.h"
 #include "ExportFlowRules.h"
+#include "QuitGuard.h"
 #include "ScratchFolder.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,6 +24,20 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
         { { 0, 7, 7, "No space left on device", 0, 0 }, false, false, "EXPORT INCOMPLETE",
           "Exported 0 of 7 WAV files.\nFolder: kit\nSome files could not be written.\nNo space left on device\n"
           "New Session clears samples only." },
+        // CANCEL after the third of six files.
+        { { 3, 3, 3, {}, 0, 0, 6, true, 0 }, false, false, "EXPORT INCOMPLETE",
+          "Exported 3 of 6 WAV files.\nFolder: kit\nCancelled\nNew Session clears samples only." },
+        { { 0, 1, 3, "No space left on device", 0, 0, 6, true, 0 }, false, false, "EXPORT INCOMPLETE",
+          "Exported 0 of 6 WAV files.\nFolder: kit\nCancelled\nNo space left on device\nNew Session clears samples only." },
+        // Takes stored while the files were written, with and without takes outside the grid.
+        { { 6, 6, 3, {}, 1, 0, 6, false, 1 }, false, false, "EXPORT INCOMPLETE",
+          "Exported 6 of 6 WAV files.\nFolder: kit\n"
+          "Cells: 3 | Slots: active slots | Left out: 1 take recorded during the export\n"
+          "New Session clears samples only." },
+        { { 4, 4, 2, {}, 4, 0, 4, false, 2 }, true, false, "EXPORT INCOMPLETE",
+          "Exported 4 of 4 WAV files.\nFolder: kit\n"
+          "Cells: 2 | Slots: all slots | Left out: 2 takes outside the grid, 2 takes recorded during the export\n"
+          "New Session clears samples only." },
     };
     for (const auto& c : cases)
     {
@@ -33,6 +49,15 @@ TEST (ExportRules, ReportTextsForEveryOutcome)
     EXPECT_EQ (rules::folderFailureMessage ("Cannot create output folder", "File exists"),
                "Cannot create output folder\nFile exists");
     EXPECT_EQ (rules::folderFailureMessage ("Cannot create output folder", ""), "Cannot create output folder");
+
+    EXPECT_EQ (rules::exportRunningQuestion (true), "An export is still writing files.\n"
+                                                    "Stop it after the current file and quit?\n"
+                                                    "Takes not exported yet will be lost.");
+
+    EXPECT_EQ (rules::progressTitle(), "EXPORTING");
+    EXPECT_EQ (rules::progressMessage ({ 12, 60, true, false }, "kit"), "Written 12 of 60 WAV files.\nFolder: kit");
+    EXPECT_EQ (rules::progressMessage ({ 1, 60, true, true }, "kit"),
+               "Written 1 of 60 WAV files.\nFolder: kit\nStopping after the current file.");
 }
 
 TEST (ExportRules, AsksOnlyWhenRecordedAudioOfAnUnusableSlotWouldBeLeftOut)
@@ -98,11 +123,39 @@ protected:
         runPendingMessages();
     }
 
+    // Answers the chooser and waits for the export it starts to end.
     void choose (const juce::File& folder)
+    {
+        chooseAndLeaveRunning (folder);
+        waitForTheExportToEnd();
+    }
+
+    void chooseAndLeaveRunning (const juce::File& folder)
     {
         ASSERT_TRUE (pendingChoice != nullptr);
         auto answer = std::exchange (pendingChoice, nullptr);
         answer (folder);
+    }
+
+    // Runs posted messages (the export's end among them) until no export runs.
+    void waitForTheExportToEnd()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (processor().isExportRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            runPendingMessages();
+            juce::Thread::sleep (1);
+        }
+        ASSERT_FALSE (processor().isExportRunning()) << "the export did not end";
+        runPendingMessages();
+    }
+
+    void waitForWritten (int files)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (processor().getExportProgress().written < files && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        ASSERT_GE (processor().getExportProgress().written, files);
     }
 
     void press (juce::Component* dialog, const juce::String& text)
@@ -377,4 +430,162 @@ TEST_F (ExportFlow, ActiveOnlyAndASmallerGridKeepAskingAndSaySo)
                                        "New Session clears samples only.");
     EXPECT_TRUE (processor().hasUnexportedTakes.load());
     EXPECT_EQ (rig.takeCount(), 3);
+}
+
+namespace
+{
+// The same takes with every file written only when the gate lets it.
+class HeldExportFlow : public ExportFlow
+{
+protected:
+    HeldExportFlow() { processor().setExportFileWriterForTesting (gate.writer()); }
+
+    ~HeldExportFlow() override
+    {
+        // An export a failed test left held ends before the gate goes.
+        processor().cancelExport();
+        gate.allow (1000);
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (processor().isExportRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            runPendingMessages();
+            juce::Thread::sleep (1);
+        }
+    }
+
+    void startHeldExport (const juce::String& name)
+    {
+        clickExport();
+        folder = scratch.getChildFile (name).getChildFile ("kit");
+        chooseAndLeaveRunning (folder);
+        ASSERT_TRUE (processor().isExportRunning());
+    }
+
+    ExportFileGate gate;
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (HeldExportFlow, TheReportPanelCountsTheFilesAndCancelStopsAfterTheCurrentOne)
+{
+    startHeldExport ("cancelled");
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORTING");
+    EXPECT_EQ (report()->getMessage(), "Written 0 of 6 WAV files.\nFolder: kit");
+    EXPECT_EQ (buttonTextsOf (report()), std::vector<juce::String> { "CANCEL" });
+
+    // The tick follows the export thread's count.
+    gate.allow (2);
+    waitForWritten (2);
+    ticks (1);
+    EXPECT_EQ (report()->getMessage(), "Written 2 of 6 WAV files.\nFolder: kit");
+
+    // EXPORT while it runs only brings the panel to the front.
+    Access::exportButtonClicked (editor());
+    EXPECT_EQ (requests.size(), 1u);
+
+    ASSERT_TRUE (gate.waitUntilEntered (3));
+    press (report(), "CANCEL");
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getMessage(), "Written 2 of 6 WAV files.\nFolder: kit\nStopping after the current file.");
+    gate.allow (1);
+    waitForTheExportToEnd();
+
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+    EXPECT_EQ (report()->getMessage(), "Exported 3 of 6 WAV files.\nFolder: kit\nCancelled\nNew Session clears samples only.");
+    EXPECT_EQ (buttonTextsOf (report()), (std::vector<juce::String> { "CLOSE", "NEW SESSION" }));
+    EXPECT_EQ (countWavFiles (folder), 3);
+    EXPECT_EQ (gate.filesEntered(), 3);
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+    EXPECT_EQ (rig.takeCount(), 3);
+}
+
+TEST_F (HeldExportFlow, ATakeRecordedDuringTheExportIsNamedInTheReport)
+{
+    startHeldExport ("meanwhile");
+    ASSERT_TRUE (gate.waitUntilEntered (1));
+    rig.arm();
+    rig.recordHits ({ 0.45f });
+    gate.allow (6);
+    waitForTheExportToEnd();
+
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
+    EXPECT_EQ (report()->getMessage(), "Exported 6 of 6 WAV files.\nFolder: kit\n"
+                                       "Cells: 3 | Slots: active slots | Left out: 1 take recorded during the export\n"
+                                       "New Session clears samples only.");
+    EXPECT_EQ (rig.takeCount(), 4);
+    EXPECT_TRUE (processor().hasUnexportedTakes.load());
+}
+
+TEST_F (HeldExportFlow, QuittingDuringTheExportAsksToWaitOrToStopAndQuit)
+{
+    struct Case { const char* answer; std::vector<juce::String> callsAtOnce, callsAtTheEnd; const char* reportTitle; };
+    const Case cases[] = {
+        { "WAIT", { "cancel" }, { "cancel" }, "EXPORT COMPLETE" },
+        { "STOP AND QUIT", { "cancel" }, { "cancel", "confirm after the report" }, "EXPORT INCOMPLETE" },
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        // Nothing is left unexported: the running export alone makes the shell ask.
+        processor().hasUnexportedTakes = false;
+        startHeldExport ("quit" + juce::String (round++));
+        std::vector<juce::String> calls;
+        int quits = 0;
+        QuitGuard guard { { [this] { return &processor(); }, nullptr, [&] { ++quits; } } };
+        editor().confirmQuit ([&] { calls.push_back (report() != nullptr && report()->getTitle() != "EXPORTING"
+                                                         ? "confirm after the report" : "confirm early"); },
+                              [&] { calls.push_back ("cancel"); });
+        ASSERT_NE (editor().getQuitDialog(), nullptr);
+        EXPECT_EQ (editor().getQuitDialog()->getTitle(), "EXPORT RUNNING");
+        EXPECT_EQ (editor().getQuitDialog()->getMessage(), "An export is still writing files.\n"
+                                                           "Stop it after the current file and quit?");
+        EXPECT_EQ (buttonTextsOf (editor().getQuitDialog()), (std::vector<juce::String> { "WAIT", "STOP AND QUIT" }));
+
+        press (editor().getQuitDialog(), c.answer);
+        EXPECT_EQ (editor().getQuitDialog(), nullptr);
+        EXPECT_EQ (calls, c.callsAtOnce) << c.answer;
+        EXPECT_TRUE (processor().isExportRunning()) << c.answer;
+
+        // The guard asks for the running export although no take is unexported.
+        guard.handleQuitRequest();
+        ASSERT_NE (editor().getQuitDialog(), nullptr) << c.answer;
+        EXPECT_EQ (editor().getQuitDialog()->getTitle(), "EXPORT RUNNING");
+        press (editor().getQuitDialog(), "WAIT");
+        EXPECT_EQ (quits, 0);
+
+        gate.allow (6);
+        waitForTheExportToEnd();
+        EXPECT_EQ (calls, c.callsAtTheEnd) << c.answer;
+        ASSERT_NE (report(), nullptr);
+        EXPECT_EQ (report()->getTitle(), c.reportTitle) << c.answer;
+        press (report(), "CLOSE");
+    }
+}
+
+TEST_F (HeldExportFlow, AnExportThatEndsBeforeTheQuitAnswerWithdrawsTheQuestion)
+{
+    startHeldExport ("unanswered");
+    int confirms = 0, cancels = 0;
+    editor().confirmQuit ([&] { ++confirms; }, [&] { ++cancels; });
+    ASSERT_NE (editor().getQuitDialog(), nullptr);
+
+    gate.allow (6);
+    waitForTheExportToEnd();
+    EXPECT_EQ (editor().getQuitDialog(), nullptr);
+    EXPECT_EQ (cancels, 1);
+    EXPECT_EQ (confirms, 0);
+    ASSERT_NE (report(), nullptr);
+    EXPECT_EQ (report()->getTitle(), "EXPORT COMPLETE");
+
+    // Later quit questions ask about the takes again, with their own answers.
+    processor().hasUnexportedTakes = true;
+    editor().confirmQuit ([&] { ++confirms; }, [&] { ++cancels; });
+    ASSERT_NE (editor().getQuitDialog(), nullptr);
+    EXPECT_EQ (editor().getQuitDialog()->getTitle(), "UNEXPORTED SAMPLES");
+    press (editor().getQuitDialog(), "CLOSE");
+    EXPECT_EQ (cancels, 2);
+    EXPECT_EQ (confirms, 1);
 }
