@@ -30,6 +30,10 @@ void openThroughGuardedTypes (juce::StandalonePluginHolder& holder,
                               const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup)
 {
     deviceguard::guardDeviceTypes (holder.deviceManager);
+    // The manager keeps the no-device setup it was built with as the user's own choice, and the
+    // holder would save it: a crash before the next save would leave a settings file that opens
+    // nothing. Forget it (no channels asked for, so nothing opens) before the real start.
+    holder.deviceManager.initialiseWithDefaultDevices (0, 0);
     holder.reloadAudioDeviceState (holder.getNumInputChannels() > 0, juce::String(), preferredSetup);
 }
 } // namespace zolvadeck::devicestart
