@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "DetectionDebugLog.h"
+#include "diagnostics/DetectionDebugLog.h"
 #include "RealtimeCounters.h"
 #include <thread>
 

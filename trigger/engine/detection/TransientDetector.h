@@ -2,7 +2,7 @@
 #include "AttackHighPass.h"
 #include "DetectorState.h"
 #include "OnsetCandidate.h"
-#include "SustainSuppressor.h"
+#include "detection/suppressor/SustainSuppressor.h"
 
 class TransientDetector;
 

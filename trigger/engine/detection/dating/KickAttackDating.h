@@ -1,5 +1,5 @@
 #pragma once
-#include "OnsetSearchReads.h"
+#include "detection/OnsetSearchReads.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "TransientDetector.h"
-#include "KickAttackDating.h"
-#include "DarkLeadDating.h"
-#include "HeldDownAttackDating.h"
-#include "ElectronicClickDating.h"
-#include "SnareLeadInDating.h"
+#include "detection/dating/KickAttackDating.h"
+#include "detection/dating/DarkLeadDating.h"
+#include "detection/dating/HeldDownAttackDating.h"
+#include "detection/dating/ElectronicClickDating.h"
+#include "detection/dating/SnareLeadInDating.h"
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +35,7 @@ constexpr float clickOverBody = 1.5f;
 // snare's bleed ahead of a kick is brighter, and so is a snare's own front after a kick's bleed.
 constexpr float swellAttackShareOfFrontLevel = 0.3f;
 constexpr float swellBreakShareOfLevel = 0.5f;
-constexpr float swellHighShareMax = 0.35f;
+constexpr float swellFrontHighShareMax = 0.35f;
 
 // The histories' newest sample (back offset 0) is the accepting one, while the dating steps read
 // from offset 1 on. A hit accepted on the first sample of its attack holds its attack there alone:
@@ -76,8 +76,8 @@ bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int a
     }
 
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    return highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax
-        && highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellHighShareMax;
+    return highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax
+        && highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax;
 }
 
 // Where a front that began at the back offset shows the hit's own attack: at its start, unless the
