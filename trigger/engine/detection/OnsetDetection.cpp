@@ -603,39 +603,20 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
 {
     const auto now = clock.timingSample;
 
-    report (DetectorDecisionPoint::accepted, gatesOf (decision), clock);
-    acceptHoldoffSamples = minOnsetSpacing;
-    samplesSinceAcceptedHit = 0;
-
     if (pendingFrontStart < 0 || pendingFrontStart > now)
         pendingFrontStart = onset;
 
-    // Refine the onset by searching backwards through the look-ahead history.
+    // The hit is dated before its decision is reported, so the report can name the rule that dated it.
+    const auto dated = datedAcceptedOnset (clock, decision, onset);
+    const auto back = dated.back;
+    const auto level = dated.level;
+    const auto evidence = dated.evidence;
+    lastDatingRule = dated.rule;
+
+    report (DetectorDecisionPoint::accepted, gatesOf (decision), clock);
+    acceptHoldoffSamples = minOnsetSpacing;
+    samplesSinceAcceptedHit = 0;
     candidates.clear();
-    const auto maxBack = clock.maxBack();
-    const auto historyFull = clock.validSamples == clock.latency;
-    int back = 0;
-    float level = 0.0f, evidence = 0.0f;
-    const auto refined = historyFull ? findRefinedOnset (clock) : RefinedOnset {};
-
-    if (refined.found)
-    {
-        back = slowAttackOnsetBack (decision, onset, refined.back, clock);
-        level = refined.level;
-        evidence = std::max (0.0005f, refined.evidence);
-    }
-    else
-    {
-        // The tracker's own onset, also while the history is still filling: its peak sample
-        // (the largest novelty) lies some samples into the hit.
-        back = (int) std::min ((int64_t) maxBack, std::max ((int64_t) 0, now - std::max ((int64_t) 0, onset)));
-
-        if (historyFull)
-            back = firstLobeOfUnconfirmedHit (back, clock);
-
-        level = peakAround (back, historyAt (History::rawInputPeak, back, clock), clock);
-        evidence = std::max (0.0005f, decision.strength);
-    }
 
     refinedOnsetLevelSample = previousRefinedOnset = now - back;
     refinedOnsetLevel = level;
@@ -657,4 +638,42 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
     result.linkHostOnsetSample = clock.hostSample >= 0 ? clock.hostSample - distance : -1;
     result.linkLevel = std::min (1.0f, std::max (0.0f, peakAround (distance, refinedOnsetLevel, clock)));
     return result;
+}
+
+// Refines the onset by searching backwards through the look-ahead history.
+TransientDetector::RefinedOnset TransientDetector::datedAcceptedOnset (const DetectorClock& clock, const OnsetDecision& decision,
+                                                                       int64_t onset) noexcept
+{
+    const auto now = clock.timingSample;
+    const auto historyFull = clock.validSamples == clock.latency;
+    auto refined = historyFull ? findRefinedOnset (clock) : RefinedOnset {};
+
+    if (refined.found)
+    {
+        const auto slowAttackBack = slowAttackOnsetBack (decision, onset, refined.back, clock);
+
+        if (slowAttackBack != refined.back)
+            refined.rule = DatingRule::slowAttackFront;
+
+        refined.back = slowAttackBack;
+        refined.evidence = std::max (0.0005f, refined.evidence);
+        return refined;
+    }
+
+    // The tracker's own onset, also while the history is still filling: its peak sample
+    // (the largest novelty) lies some samples into the hit.
+    RefinedOnset own;
+    own.back = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, now - std::max ((int64_t) 0, onset)));
+    own.rule = DatingRule::trackerOnset;
+
+    if (historyFull)
+    {
+        const auto lobe = firstLobeOfUnconfirmedHit (own.back, clock);
+        own.back = lobe.back;
+        own.rule = lobe.rule;
+    }
+
+    own.level = peakAround (own.back, historyAt (History::rawInputPeak, own.back, clock), clock);
+    own.evidence = std::max (0.0005f, decision.strength);
+    return own;
 }

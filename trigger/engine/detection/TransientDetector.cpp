@@ -87,6 +87,7 @@ void TransientDetector::reset() noexcept
     triggerOverThresholdSince = -1;
     lastAcceptedOnset = -1;
     lastAcceptedPeakSample = -1;
+    lastDatingRule = DatingRule::none;
     previousRefinedOnset = -1;
     refinedOnsetLevel = 0.0f;
     refinedOnsetLevelSample = -1;

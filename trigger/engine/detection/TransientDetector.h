@@ -2,9 +2,16 @@
 #include "AttackHighPass.h"
 #include "DetectorState.h"
 #include "OnsetCandidate.h"
+#include "OnsetSearchSteps.h"
+#include "dating/DatingRule.h"
 #include "detection/suppressor/SustainSuppressor.h"
 
 class TransientDetector;
+
+namespace onsetsearch
+{
+struct DatingReads;
+} // namespace onsetsearch
 
 /** Where in the decision stage a debug row is taken. */
 enum class DetectorDecisionPoint
@@ -167,6 +174,8 @@ public:
     int64_t getLastAcceptedOnset() const noexcept { return lastAcceptedOnset; }
     int64_t getLastAcceptedPeakSample() const noexcept { return lastAcceptedPeakSample; }
     int64_t getPendingFrontStart() const noexcept { return pendingFrontStart; }
+    /** The rule that dated the last accepted hit (set before its accepted decision is reported). */
+    DatingRule getLastDatingRule() const noexcept { return lastDatingRule; }
     float getSidechainKeyEnv() const noexcept { return sidechainKeyEnv; }
 
     /** Look-ahead history of one quantity at a back offset. */
@@ -182,6 +191,7 @@ private:
         int back = 0;
         float level = 0.0f;
         float evidence = 0.0f;
+        DatingRule rule = DatingRule::none;
     };
 
     // Front end
@@ -214,11 +224,14 @@ private:
     bool startsOwnBrightFront (int64_t now) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
+    RefinedOnset datedAcceptedOnset (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
+    onsetsearch::SearchSpan searchSpanOf (const DetectorClock& clock) const noexcept;
+    onsetsearch::StrongestNovelty strongestNoveltyIn (const onsetsearch::SearchSpan& span, const DetectorClock& clock) noexcept;
+    onsetsearch::DatingReads datingReadsFor (const DetectorClock& clock, const onsetsearch::SearchSpan& span, int searchOnset) const noexcept;
     void measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept;
-    int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
     int attackOfFront (int frontBack, const DetectorClock& clock) const noexcept;
-    int firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
+    onsetsearch::DatedOnset firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }
     void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
     DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
@@ -274,6 +287,7 @@ private:
     int64_t lastAcceptedOnset = -1;
     int64_t lastAcceptedPeakSample = -1;  // where the accepted hit's tracker saw its largest novelty, when its attack belongs to that front; else -1
     int64_t previousRefinedOnset = -1;
+    DatingRule lastDatingRule = DatingRule::none;
     float refinedOnsetLevel = 0.0f;
     int64_t refinedOnsetLevelSample = -1;
     int32_t acceptHoldoffSamples = 0;
