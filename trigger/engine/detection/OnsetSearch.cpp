@@ -86,8 +86,8 @@ onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, 
 {
     const auto now = clock.timingSample;
     const auto o = clock.maxBack();
-    const auto boundedByPrevious = previousRefinedOnset >= 0 && now - previousRefinedOnset > 1;
-    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+    const auto boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
+    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
 
     if (back < 1 || back >= earliestBack)
         return { back, DatingRule::trackerOnset };
@@ -106,7 +106,7 @@ onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, 
     // A tracker that started on the accepting millisecond may have come late on a body that swelled
     // over the look-ahead (datedToSwellStart); a swell that began within the retrigger time of the
     // previous hit is that hit's own ringing.
-    const auto pastRetrigger = lastAcceptedOnset >= 0
+    const auto pastRetrigger = markers.lastAcceptedOnset >= 0
                                    ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
                                    : earliestBack;
     const auto swellStart = onsetsearch::datedToSwellStart (back, pastRetrigger, rates.window1Ms, inputPeakAt, highPeakAt);
@@ -163,16 +163,16 @@ onsetsearch::SearchSpan TransientDetector::searchSpanOf (const DetectorClock& cl
 {
     const auto now = clock.timingSample;
     const auto o = clock.maxBack();
-    const auto sinceFront = pendingFrontStart >= 0 ? now - pendingFrontStart : -1;
+    const auto sinceFront = markers.pendingFrontStart >= 0 ? now - markers.pendingFrontStart : -1;
     onsetsearch::SearchSpan span;
     span.pendingStart = sinceFront >= 1 && sinceFront <= o ? (int) sinceFront : -1;
-    span.boundedByPrevious = previousRefinedOnset >= 0 && now - previousRefinedOnset > 1;
+    span.boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
     const auto t = span.pendingStart;
     int v = 0;
 
     if (span.boundedByPrevious)
     {
-        const auto sincePrevious = (int) std::min ((int64_t) o, now - previousRefinedOnset - 1);
+        const auto sincePrevious = (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - 1);
         v = std::min ({ std::max (1, sincePrevious), rates.searchSpan, o });
     }
     else
@@ -184,7 +184,7 @@ onsetsearch::SearchSpan TransientDetector::searchSpanOf (const DetectorClock& cl
         v = span.boundedByPrevious ? std::min (v, std::min (t + rates.searchExtension, o)) : std::min (v, t);
 
     span.oldest = v;
-    span.earliestBack = span.boundedByPrevious ? (int) std::min ((int64_t) o, now - previousRefinedOnset - minOnsetSpacing) : o;
+    span.earliestBack = span.boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
     return span;
 }
 
@@ -220,11 +220,11 @@ onsetsearch::DatingReads TransientDetector::datingReadsFor (const DetectorClock&
              span.earliestBack,
              rates.attackJumpSamples,
              rates.attackReach,
-             onsetsearch::firstSamplesShareOfThreshold * outputs.effectiveThreshold,
+             outputs.effectiveThreshold,
              clock.timingSample,
-             bodyReopenSample,
-             bodyReopenAttackStart,
-             bodyReopenAttackRise };
+             markers.bodyReopenSample,
+             markers.bodyReopenAttackStart,
+             markers.bodyReopenAttackRise };
 }
 
 // The level window around a dated onset, from 8 ms ahead of it to a millisecond after it (input peaks
@@ -232,7 +232,7 @@ onsetsearch::DatingReads TransientDetector::datingReadsFor (const DetectorClock&
 // that sample's level too.
 void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept
 {
-    result.evidence = std::min (1.0f, std::max (0.0005f, evidence));
+    result.evidence = std::min (1.0f, std::max (minHitEvidence, evidence));
     result.level = result.back == 0 ? historyAt (History::rawInputPeak, 0, clock) : 0.0f;
 
     const auto from = std::max (1, result.back - rates.window8Ms);
@@ -241,6 +241,6 @@ void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidenc
     for (int b = from; b <= to; ++b)
     {
         result.level = std::max (result.level, historyAt (History::rawInputPeak, b, clock));
-        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (0.0005f, onsetSearchScratch[(size_t) b])));
+        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (minHitEvidence, onsetSearchScratch[(size_t) b])));
     }
 }

@@ -7,6 +7,13 @@
 // is where those lead cycles begin. They share the building body's crossing and half-cycle limits.
 namespace onsetsearch
 {
+// Shared with the kick attack rules: a lead is measured from the attack's own share of the peak,
+// crosses that level where a building body does, and ahead of a kick's (dark) body.
+constexpr float leadAttackShareOfPeak = ownAttackShareOfPeak;
+constexpr float leadCrossingShareOfLevel = buildCrossingShareOfLevel;
+constexpr float leadCrossingMaxMs = buildCrossingMaxMs;
+constexpr float leadBodyHighShareMax = kickBodyHighShareMax;
+
 // Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
 // cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
 // after the hit began, with neither a click nor a lobe beyond a dip for the kick attack steps to
@@ -30,7 +37,7 @@ int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt in
         lead = std::max (lead, inputPeakAt (b));
 
     const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax;
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= leadBodyHighShareMax;
     return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
 }
 
@@ -131,7 +138,7 @@ bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
     if (onset <= atShare)
         return false;
 
-    const auto crossing = buildCrossingShareOfLevel * ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+    const auto crossing = leadCrossingShareOfLevel * leadAttackShareOfPeak * peakOver (atShare, inputPeakAt);
 
     for (int b = atShare; b <= onset; ++b)
         if (inputPeakAt (b) < crossing)
@@ -202,8 +209,16 @@ inline float leadAheadShareMax (int halfCycles, const LeadShape& shape, bool und
                                                                                                           : leadAheadShareOfCycle;
 }
 
-template <typename InputPeakAt, typename AttackPeakAt>
-int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+// The hit's peak from the share point on, and the least level a lead half-cycle reaches: a lower
+// share of it once the input has passed the peak's crest.
+struct LeadPeak
+{
+    float peak = 0.0f;
+    float cycleMin = 0.0f;
+};
+
+template <typename InputPeakAt>
+LeadPeak leadPeakOf (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
 {
     float peak = 0.0f;
     int peakAt = atShare;
@@ -222,11 +237,33 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     for (int b = peakAt - 1; b >= 1 && ! crestPassed; --b)
         crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < leadCrestPassedShare * peak;
 
-    const auto cycleMin = (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak;
-    const auto level = ownAttackShareOfPeak * peak;
-    const auto crossing = buildCrossingShareOfLevel * level;
+    return { peak, (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak };
+}
+
+// Whether lead half-cycles that begin at start are the hit's own dark lead: quiet ahead of them,
+// and both the lead and the share point dark enough (a hat over the kick's lead allows more).
+template <typename InputPeakAt, typename AttackPeakAt>
+bool isOwnDarkLead (int atShare, int start, int halfCycles, float cycle, bool leadGoesOn, const LeadShape& shape, int earliestBack,
+                    int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
+    const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
+    const auto leadHigh = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
+    const auto plainLead = ahead < leadAheadShareOfCycle * cycle && leadHigh <= leadHighShareMax;
+    const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
+                             <= shareHighShareMax (leadGoesOn, underHat && plainLead);
+    return ahead < leadAheadShareMax (halfCycles, shape, underHat) * cycle && dark;
+}
+
+template <typename InputPeakAt, typename AttackPeakAt>
+int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
+{
+    const auto [peak, cycleMin] = leadPeakOf (atShare, earliestBack, window1Ms, inputPeakAt);
+    const auto level = leadAttackShareOfPeak * peak;
+    const auto crossing = leadCrossingShareOfLevel * level;
     const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
-    const auto crossingMax = samplesOfMs (buildCrossingMaxMs, window1Ms);
+    const auto crossingMax = samplesOfMs (leadCrossingMaxMs, window1Ms);
     const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
     const auto rippleDip = samplesOfMs (leadRippleDipMaxMs, window1Ms);
     const auto rippleEdge = samplesOfMs (leadRippleEdgeMinMs, window1Ms);
@@ -318,13 +355,8 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
     if (halfCycles < leadHalfCyclesMin)
         return atShare;
 
-    const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
-    const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
-    const auto leadHigh = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
-    const auto plainLead = ahead < leadAheadShareOfCycle * cycle && leadHigh <= leadHighShareMax;
-    const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
-                             <= shareHighShareMax (leadGoesOn, underHat && plainLead);
-    return ahead < leadAheadShareMax (halfCycles, shape, underHat) * cycle && dark ? start : atShare;
+    return isOwnDarkLead (atShare, start, halfCycles, cycle, leadGoesOn, shape, earliestBack, window1Ms, inputPeakAt, attackPeakAt)
+               ? start
+               : atShare;
 }
 } // namespace onsetsearch

@@ -22,6 +22,13 @@ struct BodyReopenAttackBounds
 };
 constexpr BodyReopenAttackBounds bodyReopenAttack {};
 
+// The limits of the kick attack rules that their steps turn into samples and levels here, and the
+// attack's own share of the peak that the newest-sample test measures with.
+constexpr float newestSampleAttackShareOfPeak = ownAttackShareOfPeak;
+constexpr float ownAttackQuietAheadMs = quietAheadOfJumpMs;
+constexpr float ownAttackFirstSamplesShareOfThreshold = firstSamplesShareOfThreshold;
+constexpr float frontAheadNearShareMs = frontNearShareMs;
+
 DatingOutcome movedTo (const DatingState& state, int back) noexcept
 {
     return { back, back != state.back };
@@ -41,7 +48,7 @@ DatingOutcome onNewestSample (const DatingReads& r, DatingState& state) noexcept
 {
     const auto newest = r.inputPeakAt (0);
 
-    if (newest > 0.0f && peakOver (r.searchSpan, r.inputPeakAt) < ownAttackShareOfPeak * newest)
+    if (newest > 0.0f && peakOver (r.searchSpan, r.inputPeakAt) < newestSampleAttackShareOfPeak * newest)
     {
         state.finished = true;
         return { 0, true };
@@ -52,8 +59,9 @@ DatingOutcome onNewestSample (const DatingReads& r, DatingState& state) noexcept
 
 DatingOutcome atOwnAttackShare (const DatingReads& r, DatingState& state) noexcept
 {
-    state.atOwnShare = datedToOwnAttack (r.searchOnset, r.attackJumpSamples, r.firstSamplesLevel,
-                                         samplesOfMs (quietAheadOfJumpMs, r.window1Ms), r.inputPeakAt);
+    const auto firstSamplesLevel = ownAttackFirstSamplesShareOfThreshold * r.effectiveThreshold;
+    state.atOwnShare = datedToOwnAttack (r.searchOnset, r.attackJumpSamples, firstSamplesLevel,
+                                         samplesOfMs (ownAttackQuietAheadMs, r.window1Ms), r.inputPeakAt);
     return movedTo (state, state.atOwnShare);
 }
 
@@ -202,7 +210,7 @@ DatingOutcome atFrontAhead (const DatingReads& r, DatingState& state) noexcept
 {
     const auto share = state.atShareOfPeak;
 
-    if (state.back < share || state.back - share > samplesOfMs (frontNearShareMs, r.window1Ms))
+    if (state.back < share || state.back - share > samplesOfMs (frontAheadNearShareMs, r.window1Ms))
         return unchanged (state);
 
     return movedTo (state, std::max (state.back, datedToFrontAhead (share, r.earliestBack, r.window1Ms, r.inputPeakAt, r.highPeakAt)));

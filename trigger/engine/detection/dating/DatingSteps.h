@@ -24,7 +24,7 @@ struct DatingReads
     int earliestBack = 1;           // never dated within the minimum spacing after the previous onset
     int attackJumpSamples = 1;
     int attackReach = 1;
-    float firstSamplesLevel = 0.0f; // firstSamplesShareOfThreshold of the effective threshold
+    float effectiveThreshold = 0.0f;
     int64_t now = 0;
     int64_t bodyReopenSample = -1, bodyReopenAttackStart = -1, bodyReopenAttackRise = -1;
 };

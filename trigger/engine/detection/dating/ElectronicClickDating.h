@@ -8,6 +8,9 @@
 // body's step.
 namespace onsetsearch
 {
+// Shared with the held-down attack rules: below this gain the suppressor held an attack down.
+constexpr float clickHeldDownGain = hiddenAttackGain;
+
 // Some electronic kicks strike a one-sample click at a fifth of their peak, hold a low plateau at a
 // tenth of it for some 5 ms, then step into the body with a sharp, bright edge. The plateau is too
 // weak to open the suppressor in a tail or to start a tracker, so every walk above ends at the
@@ -142,7 +145,7 @@ int datedToClickAheadOfPlateau (int back, int earliestBack, int window1Ms, Input
 {
     const auto click = clickAheadOfEdge (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt);
 
-    if (click != back || gainAt (back) >= hiddenAttackGain)
+    if (click != back || gainAt (back) >= clickHeldDownGain)
         return click;
 
     // The nearest step after the onset is the edge.

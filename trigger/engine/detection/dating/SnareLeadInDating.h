@@ -8,6 +8,11 @@
 // Dating step for a snare that rings up out of a soft lead-in ahead of its crack.
 namespace onsetsearch
 {
+// Shared with the held-down attack rules (below this gain the suppressor held an attack down) and
+// the kick attack rules (a kick's body stays this dark).
+constexpr float leadInHeldDownGain = hiddenAttackGain;
+constexpr float leadInKickBodyHighShareMax = kickBodyHighShareMax;
+
 // Some snares ring up out of a soft lead-in: a few cycles at a fifth to a quarter of the crack's
 // peak, some 5 ms ahead of it, which break off in a notch just before the crack. In the tail of
 // another hit the lead-in is no louder than the tail, the suppressor holds both down, and the
@@ -81,13 +86,13 @@ constexpr float leadInFrontBegunWithinMs = 0.5f;
 template <typename FrontScoreAt, typename GainAt>
 int crackFrontStart (int back, int earliestBack, int window1Ms, FrontScoreAt frontScoreAt, GainAt gainAt) noexcept
 {
-    if (gainAt (back) < hiddenAttackGain)
+    if (gainAt (back) < leadInHeldDownGain)
         return back;
 
     const auto limit = std::min (earliestBack, back + samplesOfMs (crackReopenWithinMs, window1Ms));
     int start = back;
 
-    while (start < limit && gainAt (start + 1) >= hiddenAttackGain)
+    while (start < limit && gainAt (start + 1) >= leadInHeldDownGain)
         ++start;
 
     if (start >= limit)
@@ -106,20 +111,20 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
     auto back = crackFrontStart (onset, earliestBack, window1Ms, frontScoreAt, gainAt);
     const auto onCrack = back != onset;
 
-    if (! onCrack && gainAt (back) < hiddenAttackGain)
+    if (! onCrack && gainAt (back) < leadInHeldDownGain)
     {
         const auto limit = std::min (earliestBack - 1, back + samplesOfMs (leadInFrontBegunWithinMs, window1Ms));
 
         while (back < limit && frontScoreAt (back + 1) > 0.0f && frontScoreAt (back + 1) <= frontScoreAt (back)
-               && gainAt (back + 1) < hiddenAttackGain)
+               && gainAt (back + 1) < leadInHeldDownGain)
             ++back;
     }
 
     const auto frontBegun = ! onCrack && back != onset;
 
-    if (onset > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= hiddenAttackGain
+    if (onset > samplesOfMs (leadInAcceptedWithinMs, window1Ms) || back >= earliestBack || gainAt (back) >= leadInHeldDownGain
         || frontScoreAt (back) <= 0.0f || frontScoreAt (back) >= frontScoreAt (back + 1)
-        || highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= kickBodyHighShareMax)
+        || highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= leadInKickBodyHighShareMax)
         return onset;
 
     // The lead-in's front: the strongest front score of the run the onset lies in, within the reach.
@@ -147,12 +152,12 @@ int datedToLeadIn (int onset, int earliestBack, int window1Ms, FrontScoreAt fron
     for (int b = std::max (1, back - notchSpan); b <= back + notchSpan; ++b)
         notch = std::min (notch, inputPeakAt (b));
 
-    if (gainAt (start) >= hiddenAttackGain)
+    if (gainAt (start) >= leadInHeldDownGain)
         return onset;
 
     const auto tailHighShare = highShareOfMillisecond (std::min (earliestBack, start + window1Ms), window1Ms, inputPeakAt, attackPeakAt);
 
-    if (tailHighShare <= kickBodyHighShareMax && peakOver (back, attackPeakAt) <= leadInKickHitHighShareMax * peakOver (back, inputPeakAt))
+    if (tailHighShare <= leadInKickBodyHighShareMax && peakOver (back, attackPeakAt) <= leadInKickHitHighShareMax * peakOver (back, inputPeakAt))
         return onset;
 
     const auto highLeadIn = peakBetween (back + 1, start, attackPeakAt);
