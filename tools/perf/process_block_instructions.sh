@@ -1,7 +1,9 @@
 #!/bin/bash
 # Counts, with callgrind, the instructions of one processBlock call in the
 # processBlock benchmark (sparse and dense, blocks of 64 and 512): the
-# inclusive count of processBlock divided by its number of calls.
+# inclusive count of processBlock divided by its number of calls. The average covers every
+# round the benchmark ran; MIN_TIME (seconds, default 20) long enough makes it cover the whole
+# track many times over, so two builds compare within a few tenths of a per cent.
 #   tools/perf/process_block_instructions.sh [BENCHMARK_BINARY] [OUT_DIR]
 set -eu
 binary=${1:-build/benchmarks/kestorpad_process_block_benchmark}
@@ -12,7 +14,7 @@ cases=("processBlockRealTimeFactor/512" "processBlockRealTimeFactor/64"
 for c in "${cases[@]}"; do
     file="$out/callgrind.${c//\//_}"
     valgrind --tool=callgrind --callgrind-out-file="$file" "$binary" \
-        --benchmark_filter="^$c/" --benchmark_min_time=2 > "$file.log" 2>&1 &
+        --benchmark_filter="^$c/" --benchmark_min_time="${MIN_TIME:-20}" > "$file.log" 2>&1 &
 done
 wait
 for c in "${cases[@]}"; do

@@ -9,26 +9,29 @@ namespace onsetsearch
 {
 // Shared with the kick attack rules: a lead is measured from the attack's own share of the peak,
 // crosses that level where a building body does, and ahead of a kick's (dark) body.
-constexpr float leadAttackShareOfPeak = ownAttackShareOfPeak;
-constexpr float leadCrossingShareOfLevel = buildCrossingShareOfLevel;
-constexpr float leadCrossingMaxMs = buildCrossingMaxMs;
-constexpr float leadBodyHighShareMax = kickBodyHighShareMax;
+struct DarkLeadLimits
+{
+    static constexpr float leadAttackShareOfPeak = OwnAttackLimits::ownAttackShareOfPeak;
+    static constexpr float leadCrossingShareOfLevel = BuildingBodyLimits::buildCrossingShareOfLevel;
+    static constexpr float leadCrossingMaxMs = BuildingBodyLimits::buildCrossingMaxMs;
+    static constexpr float leadBodyHighShareMax = BeaterClickLimits::kickBodyHighShareMax;
 
-// Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
-// cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
-// after the hit began, with neither a click nor a lobe beyond a dip for the kick attack steps to
-// find. A search onset on such a lead is the hit's own attack when it lies within this time of the
-// 30 % point, its first millisecond reaches this share of the hit's peak so far and stays dark,
-// below this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter),
-// and the body at the 30 % point is a kick's (kickBodyHighShareMax).
-constexpr float leadSpanMaxMs = 3.5f;
-constexpr float leadShareOfPeak = 0.15f;
-constexpr float leadHighShareMax = 0.5f;
+    // Some kicks swing a cycle or two at a fraction of the body before it (an electronic kick's first
+    // cycles, a head moving well ahead of the beater), so their 30 % point lies on the body, some ms
+    // after the hit began, with neither a click nor a lobe beyond a dip for the kick attack steps to
+    // find. A search onset on such a lead is the hit's own attack when it lies within this time of the
+    // 30 % point, its first millisecond reaches this share of the hit's peak so far and stays dark,
+    // below this high share (a hat, a snare's bleed or a snare's own noise ahead of it are brighter),
+    // and the body at the 30 % point is a kick's (kickBodyHighShareMax).
+    static constexpr float leadSpanMaxMs = 3.5f;
+    static constexpr float leadShareOfPeak = 0.15f;
+    static constexpr float leadHighShareMax = 0.5f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    if (searchOnset <= atShare || searchOnset - atShare > samplesOfMs (leadSpanMaxMs, window1Ms))
+    if (searchOnset <= atShare || searchOnset - atShare > samplesOfMs (DarkLeadLimits::leadSpanMaxMs, window1Ms))
         return atShare;
 
     float lead = 0.0f;
@@ -36,9 +39,9 @@ int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt in
     for (int b = searchOnset; b >= std::max (1, searchOnset - window1Ms); --b)
         lead = std::max (lead, inputPeakAt (b));
 
-    const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= leadHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= leadBodyHighShareMax;
-    return dark && lead >= leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
+    const auto dark = highShareOfMillisecond (searchOnset, window1Ms, inputPeakAt, attackPeakAt) <= DarkLeadLimits::leadHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= DarkLeadLimits::leadBodyHighShareMax;
+    return dark && lead >= DarkLeadLimits::leadShareOfPeak * peakOver (searchOnset, inputPeakAt) ? searchOnset : atShare;
 }
 
 // The same lead when the search's onset already lies on the body (the tracker started there, or the
@@ -54,80 +57,83 @@ int datedToDarkLead (int searchOnset, int atShare, int window1Ms, InputPeakAt in
 // ahead of it stays below this share of its peak (it rises out of quieter sound; a previous hit's
 // tail or bleed ahead is about as loud), and its first millisecond and the share point's are dark
 // (leadHighShareMax: a snare's crack, or a hat or snare bleeding in ahead of a kick, is brighter).
-constexpr float leadHalfCycleMinMs = 0.4f;
-constexpr float leadCycleMaxShareOfPeak = 0.5f;
-constexpr int leadHalfCyclesMin = 2;
-constexpr float leadAheadShareOfCycle = 0.6f;
-// A soft hit is often accepted only once its body's first crest has passed (the input over a
-// quarter millisecond has fallen below this share of it). Its peak so far is then that whole
-// crest, against which the lead's half-cycles reach only a tenth, not the share they reach of a
-// body still rising; against a passed crest they need this share.
-constexpr float leadCrestPassedShare = 0.9f;
-constexpr float leadShareOfPassedCrest = 0.09f;
-// A hat's or the bleed's ripple riding on a lead half-cycle pulls the input under the crossing level
-// for a sample or two near its edge, cutting off a stretch shorter than a half-cycle that would end
-// the walk a half-cycle short. A dip of at most leadRippleDipMaxMs after such a stretch does not end
-// the half-cycle when the stretch lasts leadRippleEdgeMinMs or more (a lone one-sample swing over the
-// crossing level, a hat's ahead of the half-cycle, is no part of it).
-constexpr float leadRippleDipMaxMs = 0.0625f;
-constexpr float leadRippleEdgeMinMs = 0.04f;
-// Inside a zero crossing between two lead half-cycles the input is quiet, and a hat's or the
-// bleed's ripple there can lift it over the crossing level for a few samples, well below a lead's
-// level; counted as a half-cycle it ends the walk too short. One such swing, shorter than a
-// half-cycle (leadHalfCycleMinMs) and below the lead's share (cycleMin), belongs to the crossing
-// when the walk has passed a half-cycle and the whole crossing, the swing included, lasts no longer
-// than buildCrossingMaxMs. The half-cycle beyond it then reaches at most this share of the one
-// before (a lead grows smoothly; a louder swing there is a previous sound's, and a snare's noise
-// ripples more than once in a crossing).
-constexpr float leadAfterRippleShareOfCycle = 1.35f;
-// The same ripple rides on the body's tail where it falls into the crossing ahead of the lead's
-// last half-cycle: just past the body's edge it lifts the input over the crossing level for a
-// sample or two, which the walk took for that half-cycle, too short, and ended. A swing at most
-// this long and this close to the body's edge belongs to that crossing too, whatever the
-// half-cycle beyond it reaches (none before it to compare). A longer swing, or one further into the
-// crossing, is a sound of its own: the body's tail hovering at the crossing level, a snare's noise
-// or the bleed's low swing ahead of a kick.
-constexpr float leadEdgeRippleMaxMs = 0.04f;
-constexpr float leadEdgeRippleAfterBodyMaxMs = 0.125f;
-// A hat ringing over a lead can lift the crossing over its level several times, each swing as short
-// and weak as the one above. Up to this many such swings still belong to the crossing (its whole
-// length within buildCrossingMaxMs) when the half-cycle beyond them lasts this long or more: a
-// lead's half-cycle, not the short swings a snare's noise leaves on the far side of its ripple.
-constexpr int leadCrossingSwingsMax = 5;
-constexpr float leadHalfCycleAfterSwingsMinMs = 0.6f;
-// A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
-// half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
-// body's rise out of it steep, so the share point's millisecond carries more highs than after a
-// short lead; the share point may then be this bright (a snare's crack is brighter still), while
-// the lead itself stays dark (leadHighShareMax).
-constexpr float leadOnShareHighShareMax = 0.65f;
-// A lead that swings into its body can fall back before the body rises: its last half-cycle, the
-// walk's first, reaches only this share of the hit's peak so far (below the lead's share), while
-// the one before it is a lead's again. Such a weak half-cycle counts when the half-cycle beyond it
-// is at least this much louder (a lead dying into the body; the even ripple of a previous sound's
-// tail, each swing about as loud as the last, stays a tail).
-constexpr float leadWeakLastShareOfPeak = 0.1f;
-constexpr float leadGrowthAfterWeakLast = 1.15f;
-// A soft kick under a loud hat: the hat rings on over its lead and ahead of it, so the millisecond
-// ahead reaches more than leadAheadShareOfCycle of the lead and the lead's first millisecond is
-// brighter than leadHighShareMax. Such a lead still passes with these limits when it has a short
-// kick lead's shape: two half-cycles (leadHalfCyclesMin), the first lasting from this to this many
-// times the second and reaching this share of its level (it swings out slowly, then faster into the
-// body; a previous tail or a snare's noise swings evenly or dies out, and a half-cycle far longer
-// than the next is no lead's: a snare's ripple ahead of its crack), the walk ended on a swing shorter
-// than this (nothing like a lead ahead of it), and the high-passed peak of its first millisecond
-// stays within this multiple of the millisecond's ahead (its highs are the hat's, not a crack's).
-constexpr float hatLeadFirstLengthMin = 1.3f;
-constexpr float hatLeadFirstLengthMax = 2.5f;
-constexpr float hatLeadFirstLevelMin = 0.9f;
-constexpr float hatLeadStopSwingMaxMs = 0.27f;
-constexpr float hatLeadHighOverAheadMax = 1.8f;
-constexpr float hatLeadAheadShareOfCycle = 0.9f;
-constexpr float hatLeadHighShareMax = 0.7f;
-// A two half-cycle lead of that shape's lengths (the first at most hatLeadFirstLengthMax times the
-// second: a kick's lead, not a snare's ripple ahead of its crack) may rise out of sound up to this
-// share of it: a previous kick's tail or the bleed ahead then lies just over leadAheadShareOfCycle.
-constexpr float leadAheadShareOfKickLead = 0.67f;
+struct LeadCyclesLimits
+{
+    static constexpr float leadHalfCycleMinMs = 0.4f;
+    static constexpr float leadCycleMaxShareOfPeak = 0.5f;
+    static constexpr int leadHalfCyclesMin = 2;
+    static constexpr float leadAheadShareOfCycle = 0.6f;
+    // A soft hit is often accepted only once its body's first crest has passed (the input over a
+    // quarter millisecond has fallen below this share of it). Its peak so far is then that whole
+    // crest, against which the lead's half-cycles reach only a tenth, not the share they reach of a
+    // body still rising; against a passed crest they need this share.
+    static constexpr float leadCrestPassedShare = 0.9f;
+    static constexpr float leadShareOfPassedCrest = 0.09f;
+    // A hat's or the bleed's ripple riding on a lead half-cycle pulls the input under the crossing level
+    // for a sample or two near its edge, cutting off a stretch shorter than a half-cycle that would end
+    // the walk a half-cycle short. A dip of at most leadRippleDipMaxMs after such a stretch does not end
+    // the half-cycle when the stretch lasts leadRippleEdgeMinMs or more (a lone one-sample swing over the
+    // crossing level, a hat's ahead of the half-cycle, is no part of it).
+    static constexpr float leadRippleDipMaxMs = 0.0625f;
+    static constexpr float leadRippleEdgeMinMs = 0.04f;
+    // Inside a zero crossing between two lead half-cycles the input is quiet, and a hat's or the
+    // bleed's ripple there can lift it over the crossing level for a few samples, well below a lead's
+    // level; counted as a half-cycle it ends the walk too short. One such swing, shorter than a
+    // half-cycle (leadHalfCycleMinMs) and below the lead's share (cycleMin), belongs to the crossing
+    // when the walk has passed a half-cycle and the whole crossing, the swing included, lasts no longer
+    // than buildCrossingMaxMs. The half-cycle beyond it then reaches at most this share of the one
+    // before (a lead grows smoothly; a louder swing there is a previous sound's, and a snare's noise
+    // ripples more than once in a crossing).
+    static constexpr float leadAfterRippleShareOfCycle = 1.35f;
+    // The same ripple rides on the body's tail where it falls into the crossing ahead of the lead's
+    // last half-cycle: just past the body's edge it lifts the input over the crossing level for a
+    // sample or two, which the walk took for that half-cycle, too short, and ended. A swing at most
+    // this long and this close to the body's edge belongs to that crossing too, whatever the
+    // half-cycle beyond it reaches (none before it to compare). A longer swing, or one further into the
+    // crossing, is a sound of its own: the body's tail hovering at the crossing level, a snare's noise
+    // or the bleed's low swing ahead of a kick.
+    static constexpr float leadEdgeRippleMaxMs = 0.04f;
+    static constexpr float leadEdgeRippleAfterBodyMaxMs = 0.125f;
+    // A hat ringing over a lead can lift the crossing over its level several times, each swing as short
+    // and weak as the one above. Up to this many such swings still belong to the crossing (its whole
+    // length within buildCrossingMaxMs) when the half-cycle beyond them lasts this long or more: a
+    // lead's half-cycle, not the short swings a snare's noise leaves on the far side of its ripple.
+    static constexpr int leadCrossingSwingsMax = 5;
+    static constexpr float leadHalfCycleAfterSwingsMinMs = 0.6f;
+    // A long lead (an electronic kick's) still swings when the walk reaches leadSpanMaxMs: its next
+    // half-cycle, at a lead's level, is still above the crossing level there. Such a lead makes the
+    // body's rise out of it steep, so the share point's millisecond carries more highs than after a
+    // short lead; the share point may then be this bright (a snare's crack is brighter still), while
+    // the lead itself stays dark (leadHighShareMax).
+    static constexpr float leadOnShareHighShareMax = 0.65f;
+    // A lead that swings into its body can fall back before the body rises: its last half-cycle, the
+    // walk's first, reaches only this share of the hit's peak so far (below the lead's share), while
+    // the one before it is a lead's again. Such a weak half-cycle counts when the half-cycle beyond it
+    // is at least this much louder (a lead dying into the body; the even ripple of a previous sound's
+    // tail, each swing about as loud as the last, stays a tail).
+    static constexpr float leadWeakLastShareOfPeak = 0.1f;
+    static constexpr float leadGrowthAfterWeakLast = 1.15f;
+    // A soft kick under a loud hat: the hat rings on over its lead and ahead of it, so the millisecond
+    // ahead reaches more than leadAheadShareOfCycle of the lead and the lead's first millisecond is
+    // brighter than leadHighShareMax. Such a lead still passes with these limits when it has a short
+    // kick lead's shape: two half-cycles (leadHalfCyclesMin), the first lasting from this to this many
+    // times the second and reaching this share of its level (it swings out slowly, then faster into the
+    // body; a previous tail or a snare's noise swings evenly or dies out, and a half-cycle far longer
+    // than the next is no lead's: a snare's ripple ahead of its crack), the walk ended on a swing shorter
+    // than this (nothing like a lead ahead of it), and the high-passed peak of its first millisecond
+    // stays within this multiple of the millisecond's ahead (its highs are the hat's, not a crack's).
+    static constexpr float hatLeadFirstLengthMin = 1.3f;
+    static constexpr float hatLeadFirstLengthMax = 2.5f;
+    static constexpr float hatLeadFirstLevelMin = 0.9f;
+    static constexpr float hatLeadStopSwingMaxMs = 0.27f;
+    static constexpr float hatLeadHighOverAheadMax = 1.8f;
+    static constexpr float hatLeadAheadShareOfCycle = 0.9f;
+    static constexpr float hatLeadHighShareMax = 0.7f;
+    // A two half-cycle lead of that shape's lengths (the first at most hatLeadFirstLengthMax times the
+    // second: a kick's lead, not a snare's ripple ahead of its crack) may rise out of sound up to this
+    // share of it: a previous kick's tail or the bleed ahead then lies just over leadAheadShareOfCycle.
+    static constexpr float leadAheadShareOfKickLead = 0.67f;
+};
 
 // The dark-lead step may leave the onset a few samples ahead of the share point, still on the
 // body's own half-cycle (the search's onset on the same rising edge): no lead lies there, and the
@@ -138,7 +144,7 @@ bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
     if (onset <= atShare)
         return false;
 
-    const auto crossing = leadCrossingShareOfLevel * leadAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+    const auto crossing = DarkLeadLimits::leadCrossingShareOfLevel * DarkLeadLimits::leadAttackShareOfPeak * peakOver (atShare, inputPeakAt);
 
     for (int b = atShare; b <= onset; ++b)
         if (inputPeakAt (b) < crossing)
@@ -153,18 +159,18 @@ bool onShareHalfCycle (int onset, int atShare, InputPeakAt inputPeakAt) noexcept
 inline int crossingSwingsMax (int halfCycles, int swing, int afterBody, int window1Ms) noexcept
 {
     if (halfCycles > 0)
-        return leadCrossingSwingsMax;
+        return LeadCyclesLimits::leadCrossingSwingsMax;
 
-    return swing <= samplesOfMs (leadEdgeRippleMaxMs, window1Ms) && afterBody <= samplesOfMs (leadEdgeRippleAfterBodyMaxMs, window1Ms) ? 1 : 0;
+    return swing <= samplesOfMs (LeadCyclesLimits::leadEdgeRippleMaxMs, window1Ms) && afterBody <= samplesOfMs (LeadCyclesLimits::leadEdgeRippleAfterBodyMaxMs, window1Ms) ? 1 : 0;
 }
 
 // The least level the walk's next half-cycle must reach to count as the lead's.
 inline float leadCycleLevelMin (int halfCycles, bool weakLast, float next, float cycle, float cycleMin, float peak) noexcept
 {
     if (halfCycles == 1 && weakLast)
-        return leadGrowthAfterWeakLast * cycle;
+        return LeadCyclesLimits::leadGrowthAfterWeakLast * cycle;
 
-    return halfCycles == 0 && next < cycleMin ? leadWeakLastShareOfPeak * peak : cycleMin;
+    return halfCycles == 0 && next < cycleMin ? LeadCyclesLimits::leadWeakLastShareOfPeak * peak : cycleMin;
 }
 
 // The lead's first two half-cycles (lengths and levels, first the one nearer the body) and the
@@ -179,14 +185,14 @@ template <typename AttackPeakAt>
 bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int earliestBack, int window1Ms,
                       AttackPeakAt attackPeakAt) noexcept
 {
-    if (halfCycles != leadHalfCyclesMin)
+    if (halfCycles != LeadCyclesLimits::leadHalfCyclesMin)
         return false;
 
     const auto leadHigh = peakBetween (std::max (1, start - window1Ms), start, attackPeakAt);
     const auto aheadHigh = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), attackPeakAt);
-    return shape.firstLength >= hatLeadFirstLengthMin * shape.nearLength && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength
-           && shape.firstLevel >= hatLeadFirstLevelMin * shape.nearLevel && shape.stopSwing <= samplesOfMs (hatLeadStopSwingMaxMs, window1Ms)
-           && leadHigh <= hatLeadHighOverAheadMax * aheadHigh;
+    return shape.firstLength >= LeadCyclesLimits::hatLeadFirstLengthMin * shape.nearLength && shape.firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * shape.nearLength
+           && shape.firstLevel >= LeadCyclesLimits::hatLeadFirstLevelMin * shape.nearLevel && shape.stopSwing <= samplesOfMs (LeadCyclesLimits::hatLeadStopSwingMaxMs, window1Ms)
+           && leadHigh <= LeadCyclesLimits::hatLeadHighOverAheadMax * aheadHigh;
 }
 
 // How bright the share point's millisecond may be. A loud hat over a kick's lead rings on into the
@@ -196,17 +202,17 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
 // rising out of sound as loud as its lead fails the quiet ahead.
 inline float shareHighShareMax (bool leadGoesOn, bool plainLeadUnderHat) noexcept
 {
-    return leadGoesOn || plainLeadUnderHat ? leadOnShareHighShareMax : leadHighShareMax;
+    return leadGoesOn || plainLeadUnderHat ? LeadCyclesLimits::leadOnShareHighShareMax : DarkLeadLimits::leadHighShareMax;
 }
 
 // How loud the millisecond ahead of the lead may be, as a share of its last half-cycle.
 inline float leadAheadShareMax (int halfCycles, const LeadShape& shape, bool underHat) noexcept
 {
     if (underHat)
-        return hatLeadAheadShareOfCycle;
+        return LeadCyclesLimits::hatLeadAheadShareOfCycle;
 
-    return halfCycles == leadHalfCyclesMin && shape.firstLength <= hatLeadFirstLengthMax * shape.nearLength ? leadAheadShareOfKickLead
-                                                                                                          : leadAheadShareOfCycle;
+    return halfCycles == LeadCyclesLimits::leadHalfCyclesMin && shape.firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * shape.nearLength ? LeadCyclesLimits::leadAheadShareOfKickLead
+                                                                                                          : LeadCyclesLimits::leadAheadShareOfCycle;
 }
 
 // The hit's peak from the share point on, and the least level a lead half-cycle reaches: a lower
@@ -235,9 +241,9 @@ LeadPeak leadPeakOf (int atShare, int earliestBack, int window1Ms, InputPeakAt i
     bool crestPassed = false;
 
     for (int b = peakAt - 1; b >= 1 && ! crestPassed; --b)
-        crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < leadCrestPassedShare * peak;
+        crestPassed = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < LeadCyclesLimits::leadCrestPassedShare * peak;
 
-    return { peak, (crestPassed ? leadShareOfPassedCrest : leadShareOfPeak) * peak };
+    return { peak, (crestPassed ? LeadCyclesLimits::leadShareOfPassedCrest : DarkLeadLimits::leadShareOfPeak) * peak };
 }
 
 // Whether lead half-cycles that begin at start are the hit's own dark lead: quiet ahead of them,
@@ -249,8 +255,8 @@ bool isOwnDarkLead (int atShare, int start, int halfCycles, float cycle, bool le
     const auto underHat = hatOverKickLead (halfCycles, shape, start, earliestBack, window1Ms, attackPeakAt);
     const auto ahead = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), inputPeakAt);
     const auto leadHigh = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
-    const auto plainLead = ahead < leadAheadShareOfCycle * cycle && leadHigh <= leadHighShareMax;
-    const auto dark = leadHigh <= (underHat ? hatLeadHighShareMax : leadHighShareMax)
+    const auto plainLead = ahead < LeadCyclesLimits::leadAheadShareOfCycle * cycle && leadHigh <= DarkLeadLimits::leadHighShareMax;
+    const auto dark = leadHigh <= (underHat ? LeadCyclesLimits::hatLeadHighShareMax : DarkLeadLimits::leadHighShareMax)
                       && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
                              <= shareHighShareMax (leadGoesOn, underHat && plainLead);
     return ahead < leadAheadShareMax (halfCycles, shape, underHat) * cycle && dark;
@@ -260,14 +266,14 @@ template <typename InputPeakAt, typename AttackPeakAt>
 int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto [peak, cycleMin] = leadPeakOf (atShare, earliestBack, window1Ms, inputPeakAt);
-    const auto level = leadAttackShareOfPeak * peak;
-    const auto crossing = leadCrossingShareOfLevel * level;
-    const auto limit = std::min (earliestBack, atShare + samplesOfMs (leadSpanMaxMs, window1Ms));
-    const auto crossingMax = samplesOfMs (leadCrossingMaxMs, window1Ms);
-    const auto halfCycleMin = samplesOfMs (leadHalfCycleMinMs, window1Ms);
-    const auto rippleDip = samplesOfMs (leadRippleDipMaxMs, window1Ms);
-    const auto rippleEdge = samplesOfMs (leadRippleEdgeMinMs, window1Ms);
-    const auto halfCycleAfterSwingsMin = samplesOfMs (leadHalfCycleAfterSwingsMinMs, window1Ms);
+    const auto level = DarkLeadLimits::leadAttackShareOfPeak * peak;
+    const auto crossing = DarkLeadLimits::leadCrossingShareOfLevel * level;
+    const auto limit = std::min (earliestBack, atShare + samplesOfMs (DarkLeadLimits::leadSpanMaxMs, window1Ms));
+    const auto crossingMax = samplesOfMs (DarkLeadLimits::leadCrossingMaxMs, window1Ms);
+    const auto halfCycleMin = samplesOfMs (LeadCyclesLimits::leadHalfCycleMinMs, window1Ms);
+    const auto rippleDip = samplesOfMs (LeadCyclesLimits::leadRippleDipMaxMs, window1Ms);
+    const auto rippleEdge = samplesOfMs (LeadCyclesLimits::leadRippleEdgeMinMs, window1Ms);
+    const auto halfCycleAfterSwingsMin = samplesOfMs (LeadCyclesLimits::leadHalfCycleAfterSwingsMinMs, window1Ms);
     int b = atShare;
 
     while (b < limit && inputPeakAt (b) >= crossing)
@@ -330,8 +336,8 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
         gapStart = -1;
         const auto levelMin = leadCycleLevelMin (halfCycles, weakLast, next, cycle, cycleMin, peak);
-        const auto leadLevel = next >= levelMin && next < leadCycleMaxShareOfPeak * peak
-                               && (! bridged || halfCycles == 0 || next <= leadAfterRippleShareOfCycle * cycle);
+        const auto leadLevel = next >= levelMin && next < LeadCyclesLimits::leadCycleMaxShareOfPeak * peak
+                               && (! bridged || halfCycles == 0 || next <= LeadCyclesLimits::leadAfterRippleShareOfCycle * cycle);
         weakLast = weakLast || (halfCycles == 0 && next < cycleMin);
         bridged = false;
         swings = 0;
@@ -352,7 +358,7 @@ int datedToLeadCycles (int atShare, int earliestBack, int window1Ms, InputPeakAt
         ++halfCycles;
     }
 
-    if (halfCycles < leadHalfCyclesMin)
+    if (halfCycles < LeadCyclesLimits::leadHalfCyclesMin)
         return atShare;
 
     return isOwnDarkLead (atShare, start, halfCycles, cycle, leadGoesOn, shape, earliestBack, window1Ms, inputPeakAt, attackPeakAt)

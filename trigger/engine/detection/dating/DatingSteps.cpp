@@ -24,10 +24,10 @@ constexpr BodyReopenAttackBounds bodyReopenAttack {};
 
 // The limits of the kick attack rules that their steps turn into samples and levels here, and the
 // attack's own share of the peak that the newest-sample test measures with.
-constexpr float newestSampleAttackShareOfPeak = ownAttackShareOfPeak;
-constexpr float ownAttackQuietAheadMs = quietAheadOfJumpMs;
-constexpr float ownAttackFirstSamplesShareOfThreshold = firstSamplesShareOfThreshold;
-constexpr float frontAheadNearShareMs = frontNearShareMs;
+constexpr float newestSampleAttackShareOfPeak = OwnAttackLimits::ownAttackShareOfPeak;
+constexpr float ownAttackQuietAheadMs = OwnAttackLimits::quietAheadOfJumpMs;
+constexpr float ownAttackFirstSamplesShareOfThreshold = OwnAttackLimits::firstSamplesShareOfThreshold;
+constexpr float frontAheadNearShareMs = FrontAheadLimits::frontNearShareMs;
 
 DatingOutcome movedTo (const DatingState& state, int back) noexcept
 {
