@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include <cmath>
 #include <optional>
 

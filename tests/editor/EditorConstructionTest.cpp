@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "lists/InstanceLinkListModel.h"
 #include "lists/SampleBrowserColumnModel.h"
 

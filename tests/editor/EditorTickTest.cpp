@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "EditorTestSupport.h"
 
 // The 16 ms tick driven by hand: the clock, the mouse and the modifier keys

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "view/IndicatorTexts.h"
 
 // The indicator strip: its texts, its hit test, its presses and filter drags as

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 #include "../trigger/ProcessorTestSupport.h"
 #include "EditorTestSupport.h"
-#include "InstanceIdentity.h"
-#include "ParameterIds.h"
+#include "link/InstanceIdentity.h"
+#include "parameters/ParameterIds.h"
 
 // The LINK popup and the instance name, with real partner instances in this
 // process (the registry is the module's): linking and unlinking through the

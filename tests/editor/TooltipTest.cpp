@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "resources/EmbeddedResources.h"
 #include "view/TextWrapping.h"
 

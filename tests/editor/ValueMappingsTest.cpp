@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "DetectorMath.h"
+#include "detection/DetectorMath.h"
 #include "view/ValueMappings.h"
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "view/ValueMappings.h"
 
 // The velocity-curve panel: the curve it draws for "velocityCurve", and its

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
-#include "DetectionDebugLog.h"
+#include "diagnostics/DetectionDebugLog.h"
+#include "detection/dating/DatingRule.h"
 #include "RealtimeCounters.h"
+#include <set>
+#include <string>
 #include <thread>
 
 namespace
@@ -40,7 +43,7 @@ struct DebugLogFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (DebugLogFixture, RowsReachTheCsvUnderTheHeaderWith58ValuesEach)
+TEST_F (DebugLogFixture, RowsReachTheCsvUnderTheHeaderWith59ValuesEach)
 {
     DetectionDebugLog log;
     ASSERT_TRUE (log.open (logFile()));
@@ -56,6 +59,7 @@ TEST_F (DebugLogFixture, RowsReachTheCsvUnderTheHeaderWith58ValuesEach)
     row.triggerSignal = 0.5f;
     row.suppressorSuppressionDb = -3.25f;
     row.reopenCooldownSamples = -12;
+    row.datingRule = (uint8_t) DatingRule::darkLead;
     log.pushSignalRow (row);
     log.pushSignalRow (DebugSignalRow());
     log.flush (99, 48000.0f);
@@ -63,10 +67,10 @@ TEST_F (DebugLogFixture, RowsReachTheCsvUnderTheHeaderWith58ValuesEach)
     const auto lines = linesOf (logFile());
     ASSERT_EQ (lines.size(), 3);
     EXPECT_EQ (lines[0], juce::String (DetectionDebugLog::csvHeader));
-    EXPECT_EQ (valuesOf (lines[0]).size(), 58);
+    EXPECT_EQ (valuesOf (lines[0]).size(), 59);
 
     const auto& line = lines[1];
-    EXPECT_EQ (valuesOf (line).size(), 58);
+    EXPECT_EQ (valuesOf (line).size(), 59);
     EXPECT_EQ (column (line, "block"), "17");
     EXPECT_EQ (column (line, "streamSample"), "123456789012");
     EXPECT_EQ (column (line, "timingSample"), "-5");
@@ -78,13 +82,32 @@ TEST_F (DebugLogFixture, RowsReachTheCsvUnderTheHeaderWith58ValuesEach)
     EXPECT_EQ (column (line, "triggerSignal"), "0.500000000");
     EXPECT_EQ (column (line, "suppressorSuppressionDb"), "-3.250000000");
     EXPECT_EQ (column (line, "reopenCooldownSamples"), "-12");
+    EXPECT_EQ (column (line, "datingRule"), "dark-lead");
 
     const auto& defaults = lines[2];
-    EXPECT_EQ (valuesOf (defaults).size(), 58);
+    EXPECT_EQ (valuesOf (defaults).size(), 59);
     EXPECT_EQ (column (defaults, "samplesSinceAcceptedHit"), "-1");
     EXPECT_EQ (column (defaults, "adaptiveSustainGain"), "1.000000000");
     EXPECT_EQ (column (defaults, "suppressorGain"), "1.000000000");
     EXPECT_EQ (column (defaults, "rawPeak"), "0.000000000");
+    EXPECT_EQ (column (defaults, "datingRule"), "");  // only a hit's row names a rule
+}
+
+TEST (DatingRuleNames, EveryRuleHasItsOwnNameAndOthersAreUnknown)
+{
+    std::set<std::string> names;
+
+    for (int i = 0; i < (int) DatingRule::count; ++i)
+    {
+        const std::string name = datingRuleName ((DatingRule) i);
+        EXPECT_NE (name, "unknown") << i;
+        EXPECT_EQ (name.find_first_of (",\"\n"), std::string::npos) << name;  // safe in a CSV field
+        names.insert (name);
+    }
+
+    EXPECT_EQ (names.size(), (size_t) DatingRule::count);
+    EXPECT_STREQ (datingRuleName (DatingRule::count), "unknown");
+    EXPECT_STREQ (datingRuleName (DatingRule::ownAttackShare), "own-attack-share");
 }
 
 TEST_F (DebugLogFixture, OverflowWritesTheFullRingAndOneLineCountingTheDroppedRows)
@@ -107,7 +130,7 @@ TEST_F (DebugLogFixture, OverflowWritesTheFullRingAndOneLineCountingTheDroppedRo
     EXPECT_EQ (column (lines[65536], "streamSample"), "65535");
 
     const auto& report = lines[lines.size() - 1];
-    EXPECT_EQ (valuesOf (report).size(), 58);
+    EXPECT_EQ (valuesOf (report).size(), 59);
     EXPECT_EQ (column (report, "samplesSinceAcceptedHit"), "4464");
     EXPECT_EQ (column (report, "block"), "321");
     EXPECT_EQ (column (report, "streamSample"), "-1");

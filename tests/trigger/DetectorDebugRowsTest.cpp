@@ -37,6 +37,9 @@ TEST (DetectorDebugRows, CarryTheBlockSettingsAndTheDecisionFlags)
     EXPECT_EQ (accepted->thresholdGatePassed + accepted->noveltyGatePassed + accepted->frontGatePassed + accepted->bandGatePassed, 4);
     EXPECT_EQ (accepted->frontTrackerActive, 0);   // the ready tracker is already idle
     EXPECT_EQ (accepted->samplesSinceAcceptedHit, -1);
+    EXPECT_EQ (start->datingRule, (uint8_t) DatingRule::none);
+    EXPECT_EQ (accepted->datingRule, (uint8_t) h.detector->getLastDatingRule());   // the one hit's rule
+    EXPECT_GE (accepted->datingRule, (uint8_t) DatingRule::searchPoint);            // dated by a confirmed search
     EXPECT_EQ (accepted->inHardHold, 0);
     EXPECT_NE (accepted->detectorBandMask | accepted->detectorStrongBandMask, 0);
 

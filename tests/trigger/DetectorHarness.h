@@ -1,7 +1,7 @@
 #pragma once
-#include "DetectorDebugRows.h"
-#include "DetectorMath.h"
-#include "TransientDetector.h"
+#include "diagnostics/DetectorDebugRows.h"
+#include "detection/DetectorMath.h"
+#include "detection/TransientDetector.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
 #include <memory>

@@ -13,6 +13,8 @@ namespace
 struct CsvDecisions
 {
     std::vector<int64_t> acceptedAt;   // timing samples of the accepted rows
+    std::vector<juce::String> acceptedRules;  // the rule each accepted row names
+    int rulesOnOtherRows = 0;
     int rows = 0;
 };
 
@@ -62,15 +64,23 @@ protected:
         const auto header = juce::StringArray::fromTokens (lines[0], ",", "");
         const auto acceptedColumn = header.indexOf ("accepted");
         const auto timingColumn = header.indexOf ("timingSample");
+        const auto ruleColumn = header.indexOf ("datingRule");
 
         for (int i = 1; i < lines.size(); ++i)
         {
             const auto values = juce::StringArray::fromTokens (lines[i], ",", "");
-            EXPECT_EQ (values.size(), 58);
+            EXPECT_EQ (values.size(), 59);
             ++decisions.rows;
 
             if (values[acceptedColumn] == "1")
+            {
                 decisions.acceptedAt.push_back (values[timingColumn].getLargeIntValue());
+                decisions.acceptedRules.push_back (values[ruleColumn]);
+            }
+            else if (values[ruleColumn].isNotEmpty())
+            {
+                ++decisions.rulesOnOtherRows;
+            }
         }
 
         return decisions;
@@ -92,23 +102,43 @@ std::vector<int64_t> harnessAcceptedAt (const std::vector<float>& track)
     return at;
 }
 
+// The names of the rules that dated the stand-alone detector's hits, in order.
+std::vector<juce::String> harnessRules (const std::vector<float>& track)
+{
+    detectortest::Harness h;
+    h.run (track);
+    std::vector<juce::String> rules;
+    for (size_t i = 0; i < h.decisions.size(); ++i)
+        if (h.decisions[i].point == DetectorDecisionPoint::accepted)
+            rules.push_back (datingRuleName ((DatingRule) h.rows[i].datingRule));
+    return rules;
+}
+
 const std::vector<int> onsets { 3000, 9000, 15000, 21000, 27000 };
 } // namespace
 
 // Every hit is accepted once, at the same sample as the stand-alone detector
-// decides it, whatever the host's block size.
+// decides it, whatever the host's block size; its row names the rule that
+// dated it, as the stand-alone detector's does, and no other row names one.
 TEST_F (DetectorInProcessor, AcceptsEachHitOnceForAnyBlockSize)
 {
     const auto track = drumsignal::renderTrack (34000, 48000.0, drumsignal::hitsAt (onsets, 0.5f));
     const auto expected = harnessAcceptedAt (track);
+    const auto expectedRules = harnessRules (track);
     ASSERT_EQ (expected.size(), onsets.size());
+
+    for (const auto& rule : expectedRules)
+        EXPECT_TRUE (rule != "none" && rule != "unknown") << rule;
 
     for (int blockSize : { 64, 512, 997 })
     {
         processor->prepareToPlay (48000.0, blockSize);
         ASSERT_TRUE (processor->debugLog.open (folder.getChildFile ("rows.csv")));
         run (track, blockSize);
-        EXPECT_EQ (readDecisions().acceptedAt, expected) << blockSize;
+        const auto decisions = readDecisions();
+        EXPECT_EQ (decisions.acceptedAt, expected) << blockSize;
+        EXPECT_EQ (decisions.acceptedRules, expectedRules) << blockSize;
+        EXPECT_EQ (decisions.rulesOnOtherRows, 0) << blockSize;
     }
 }
 

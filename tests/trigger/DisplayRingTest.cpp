@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "DetectionDisplayRing.h"
+#include "diagnostics/DetectionDisplayRing.h"
 #include "RealtimeCounters.h"
 #include <cmath>
 #include <limits>

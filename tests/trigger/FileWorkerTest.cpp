@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "FileWorker.h"
+#include "files/FileWorker.h"
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "HitFiring.h"
+#include "firing/HitFiring.h"
 #include "LayerSetTestSupport.h"
 
 using namespace kestorpad;

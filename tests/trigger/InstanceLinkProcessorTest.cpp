@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include <memory>
 
 // The processor's link operations on the module's shared registry: entries of

@@ -1,5 +1,5 @@
-#include "InstanceLinkRegistry.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceLinkRegistry.h"
+#include "link/InstanceIdentity.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "KickAttackDating.h"
+#include "detection/dating/KickAttackDating.h"
 #include "KickOnTrack.h"
 #include <string>
 #include <vector>

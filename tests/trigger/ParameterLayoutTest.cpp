@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "ParameterText.h"
+#include "parameters/ParameterText.h"
 
 // The 21 parameters: ids, names, kinds, ranges, defaults and order (saved in
 // host projects), and the texts the host shows and reads back.

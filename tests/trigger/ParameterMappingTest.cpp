@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include "DetectorMath.h"
+#include "detection/DetectorMath.h"
 
 // The maps from parameter values to detector quantities: threshold, sensitivity,
 // time constants, windows and the input filters' cutoffs.

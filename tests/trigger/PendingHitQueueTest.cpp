@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "PendingHitStage.h"
+#include "firing/PendingHitStage.h"
 #include "LayerSetTestSupport.h"
 
 using namespace kestorpad;

@@ -1,4 +1,4 @@
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include "PluginStateTestSupport.h"
 #include "SampleLibraryTestSupport.h"
 

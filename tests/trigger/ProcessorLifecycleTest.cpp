@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include "PluginEditor.h"
 #include "ManualEditorEnvironment.h"
 #include "UiSettings.h"

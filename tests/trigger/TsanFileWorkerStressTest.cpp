@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "FileWorker.h"
+#include "files/FileWorker.h"
 #include "SampleFileFixtures.h"
 #include "SamplePreparation.h"
 #include <atomic>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "VoicePool.h"
+#include "firing/VoicePool.h"
 #include "LayerSetTestSupport.h"
 #include <vector>
 

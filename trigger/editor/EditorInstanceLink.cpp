@@ -1,5 +1,5 @@
 #include "PluginEditor.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include "resources/EmbeddedResources.h"
 #include "view/EditorScale.h"
 

@@ -1,5 +1,5 @@
 #include "PluginEditor.h"
-#include "DetectorMath.h"
+#include "detection/DetectorMath.h"
 #include "view/ValueMappings.h"
 #include <cmath>
 

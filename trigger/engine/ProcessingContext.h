@@ -1,5 +1,5 @@
 #pragma once
-#include "DetectionDisplayRing.h"
+#include "diagnostics/DetectionDisplayRing.h"
 #include "LayerSet.h"
 #include "SlotState.h"
 #include <array>

@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include "RegularFile.h"
 #include "StateChunkGuard.h"
 #include "StateKeys.h"

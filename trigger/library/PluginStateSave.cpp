@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 #include "FileNameTags.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include "RegularFile.h"
 #include "SlotGrids.h"
 #include "StateKeys.h"

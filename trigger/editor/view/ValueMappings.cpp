@@ -1,5 +1,5 @@
 #include "ValueMappings.h"
-#include "DetectorMath.h"
+#include "detection/DetectorMath.h"
 #include <cmath>
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <juce_core/juce_core.h>
-#include "InstanceIdentity.h"   // instanceIdToLabel: the LINK popup's labels are the engine's
+#include "link/InstanceIdentity.h"   // instanceIdToLabel: the LINK popup's labels are the engine's
 
 // Value shaping for drawing and the text inside a knob. Pure functions.
 

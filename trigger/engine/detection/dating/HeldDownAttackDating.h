@@ -1,5 +1,5 @@
 #pragma once
-#include "OnsetSearchReads.h"
+#include "detection/OnsetSearchReads.h"
 #include <algorithm>
 #include <cmath>
 
@@ -12,36 +12,39 @@ namespace onsetsearch
 // suppressor's reopen, or at the body after a click). The high-passed input ahead of the
 // suppressor shows it where it began: the onset moves back to the start of the high-passed
 // region it lies in, when that region rises out of a quiet stretch within the reach.
-constexpr float attackShareOfPeak = 0.6f;
-constexpr float hiddenAttackGain = 0.5f;   // the suppressor held the attack at least 6 dB down
+struct HiddenAttackLimits
+{
+    static constexpr float attackShareOfPeak = 0.6f;
+    static constexpr float hiddenAttackGain = 0.5f;   // the suppressor held the attack at least 6 dB down
 
-// The share is of the high-passed peak from the onset to now. A hit placed at the suppressor's
-// reopen has only a few samples there, and the peak of a few samples of a high-passed signal is
-// whatever phase they caught; the region is then also measured against the peak over the newest
-// peakSpan samples, and the older of the two held-down region starts is the attack.
-//
-// An attack can break off for a moment: a snare's first stroke or a stick's click, then a
-// quieter stretch of a millisecond or so, then the body that opened the suppressor. The region
-// goes on past such a dip (shorter than this many quiet runs) when the sound beyond it carries
-// this share of the input level of the hit's newest quiet run: the hit's own first stroke does,
-// while a hat or bleed ahead of the hit, bright enough for the high-passed level but weak, does
-// not, and the region ends at the dip.
-constexpr int attackDipQuietRuns = 2;
-constexpr float beyondDipShareOfInput = 0.4f;
+    // The share is of the high-passed peak from the onset to now. A hit placed at the suppressor's
+    // reopen has only a few samples there, and the peak of a few samples of a high-passed signal is
+    // whatever phase they caught; the region is then also measured against the peak over the newest
+    // peakSpan samples, and the older of the two held-down region starts is the attack.
+    //
+    // An attack can break off for a moment: a snare's first stroke or a stick's click, then a
+    // quieter stretch of a millisecond or so, then the body that opened the suppressor. The region
+    // goes on past such a dip (shorter than this many quiet runs) when the sound beyond it carries
+    // this share of the input level of the hit's newest quiet run: the hit's own first stroke does,
+    // while a hat or bleed ahead of the hit, bright enough for the high-passed level but weak, does
+    // not, and the region ends at the dip.
+    static constexpr int attackDipQuietRuns = 2;
+    static constexpr float beyondDipShareOfInput = 0.4f;
 
-// A walk that the reach ends inside high-passed activity that never fell quiet for long (a hat, a
-// noisy tail, bleed going on ahead of the hit) stops at its first quiet run. That region is the
-// hit's hidden attack only when its first millisecond shows one: a region whose first millisecond
-// stays below these shares of the hit's input level and high-passed peak so far is the background
-// the hit rose out of, and the onset stays where it was.
-constexpr float busyRegionStartShareOfInput = 0.25f;
-constexpr float busyRegionStartShareOfHigh = 0.9f;
+    // A walk that the reach ends inside high-passed activity that never fell quiet for long (a hat, a
+    // noisy tail, bleed going on ahead of the hit) stops at its first quiet run. That region is the
+    // hit's hidden attack only when its first millisecond shows one: a region whose first millisecond
+    // stays below these shares of the hit's input level and high-passed peak so far is the background
+    // the hit rose out of, and the onset stays where it was.
+    static constexpr float busyRegionStartShareOfInput = 0.25f;
+    static constexpr float busyRegionStartShareOfHigh = 0.9f;
+};
 
 template <typename AttackPeakAt, typename InputPeakAt>
 int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float beyondDipFloor, AttackPeakAt attackPeakAt,
                         InputPeakAt inputPeakAt) noexcept
 {
-    const auto level = attackShareOfPeak * peakOver (std::max (back, peakSpan), attackPeakAt);
+    const auto level = HiddenAttackLimits::attackShareOfPeak * peakOver (std::max (back, peakSpan), attackPeakAt);
     int start = back, startBeforeDip = -1;
     float beyondDip = 0.0f;
 
@@ -60,7 +63,7 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
             if (startBeforeDip < 0)
                 startBeforeDip = start;
 
-            if (below >= attackDipQuietRuns * quietRun)
+            if (below >= HiddenAttackLimits::attackDipQuietRuns * quietRun)
                 return beyondDip >= beyondDipFloor ? start : startBeforeDip;
         }
     }
@@ -72,8 +75,8 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
     const auto startNewest = std::max (1, startBeforeDip - quietRun);
     const auto inputAtStart = peakBetween (startNewest, startBeforeDip, inputPeakAt);
     const auto highAtStart = peakBetween (startNewest, startBeforeDip, attackPeakAt);
-    const auto background = inputAtStart < busyRegionStartShareOfInput * peakOver (back, inputPeakAt)
-                            && highAtStart < busyRegionStartShareOfHigh * peakOver (back, attackPeakAt);
+    const auto background = inputAtStart < HiddenAttackLimits::busyRegionStartShareOfInput * peakOver (back, inputPeakAt)
+                            && highAtStart < HiddenAttackLimits::busyRegionStartShareOfHigh * peakOver (back, attackPeakAt);
     return background ? back : startBeforeDip;
 }
 
@@ -90,31 +93,34 @@ int datedToAttackStart (int back, int reach, int quietRun, int peakSpan, float b
 //  - the stroke rises out of a quieter sound: the millisecond ahead of it stays below this share
 //    of it. A bump in a loud tail ahead of a hit whose own attack the walk already found does not.
 // The stroke begins at the oldest sample reaching this share of its peak before a gap this long.
-constexpr float strokeDipShareOfPeak = 0.3f;
-constexpr float strokeDipMinMs = 0.5f;
-constexpr float strokeDipReachMs = 2.0f;
-constexpr float strokeSpanMs = 2.5f;
-constexpr float strokeShareOfPeak = 0.5f;
-constexpr float strokeHighShareOfBody = 0.5f;
-constexpr float strokeAheadShareMax = 0.6f;
-constexpr float strokeStartShare = 0.5f;
-constexpr float strokeGapMs = 0.25f;
-// A snare whose body is dark for a snare (its first millisecond's high share within these bounds:
-// brighter than a kick's body, darker than a snare's crack) rings up out of a soft dark stroke, a
-// few low cycles well ahead of the crack. Accepted early in the body, the peak so far is small, so
-// such a stroke need only reach this share of it, and the millisecond ahead of it (the tail the
-// hit lands in) may reach this share of the stroke.
-constexpr float darkBodyHighShareMin = 0.3f;
-constexpr float darkBodyHighShareMax = 0.5f;
-constexpr float darkBodyStrokeShareOfPeak = 0.45f;
-constexpr float darkBodyStrokeAheadShareMax = 0.8f;
+struct StrokeDipLimits
+{
+    static constexpr float strokeDipShareOfPeak = 0.3f;
+    static constexpr float strokeDipMinMs = 0.5f;
+    static constexpr float strokeDipReachMs = 2.0f;
+    static constexpr float strokeSpanMs = 2.5f;
+    static constexpr float strokeShareOfPeak = 0.5f;
+    static constexpr float strokeHighShareOfBody = 0.5f;
+    static constexpr float strokeAheadShareMax = 0.6f;
+    static constexpr float strokeStartShare = 0.5f;
+    static constexpr float strokeGapMs = 0.25f;
+    // A snare whose body is dark for a snare (its first millisecond's high share within these bounds:
+    // brighter than a kick's body, darker than a snare's crack) rings up out of a soft dark stroke, a
+    // few low cycles well ahead of the crack. Accepted early in the body, the peak so far is small, so
+    // such a stroke need only reach this share of it, and the millisecond ahead of it (the tail the
+    // hit lands in) may reach this share of the stroke.
+    static constexpr float darkBodyHighShareMin = 0.3f;
+    static constexpr float darkBodyHighShareMax = 0.5f;
+    static constexpr float darkBodyStrokeShareOfPeak = 0.45f;
+    static constexpr float darkBodyStrokeAheadShareMax = 0.8f;
+};
 
 // The newest sample of the dip between a first stroke and the body, or -1 without one.
 template <typename InputPeakAt>
 int endOfStrokeDip (int back, int reach, int window1Ms, float dipLevel, InputPeakAt inputPeakAt) noexcept
 {
-    const auto dipRun = samplesOfMs (strokeDipMinMs, window1Ms);
-    const auto dipLatest = back + samplesOfMs (strokeDipReachMs, window1Ms);
+    const auto dipRun = samplesOfMs (StrokeDipLimits::strokeDipMinMs, window1Ms);
+    const auto dipLatest = back + samplesOfMs (StrokeDipLimits::strokeDipReachMs, window1Ms);
     int b = back, below = 0;
 
     for (; b <= reach && below < dipRun; ++b)
@@ -141,8 +147,8 @@ int endOfStrokeDip (int back, int reach, int window1Ms, float dipLevel, InputPea
 template <typename InputPeakAt>
 int startOfStroke (int strokeAt, int spanEnd, int window1Ms, InputPeakAt inputPeakAt) noexcept
 {
-    const auto startLevel = strokeStartShare * inputPeakAt (strokeAt);
-    const auto gap = samplesOfMs (strokeGapMs, window1Ms);
+    const auto startLevel = StrokeDipLimits::strokeStartShare * inputPeakAt (strokeAt);
+    const auto gap = samplesOfMs (StrokeDipLimits::strokeGapMs, window1Ms);
     int start = strokeAt, below = 0;
 
     for (int k = strokeAt; k <= spanEnd && below < gap; ++k)
@@ -165,12 +171,12 @@ template <typename AttackPeakAt, typename InputPeakAt>
 int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt) noexcept
 {
     const auto peak = peakOver (back, inputPeakAt);
-    const auto dipEnd = endOfStrokeDip (back, reach, window1Ms, strokeDipShareOfPeak * peak, inputPeakAt);
+    const auto dipEnd = endOfStrokeDip (back, reach, window1Ms, StrokeDipLimits::strokeDipShareOfPeak * peak, inputPeakAt);
 
     if (dipEnd < 0)
         return back;
 
-    const auto spanEnd = std::min (reach, dipEnd + 1 + samplesOfMs (strokeSpanMs, window1Ms));
+    const auto spanEnd = std::min (reach, dipEnd + 1 + samplesOfMs (StrokeDipLimits::strokeSpanMs, window1Ms));
     float stroke = 0.0f;
     int strokeAt = -1;
 
@@ -184,9 +190,9 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
     }
 
     const auto bodyHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
-    const auto darkBody = bodyHighShare >= darkBodyHighShareMin && bodyHighShare <= darkBodyHighShareMax;
+    const auto darkBody = bodyHighShare >= StrokeDipLimits::darkBodyHighShareMin && bodyHighShare <= StrokeDipLimits::darkBodyHighShareMax;
 
-    if (strokeAt < 0 || stroke < (darkBody ? darkBodyStrokeShareOfPeak : strokeShareOfPeak) * peak)
+    if (strokeAt < 0 || stroke < (darkBody ? StrokeDipLimits::darkBodyStrokeShareOfPeak : StrokeDipLimits::strokeShareOfPeak) * peak)
         return back;
 
     const auto start = startOfStroke (strokeAt, spanEnd, window1Ms, inputPeakAt);
@@ -202,8 +208,8 @@ int datedToFirstStroke (int back, int reach, int window1Ms, AttackPeakAt attackP
     for (int k = start; k >= dipEnd; --k)
         highStroke = std::max (highStroke, attackPeakAt (k));
 
-    const auto risesOutOfQuiet = ahead < (darkBody ? darkBodyStrokeAheadShareMax : strokeAheadShareMax) * stroke;
-    const auto bright = highStroke >= strokeHighShareOfBody * peakOver (back, attackPeakAt);
+    const auto risesOutOfQuiet = ahead < (darkBody ? StrokeDipLimits::darkBodyStrokeAheadShareMax : StrokeDipLimits::strokeAheadShareMax) * stroke;
+    const auto bright = highStroke >= StrokeDipLimits::strokeHighShareOfBody * peakOver (back, attackPeakAt);
     return risesOutOfQuiet && bright ? start : back;
 }
 
@@ -214,10 +220,10 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
     if (reach <= back)
         return back;
 
-    const auto beyondDipFloor = beyondDipShareOfInput * peakOver (std::max (back, quietRun), inputPeakAt);
+    const auto beyondDipFloor = HiddenAttackLimits::beyondDipShareOfInput * peakOver (std::max (back, quietRun), inputPeakAt);
     const auto fromOnsetPeak = datedToAttackStart (back, reach, quietRun, 0, beyondDipFloor, attackPeakAt, inputPeakAt);
     const auto fromRecentPeak = datedToAttackStart (back, reach, quietRun, quietRun, beyondDipFloor, attackPeakAt, inputPeakAt);
-    const auto held = [&gainAt] (int b) { return gainAt (b) < hiddenAttackGain; };
+    const auto held = [&gainAt] (int b) { return gainAt (b) < HiddenAttackLimits::hiddenAttackGain; };
     const auto older = std::max (fromOnsetPeak, fromRecentPeak);
     const auto newer = std::min (fromOnsetPeak, fromRecentPeak);
 
@@ -243,12 +249,15 @@ int datedToHiddenAttack (int back, int reach, int quietRun, AttackPeakAt attackP
 //  - walking towards the onset, the input (its peak over a quarter millisecond) falls below this
 //    share of the half-cycle's peak within this time, and rises back to it within this time:
 //    the zero crossing to the next half-cycle, which begins ahead of the walk's starting onset.
-constexpr float weakHalfCycleMs = 2.0f;
-constexpr float weakHalfCycleShareOfPeak = 0.35f;
-constexpr float weakHalfCycleAheadShareMax = 0.5f;
-constexpr float halfCycleCrossingShare = 0.35f;
-constexpr float weakHalfCycleMaxMs = 4.0f;
-constexpr float halfCycleCrossingMaxMs = 1.0f;
+struct WeakFirstHalfCycleLimits
+{
+    static constexpr float weakHalfCycleMs = 2.0f;
+    static constexpr float weakHalfCycleShareOfPeak = 0.35f;
+    static constexpr float weakHalfCycleAheadShareMax = 0.5f;
+    static constexpr float halfCycleCrossingShare = 0.35f;
+    static constexpr float weakHalfCycleMaxMs = 4.0f;
+    static constexpr float halfCycleCrossingMaxMs = 1.0f;
+};
 
 template <typename InputPeakAt>
 int pastWeakFirstHalfCycle (int regionStart, int walkStart, int earliestBack, int window1Ms, InputPeakAt inputPeakAt) noexcept
@@ -256,30 +265,30 @@ int pastWeakFirstHalfCycle (int regionStart, int walkStart, int earliestBack, in
     if (regionStart <= walkStart)
         return regionStart;
 
-    const auto span = samplesOfMs (weakHalfCycleMs, window1Ms);
+    const auto span = samplesOfMs (WeakFirstHalfCycleLimits::weakHalfCycleMs, window1Ms);
 
     if (peakBetween (std::max (1, regionStart - span), regionStart, inputPeakAt)
-        >= weakHalfCycleShareOfPeak * peakOver (regionStart, inputPeakAt))
+        >= WeakFirstHalfCycleLimits::weakHalfCycleShareOfPeak * peakOver (regionStart, inputPeakAt))
         return regionStart;
 
     if (peakBetween (regionStart + 1, std::min (earliestBack, regionStart + window1Ms), inputPeakAt)
-        >= weakHalfCycleAheadShareMax * peakBetween (std::max (1, regionStart - window1Ms), regionStart, inputPeakAt))
+        >= WeakFirstHalfCycleLimits::weakHalfCycleAheadShareMax * peakBetween (std::max (1, regionStart - window1Ms), regionStart, inputPeakAt))
         return regionStart;
 
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
-    const auto halfCycleEnd = std::max (walkStart, regionStart - samplesOfMs (weakHalfCycleMaxMs, window1Ms));
+    const auto halfCycleEnd = std::max (walkStart, regionStart - samplesOfMs (WeakFirstHalfCycleLimits::weakHalfCycleMaxMs, window1Ms));
     float halfCycle = 0.0f;
     int b = regionStart;
 
-    for (; b > halfCycleEnd && ! (halfCycle > 0.0f && quarterPeakAt (b) < halfCycleCrossingShare * halfCycle); --b)
+    for (; b > halfCycleEnd && ! (halfCycle > 0.0f && quarterPeakAt (b) < WeakFirstHalfCycleLimits::halfCycleCrossingShare * halfCycle); --b)
         halfCycle = std::max (halfCycle, inputPeakAt (b));
 
     if (b <= halfCycleEnd)
         return regionStart;
 
-    const auto crossingEnd = std::max (walkStart, b - samplesOfMs (halfCycleCrossingMaxMs, window1Ms));
+    const auto crossingEnd = std::max (walkStart, b - samplesOfMs (WeakFirstHalfCycleLimits::halfCycleCrossingMaxMs, window1Ms));
 
-    while (b > crossingEnd && quarterPeakAt (b) < halfCycleCrossingShare * halfCycle)
+    while (b > crossingEnd && quarterPeakAt (b) < WeakFirstHalfCycleLimits::halfCycleCrossingShare * halfCycle)
         --b;
 
     return b > crossingEnd ? b : regionStart;
@@ -294,27 +303,30 @@ int pastWeakFirstHalfCycle (int regionStart, int walkStart, int earliestBack, in
 //    or the bleed ahead of the hit, which bring little of the hit's highs;
 //  - its broadband peak reaches this share of the hit's: not the weak front of a sound ahead;
 //  - it stays dark, below this high share: a hat or a snare's noise ahead of a hit is brighter.
-constexpr float reopenLeadMinMs = 0.5f;
-constexpr float reopenLeadMaxMs = 4.0f;
-constexpr float reopenHighShareOfPeak = 0.4f;
-constexpr float reopenShareOfPeak = 0.2f;
-constexpr float reopenHighShareMax = 0.5f;
+struct OwnReopenLimits
+{
+    static constexpr float reopenLeadMinMs = 0.5f;
+    static constexpr float reopenLeadMaxMs = 4.0f;
+    static constexpr float reopenHighShareOfPeak = 0.4f;
+    static constexpr float reopenShareOfPeak = 0.2f;
+    static constexpr float reopenHighShareMax = 0.5f;
+};
 
 template <typename AttackPeakAt, typename InputPeakAt, typename GainAt>
 int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt attackPeakAt, InputPeakAt inputPeakAt,
                       GainAt gainAt) noexcept
 {
-    const auto limit = std::min (earliestBack, back + samplesOfMs (reopenLeadMaxMs, window1Ms));
+    const auto limit = std::min (earliestBack, back + samplesOfMs (OwnReopenLimits::reopenLeadMaxMs, window1Ms));
 
-    if (gainAt (back) < hiddenAttackGain)
+    if (gainAt (back) < HiddenAttackLimits::hiddenAttackGain)
         return back;
 
     int open = back;
 
-    while (open < limit && gainAt (open + 1) >= hiddenAttackGain)
+    while (open < limit && gainAt (open + 1) >= HiddenAttackLimits::hiddenAttackGain)
         ++open;
 
-    if (open >= limit || open - back < samplesOfMs (reopenLeadMinMs, window1Ms))
+    if (open >= limit || open - back < samplesOfMs (OwnReopenLimits::reopenLeadMinMs, window1Ms))
         return back;
 
     float level = 0.0f, highLevel = 0.0f;
@@ -325,9 +337,9 @@ int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt at
         highLevel = std::max (highLevel, attackPeakAt (b));
     }
 
-    const auto ownClick = highLevel >= reopenHighShareOfPeak * peakOver (open, attackPeakAt);
-    const auto ownLevel = level >= reopenShareOfPeak * peakOver (open, inputPeakAt);
-    const auto dark = level > 0.0f && highLevel <= reopenHighShareMax * level;
+    const auto ownClick = highLevel >= OwnReopenLimits::reopenHighShareOfPeak * peakOver (open, attackPeakAt);
+    const auto ownLevel = level >= OwnReopenLimits::reopenShareOfPeak * peakOver (open, inputPeakAt);
+    const auto dark = level > 0.0f && highLevel <= OwnReopenLimits::reopenHighShareMax * level;
     return ownClick && ownLevel && dark ? open + 1 : back;
 }
 } // namespace onsetsearch

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>   // before the candidate ring, which uses size_t
-#include "OnsetCandidate.h"
+#include "detection/OnsetCandidate.h"
 #include "PendingHit.h"
 #include <algorithm>
 #include <array>

@@ -61,15 +61,15 @@ void TransientDetector::processFrontEnd (DetectorFilterPairs& filters, const flo
     }
 
     // The suppressor only shapes the detector input in the tail of a hit that was accepted.
-    const auto afterAcceptedHit = lastAcceptedOnset >= 0 && clock.timingSample > lastAcceptedOnset;
-    const auto sinceAcceptedHit = afterAcceptedHit ? clock.timingSample - lastAcceptedOnset : (int64_t) -1;
+    const auto afterAcceptedHit = markers.lastAcceptedOnset >= 0 && clock.timingSample > markers.lastAcceptedOnset;
+    const auto sinceAcceptedHit = afterAcceptedHit ? clock.timingSample - markers.lastAcceptedOnset : (int64_t) -1;
     out.adaptiveSustainGain = suppressor.process (out.rawFramePeak, attackPeak, sinceAcceptedHit, suppressorSettings, rates);
 
     if (const auto& attack = suppressor.bodyReopenAttack(); attack.riseBeganBack >= 0)
     {
-        bodyReopenSample = clock.timingSample;
-        bodyReopenAttackStart = clock.timingSample - attack.riseBeganBack;
-        bodyReopenAttackRise = clock.timingSample - attack.lastRiseBack;
+        markers.bodyReopenSample = clock.timingSample;
+        markers.bodyReopenAttackStart = clock.timingSample - attack.riseBeganBack;
+        markers.bodyReopenAttackRise = clock.timingSample - attack.lastRiseBack;
     }
 
     out.appliedGain = afterAcceptedHit && suppressor.isInTail() ? out.adaptiveSustainGain : 1.0f;

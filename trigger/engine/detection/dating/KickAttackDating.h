@@ -1,5 +1,5 @@
 #pragma once
-#include "OnsetSearchReads.h"
+#include "detection/OnsetSearchReads.h"
 #include <algorithm>
 #include <cmath>
 
@@ -11,26 +11,29 @@ namespace onsetsearch
 // The search's onset can lie on an earlier, quieter front that merged with the hit: bleed from
 // another drum, or a ringing tail. The hit's own attack is where the input first reaches this
 // share of the hit's peak so far; the onset only ever moves later, towards the accepting sample.
-constexpr float ownAttackShareOfPeak = 0.3f;
-// A hit accepted a fraction of a millisecond into its attack has not reached its peak: a share of
-// the little that arrived so far also lies on a weak sound ahead of it (a drum's pre-attack noise,
-// bleed). When the input jumped to the peak so far within the jump time, out of a level that stayed
-// below this share of that peak, the hit's own attack lies within the jump. (A drum body rises
-// over milliseconds, not within the jump time, so a click ahead of it stays the attack.)
-constexpr float jumpFloorShareOfPeak = 0.4f;
-// A loud hit can be accepted at its very first samples, as soon as its input reaches the level the
-// tracker needs: its peak so far is then about the effective threshold, not the hit's peak, and a
-// share of it also lies on weak sound ahead of the hit (a drum's own pre-attack noise, bleed) that
-// stayed below the threshold. A peak so far that lies within the jump time and stays below this
-// share of the effective threshold is such a start: the hit's own attack lies within the jump.
-constexpr float firstSamplesShareOfThreshold = 1.0f;
-// A hit accepted a little later, its peak so far below this multiple of that level, is such a
-// start too when the input stayed below this share of its peak so far for this long ahead of the
-// jump: the attack jumped out of the weak sound, where a drum's own first stroke or a rising body
-// carries on into the jump at a good share of it.
-constexpr float firstSamplesPeakOverLevelMax = 2.0f;
-constexpr float quietAheadOfJumpShareOfPeak = 0.3f;
-constexpr float quietAheadOfJumpMs = 0.5f;
+struct OwnAttackLimits
+{
+    static constexpr float ownAttackShareOfPeak = 0.3f;
+    // A hit accepted a fraction of a millisecond into its attack has not reached its peak: a share of
+    // the little that arrived so far also lies on a weak sound ahead of it (a drum's pre-attack noise,
+    // bleed). When the input jumped to the peak so far within the jump time, out of a level that stayed
+    // below this share of that peak, the hit's own attack lies within the jump. (A drum body rises
+    // over milliseconds, not within the jump time, so a click ahead of it stays the attack.)
+    static constexpr float jumpFloorShareOfPeak = 0.4f;
+    // A loud hit can be accepted at its very first samples, as soon as its input reaches the level the
+    // tracker needs: its peak so far is then about the effective threshold, not the hit's peak, and a
+    // share of it also lies on weak sound ahead of the hit (a drum's own pre-attack noise, bleed) that
+    // stayed below the threshold. A peak so far that lies within the jump time and stays below this
+    // share of the effective threshold is such a start: the hit's own attack lies within the jump.
+    static constexpr float firstSamplesShareOfThreshold = 1.0f;
+    // A hit accepted a little later, its peak so far below this multiple of that level, is such a
+    // start too when the input stayed below this share of its peak so far for this long ahead of the
+    // jump: the attack jumped out of the weak sound, where a drum's own first stroke or a rising body
+    // carries on into the jump at a good share of it.
+    static constexpr float firstSamplesPeakOverLevelMax = 2.0f;
+    static constexpr float quietAheadOfJumpShareOfPeak = 0.3f;
+    static constexpr float quietAheadOfJumpMs = 0.5f;
+};
 
 template <typename InputPeakAt>
 int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int quietAheadSamples, InputPeakAt inputPeakAt) noexcept
@@ -53,16 +56,16 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
     for (int b = back; b > jumpStart; --b)
         beforeJump = std::max (beforeJump, inputPeakAt (b));
 
-    const auto level = ownAttackShareOfPeak * peak;
+    const auto level = OwnAttackLimits::ownAttackShareOfPeak * peak;
     float aheadOfJump = 0.0f;
 
     for (int b = std::min (back, jumpStart + quietAheadSamples); b > jumpStart; --b)
         aheadOfJump = std::max (aheadOfJump, inputPeakAt (b));
 
-    const auto quietAheadOfJump = peak < firstSamplesPeakOverLevelMax * firstSamplesLevel
-                                  && aheadOfJump < quietAheadOfJumpShareOfPeak * peak;
+    const auto quietAheadOfJump = peak < OwnAttackLimits::firstSamplesPeakOverLevelMax * firstSamplesLevel
+                                  && aheadOfJump < OwnAttackLimits::quietAheadOfJumpShareOfPeak * peak;
     const auto firstSamples = peakBack <= jumpSamples && (peak < firstSamplesLevel || quietAheadOfJump);
-    const auto from = beforeJump < jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
+    const auto from = beforeJump < OwnAttackLimits::jumpFloorShareOfPeak * peak || firstSamples ? jumpStart : back;
 
     // The newest sample counts too: a hit accepted on the first sample of its attack has nothing
     // else at the share, and would otherwise keep the search's onset on the sound ahead of it.
@@ -82,28 +85,31 @@ int datedToOwnAttack (int back, int jumpSamples, float firstSamplesLevel, int qu
 //  - the sound at the 30 % point is dark: a kick's body, not a snare's attack out of its own noise;
 //    or the front itself is dark (below).
 // Brightness is the high-passed peak over the broadband peak of a millisecond.
-constexpr float beaterClickShareOfPeak = 0.11f;
-constexpr int beaterClickLeadMinMs = 3;
-constexpr int beaterClickLeadMaxMs = 6;
-constexpr float beaterClickHighShareMax = 0.45f;
-constexpr float clickShareOfHighPeak = 0.05f;
-constexpr float kickBodyHighShareMax = 0.3f;
-// A beater leaves some highs on the body it starts: a body all but free of them (a low tone swelling
-// up, the hit's peak still to come) has no click ahead of it, and its first low half-cycle, at a
-// tenth to a fifth of the body so far, lies ahead of where the hit reaches a tenth of its peak.
-constexpr float beaterClickBodyHighShareMin = 0.07f;
-// Some kicks carry their beater click on the body, which is then as bright as a snare's attack;
-// they begin with a dark front (the head moving ahead of the click) that still shows clearly in
-// the hit's highs. A snare's front, bleed or its own noise, is brighter or all but absent there.
-constexpr float darkFrontHighShareMax = 0.3f;
-constexpr float darkFrontShareOfHighPeak = 0.15f;
+struct BeaterClickLimits
+{
+    static constexpr float beaterClickShareOfPeak = 0.11f;
+    static constexpr int beaterClickLeadMinMs = 3;
+    static constexpr int beaterClickLeadMaxMs = 6;
+    static constexpr float beaterClickHighShareMax = 0.45f;
+    static constexpr float clickShareOfHighPeak = 0.05f;
+    static constexpr float kickBodyHighShareMax = 0.3f;
+    // A beater leaves some highs on the body it starts: a body all but free of them (a low tone swelling
+    // up, the hit's peak still to come) has no click ahead of it, and its first low half-cycle, at a
+    // tenth to a fifth of the body so far, lies ahead of where the hit reaches a tenth of its peak.
+    static constexpr float beaterClickBodyHighShareMin = 0.07f;
+    // Some kicks carry their beater click on the body, which is then as bright as a snare's attack;
+    // they begin with a dark front (the head moving ahead of the click) that still shows clearly in
+    // the hit's highs. A snare's front, bleed or its own noise, is brighter or all but absent there.
+    static constexpr float darkFrontHighShareMax = 0.3f;
+    static constexpr float darkFrontShareOfHighPeak = 0.15f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto lead = back - ownAttack;
 
-    if (lead < beaterClickLeadMinMs * window1Ms || lead > beaterClickLeadMaxMs * window1Ms)
+    if (lead < BeaterClickLimits::beaterClickLeadMinMs * window1Ms || lead > BeaterClickLimits::beaterClickLeadMaxMs * window1Ms)
         return false;
 
     float peak = 0.0f, click = 0.0f, highPeak = 0.0f, highClick = 0.0f;
@@ -121,14 +127,14 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
     }
 
     const auto clickHighShare = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt);
-    const auto darkFront = clickHighShare <= darkFrontHighShareMax && highClick >= darkFrontShareOfHighPeak * highPeak;
+    const auto darkFront = clickHighShare <= BeaterClickLimits::darkFrontHighShareMax && highClick >= BeaterClickLimits::darkFrontShareOfHighPeak * highPeak;
 
     const auto bodyHighShare = highShareOfMillisecond (ownAttack, window1Ms, inputPeakAt, attackPeakAt);
-    return click >= beaterClickShareOfPeak * peak
-        && highClick >= clickShareOfHighPeak * highPeak
-        && clickHighShare <= beaterClickHighShareMax
-        && bodyHighShare >= beaterClickBodyHighShareMin
-        && (darkFront || bodyHighShare <= kickBodyHighShareMax);
+    return click >= BeaterClickLimits::beaterClickShareOfPeak * peak
+        && highClick >= BeaterClickLimits::clickShareOfHighPeak * highPeak
+        && clickHighShare <= BeaterClickLimits::beaterClickHighShareMax
+        && bodyHighShare >= BeaterClickLimits::beaterClickBodyHighShareMin
+        && (darkFront || bodyHighShare <= BeaterClickLimits::kickBodyHighShareMax);
 }
 
 // Some kicks move their head ahead of the beater: a first lobe at a third or more of the hit's
@@ -143,39 +149,42 @@ bool beginsWithBeaterClick (int back, int ownAttack, int window1Ms, InputPeakAt 
 //  - it carries a little of its beater in the highs, within these high shares: the last cycles of
 //    a tail or a kick's bleed ahead of a hit are darker, a hat or a snare's noise brighter;
 //  - the body is a kick's, darker than this high share (a snare's body is brighter).
-constexpr float lobeReachMs = 6.0f;
-constexpr float lobeDipReachMs = 3.0f;
-constexpr float lobeDipShareOfLobe = 0.5f;
-constexpr float lobeSpanMs = 4.0f;
-constexpr float lobeStartShare = 0.4f;
-constexpr float lobeGapMs = 0.25f;
-constexpr float lobeAheadShareMax = 0.5f;
-constexpr float lobeHighShareMin = 0.22f;
-constexpr float lobeHighShareMax = 0.35f;
-constexpr float lobeBodyHighShareMax = 0.27f;
-// A soft kick's lobe is barely louder than the hats bleeding over it, whose highs lift its high share
-// past a lobe's own. Such a lobe may carry up to this high share when the input stays below the
-// ahead share of it for this long before it: a lobe rising out of a stretch as long as itself. The
-// last cycle of a tail ahead of a hit, as bright with a hat on it, follows cycles of its own.
-constexpr float quietLobeHighShareMax = 0.5f;
-constexpr float quietLobeAheadMs = 4.0f;
-// A hit accepted within this time of its share point has only the body's first samples in the
-// millisecond that measures it: the steep edge out of the dip, of which the high-pass passes more
-// than of the body's cycles. Behind a quiet lobe (quietLobeAheadMs) and a deep dip (not a beater's
-// notch) such a body may carry up to this high share; a snare's body is brighter still, and a body
-// measured over more of its cycles keeps the kick's bound.
-constexpr float bodyEdgeMs = 0.375f;
-constexpr float bodyEdgeHighShareMax = 0.4f;
-// Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
-// millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
-// outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
-// this share or more: a deeper dip with bright remains is a zero crossing of a tail ahead of the hit),
-// and as the beater lies in the dip, the lobe itself need only carry this high share, measured from
-// its peak on back, not into the click.
-constexpr float beaterDipHighShareMin = 1.0f;
-constexpr float beaterDipShareOfLobe = 0.75f;
-constexpr float beaterDipShareMin = 0.35f;
-constexpr float beaterDipLobeHighShareMin = 0.15f;
+struct FirstLobeLimits
+{
+    static constexpr float lobeReachMs = 6.0f;
+    static constexpr float lobeDipReachMs = 3.0f;
+    static constexpr float lobeDipShareOfLobe = 0.5f;
+    static constexpr float lobeSpanMs = 4.0f;
+    static constexpr float lobeStartShare = 0.4f;
+    static constexpr float lobeGapMs = 0.25f;
+    static constexpr float lobeAheadShareMax = 0.5f;
+    static constexpr float lobeHighShareMin = 0.22f;
+    static constexpr float lobeHighShareMax = 0.35f;
+    static constexpr float lobeBodyHighShareMax = 0.27f;
+    // A soft kick's lobe is barely louder than the hats bleeding over it, whose highs lift its high share
+    // past a lobe's own. Such a lobe may carry up to this high share when the input stays below the
+    // ahead share of it for this long before it: a lobe rising out of a stretch as long as itself. The
+    // last cycle of a tail ahead of a hit, as bright with a hat on it, follows cycles of its own.
+    static constexpr float quietLobeHighShareMax = 0.5f;
+    static constexpr float quietLobeAheadMs = 4.0f;
+    // A hit accepted within this time of its share point has only the body's first samples in the
+    // millisecond that measures it: the steep edge out of the dip, of which the high-pass passes more
+    // than of the body's cycles. Behind a quiet lobe (quietLobeAheadMs) and a deep dip (not a beater's
+    // notch) such a body may carry up to this high share; a snare's body is brighter still, and a body
+    // measured over more of its cycles keeps the kick's bound.
+    static constexpr float bodyEdgeMs = 0.375f;
+    static constexpr float bodyEdgeHighShareMax = 0.4f;
+    // Other kicks hold their first lobe as a dark plateau up to the beater's click, which strikes a
+    // millisecond or so ahead of the body: a short notch in the input, where the high-passed peak
+    // outshines the broadband one. Such a dip need only fall below this share of the lobe (it stays at
+    // this share or more: a deeper dip with bright remains is a zero crossing of a tail ahead of the hit),
+    // and as the beater lies in the dip, the lobe itself need only carry this high share, measured from
+    // its peak on back, not into the click.
+    static constexpr float beaterDipHighShareMin = 1.0f;
+    static constexpr float beaterDipShareOfLobe = 0.75f;
+    static constexpr float beaterDipShareMin = 0.35f;
+    static constexpr float beaterDipLobeHighShareMin = 0.15f;
+};
 
 // A soft kick whose head moves well ahead of the beater has a first lobe at a fifth to a quarter of
 // its body, some 4 ms ahead of it, and may be accepted only once the body has swung through its
@@ -187,9 +196,12 @@ constexpr float beaterDipLobeHighShareMin = 0.15f;
 //  - from the dip to the share point the input rises without a break, never falling below this
 //    share of the highest it reached since the dip: the dip is the last one ahead of the body (a
 //    kick whose first cycles swing at a fraction of its body has a louder lobe between them).
-constexpr float crestLobeShareOfPeak = 0.2f;
-constexpr float crestPassedShareOfPeak = 0.25f;
-constexpr float crestRiseBreakShare = 0.5f;
+struct FirstLobeCrestLimits
+{
+    static constexpr float crestLobeShareOfPeak = 0.2f;
+    static constexpr float crestPassedShareOfPeak = 0.25f;
+    static constexpr float crestRiseBreakShare = 0.5f;
+};
 
 // Some kicks build their body up over the first cycles, each half-cycle louder than the one before
 // (a tuned kick's head ringing up: some 7, 11, 29 % of the peak, which comes 20 ms in). The hit is
@@ -209,19 +221,22 @@ constexpr float crestRiseBreakShare = 0.5f;
 //  - the share point's millisecond and the half-cycle ahead are dark, the latter with a little of
 //    the beater in the highs, within these high shares: a snare's body is brighter, the low rumble
 //    of a tail or bleed ahead of a kick darker.
-constexpr float buildCrossingShareOfLevel = 0.25f;
-constexpr float buildCrossingMaxMs = 0.75f;
-constexpr float buildHalfCycleMinMs = 1.25f;
-constexpr float buildHalfCycleMaxMs = 3.5f;
-constexpr float buildLobeShareOfLevel = 0.4f;
-constexpr float buildAheadShareOfLobe = 0.45f;
-constexpr float buildHighShareMax = 0.35f;
-constexpr float buildLobeHighShareMin = 0.12f;
-// A hat ringing on over the body's first cycles brightens the half-cycle ahead as much as the sound
-// ahead of that: such a half-cycle may reach this high share when the millisecond ahead of it is
-// brighter still, at this high share or more (a snare's or a tail's sound ahead of a kick is darker).
-constexpr float buildLobeUnderHatHighShareMax = 0.45f;
-constexpr float buildUnderHatAheadHighShareMin = 0.5f;
+struct BuildingBodyLimits
+{
+    static constexpr float buildCrossingShareOfLevel = 0.25f;
+    static constexpr float buildCrossingMaxMs = 0.75f;
+    static constexpr float buildHalfCycleMinMs = 1.25f;
+    static constexpr float buildHalfCycleMaxMs = 3.5f;
+    static constexpr float buildLobeShareOfLevel = 0.4f;
+    static constexpr float buildAheadShareOfLobe = 0.45f;
+    static constexpr float buildHighShareMax = 0.35f;
+    static constexpr float buildLobeHighShareMin = 0.12f;
+    // A hat ringing on over the body's first cycles brightens the half-cycle ahead as much as the sound
+    // ahead of that: such a half-cycle may reach this high share when the millisecond ahead of it is
+    // brighter still, at this high share or more (a snare's or a tail's sound ahead of a kick is darker).
+    static constexpr float buildLobeUnderHatHighShareMax = 0.45f;
+    static constexpr float buildUnderHatAheadHighShareMin = 0.5f;
+};
 
 // A lower-tuned kick builds its body up the same way at a lower pitch. On a track its tracker starts
 // 110-220 ms after another hit on the louder half-cycle, where the search's onset and the share point
@@ -236,10 +251,13 @@ constexpr float buildUnderHatAheadHighShareMin = 0.5f;
 //    swing ahead of a kick's body is its lead, which the hit's 10 % point lies beyond;
 //  - it rises out of the quiet ahead of the hit (the sound ahead of it stays below its peak), where a
 //    tuned kick's first half-cycle follows a weaker one.
-constexpr float lowBuildHalfCycleMaxMs = 4.5f;
-constexpr float lowBuildLobeHalfCycleMinMs = 2.0f;
-constexpr float lowBuildCrossingMaxMs = 1.5f;
-constexpr float lowBuildLobeShareOfSharePeak = 0.35f;
+struct LowBuildingBodyLimits
+{
+    static constexpr float lowBuildHalfCycleMaxMs = 4.5f;
+    static constexpr float lowBuildLobeHalfCycleMinMs = 2.0f;
+    static constexpr float lowBuildCrossingMaxMs = 1.5f;
+    static constexpr float lowBuildLobeShareOfSharePeak = 0.35f;
+};
 
 // The bounds a building body's half-cycles and crossings keep (see above).
 struct BuildingBodyBounds
@@ -253,10 +271,10 @@ struct BuildingBodyBounds
     float lobeShareOfSharePeakMin;
 };
 
-constexpr BuildingBodyBounds tunedBuildingBody { buildHalfCycleMinMs, buildHalfCycleMaxMs, buildHalfCycleMinMs, 0.0f,
-                                                 buildCrossingMaxMs, buildAheadShareOfLobe, 0.0f };
-constexpr BuildingBodyBounds lowBuildingBody { buildHalfCycleMaxMs, lowBuildHalfCycleMaxMs, lowBuildLobeHalfCycleMinMs, buildCrossingMaxMs,
-                                               lowBuildCrossingMaxMs, 0.0f, lowBuildLobeShareOfSharePeak };
+constexpr BuildingBodyBounds tunedBuildingBody { BuildingBodyLimits::buildHalfCycleMinMs, BuildingBodyLimits::buildHalfCycleMaxMs, BuildingBodyLimits::buildHalfCycleMinMs, 0.0f,
+                                                 BuildingBodyLimits::buildCrossingMaxMs, BuildingBodyLimits::buildAheadShareOfLobe, 0.0f };
+constexpr BuildingBodyBounds lowBuildingBody { BuildingBodyLimits::buildHalfCycleMaxMs, LowBuildingBodyLimits::lowBuildHalfCycleMaxMs, LowBuildingBodyLimits::lowBuildLobeHalfCycleMinMs, BuildingBodyLimits::buildCrossingMaxMs,
+                                               LowBuildingBodyLimits::lowBuildCrossingMaxMs, 0.0f, LowBuildingBodyLimits::lowBuildLobeShareOfSharePeak };
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToBuildingBodyWithin (int atShare, int earliestBack, int window1Ms, const BuildingBodyBounds& bounds, InputPeakAt inputPeakAt,
@@ -264,8 +282,8 @@ int datedToBuildingBodyWithin (int atShare, int earliestBack, int window1Ms, con
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
-    const auto level = ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
-    const auto crossing = buildCrossingShareOfLevel * level;
+    const auto level = OwnAttackLimits::ownAttackShareOfPeak * peakOver (atShare, inputPeakAt);
+    const auto crossing = BuildingBodyLimits::buildCrossingShareOfLevel * level;
     const auto halfCycleMin = samplesOfMs (bounds.lobeHalfCycleMinMs, window1Ms);
     const auto halfCycleMax = samplesOfMs (bounds.shareHalfCycleMaxMs, window1Ms);
     const auto crossingMax = samplesOfMs (bounds.crossingMaxMs, window1Ms);
@@ -301,7 +319,7 @@ int datedToBuildingBodyWithin (int atShare, int earliestBack, int window1Ms, con
     for (; b < lobeLimit && quarterPeakAt (b) >= crossing; ++b)
         lobe = std::max (lobe, inputPeakAt (b));
 
-    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < buildLobeShareOfLevel * level
+    if (b >= lobeLimit || b - lobeEnd < halfCycleMin || lobe < BuildingBodyLimits::buildLobeShareOfLevel * level
         || lobe < bounds.lobeShareOfSharePeakMin * sharePeak)
         return atShare;
 
@@ -312,11 +330,11 @@ int datedToBuildingBodyWithin (int atShare, int earliestBack, int window1Ms, con
         ahead = std::max (ahead, inputPeakAt (k));
 
     const auto lobeHighShare = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt);
-    const auto underHat = lobeHighShare <= buildLobeUnderHatHighShareMax
+    const auto underHat = lobeHighShare <= BuildingBodyLimits::buildLobeUnderHatHighShareMax
                           && highShareOfMillisecond (std::min (earliestBack, start + window1Ms), window1Ms, inputPeakAt, attackPeakAt)
-                                 >= buildUnderHatAheadHighShareMin;
-    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
-                          && lobeHighShare >= buildLobeHighShareMin && (lobeHighShare <= buildHighShareMax || underHat);
+                                 >= BuildingBodyLimits::buildUnderHatAheadHighShareMin;
+    const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= BuildingBodyLimits::buildHighShareMax
+                          && lobeHighShare >= BuildingBodyLimits::buildLobeHighShareMin && (lobeHighShare <= BuildingBodyLimits::buildHighShareMax || underHat);
     return ahead < lobe && ahead >= bounds.aheadShareOfLobeMin * lobe && kickBody ? start : atShare;
 }
 
@@ -349,14 +367,17 @@ int datedToLowBuildingBody (int atShare, int earliestBack, int window1Ms, InputP
 //    long below the crest itself: a crest this far below the peak so far can be the first of a hit
 //    whose quiet rise lies in the decay of a louder tail ahead, and stays where it is;
 //  - the crest is dark, a kick's body (buildHighShareMax).
-constexpr float crestAheadShare = 0.8f;
-constexpr float crestAfterMax = 1.05f;
-constexpr float crestBuildMin = 1.3f;
-constexpr float crestBuildMax = 4.0f;
-constexpr float crestRiseMaxMs = 2.75f;
-constexpr float crestCrossingShare = 0.15f;
-constexpr float crestOverAheadShare = 0.75f;
-constexpr float crestFarAheadShare = 1.25f;
+struct CrestStartLimits
+{
+    static constexpr float crestAheadShare = 0.8f;
+    static constexpr float crestAfterMax = 1.05f;
+    static constexpr float crestBuildMin = 1.3f;
+    static constexpr float crestBuildMax = 4.0f;
+    static constexpr float crestRiseMaxMs = 2.75f;
+    static constexpr float crestCrossingShare = 0.15f;
+    static constexpr float crestOverAheadShare = 0.75f;
+    static constexpr float crestFarAheadShare = 1.25f;
+};
 
 // Whether the onset lies on a crest of a kick's body that a louder half-cycle follows (see above).
 template <typename InputPeakAt>
@@ -369,8 +390,8 @@ bool liesOnBuildingCrest (int back, int earliestBack, int window1Ms, InputPeakAt
     const auto ahead = peakBetween (back + 1, std::min (earliestBack, back + window1Ms), inputPeakAt);
     const auto after = peakBetween (std::max (1, back - window1Ms), back - 1, inputPeakAt);
     const auto peak = peakOver (back, inputPeakAt);
-    return ahead >= crestAheadShare * crest && after <= crestAfterMax * crest && peak >= crestBuildMin * crest
-        && peak <= crestBuildMax * crest;
+    return ahead >= CrestStartLimits::crestAheadShare * crest && after <= CrestStartLimits::crestAfterMax * crest && peak >= CrestStartLimits::crestBuildMin * crest
+        && peak <= CrestStartLimits::crestBuildMax * crest;
 }
 
 // Where, walking back from an onset on a building crest (liesOnBuildingCrest) within the crest's
@@ -385,7 +406,7 @@ int crossingAheadOfBuildingCrest (int back, int earliestBack, int window1Ms, flo
         return -1;
 
     const auto crest = quarterPeakAt (back);
-    const auto limit = std::min (earliestBack, back + samplesOfMs (crestRiseMaxMs, window1Ms));
+    const auto limit = std::min (earliestBack, back + samplesOfMs (CrestStartLimits::crestRiseMaxMs, window1Ms));
     int b = back;
 
     while (b < limit && quarterPeakAt (b) >= crossingShare * crest)
@@ -397,7 +418,7 @@ int crossingAheadOfBuildingCrest (int back, int earliestBack, int window1Ms, flo
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    const auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, crestCrossingShare, inputPeakAt);
+    const auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, CrestStartLimits::crestCrossingShare, inputPeakAt);
 
     if (b < 0)
         return back;
@@ -406,8 +427,8 @@ int datedToCrestStart (int back, int earliestBack, int window1Ms, InputPeakAt in
 
     const auto beforeCrossing = peakBetween (b, std::min (earliestBack, b + (b - back)), inputPeakAt);
     const auto farBeforeCrossing = peakBetween (b, std::min (earliestBack, b + 2 * (b - back)), inputPeakAt);
-    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
-    return beforeCrossing < crestOverAheadShare * crest && farBeforeCrossing < crestFarAheadShare * crest && dark ? b : back;
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= BuildingBodyLimits::buildHighShareMax;
+    return beforeCrossing < CrestStartLimits::crestOverAheadShare * crest && farBeforeCrossing < CrestStartLimits::crestFarAheadShare * crest && dark ? b : back;
 }
 
 // Whether the hit's peak so far is a body crest that has passed, with the input rising from the
@@ -432,7 +453,7 @@ bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int w
     bool passed = false;
 
     for (int b = 1 + half; b < peakAt && ! passed; ++b)
-        passed = quarterPeakAt (b) < crestPassedShareOfPeak * peak;
+        passed = quarterPeakAt (b) < FirstLobeCrestLimits::crestPassedShareOfPeak * peak;
 
     if (! passed)
         return false;
@@ -444,7 +465,7 @@ bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int w
         const auto level = quarterPeakAt (b);
         rise = std::max (rise, level);
 
-        if (level < crestRiseBreakShare * rise)
+        if (level < FirstLobeCrestLimits::crestRiseBreakShare * rise)
             return false;
     }
 
@@ -467,17 +488,20 @@ bool risesUnbrokenToPassedCrest (int atShare, int dipAt, int earliestBack, int w
 //    no brighter than a quiet lobe's (quietLobeHighShareMax);
 //  - the search began on the body, at the share point (the tracker gave up on the weak first
 //    half-cycles); a search begun ahead of it has already weighed what lies there.
-constexpr float weakFirstReachMs = 4.0f;
-constexpr float weakFirstShareOfLobeMin = 0.2f;
-constexpr float weakFirstShareOfLobeMax = 0.75f;
-constexpr float weakFirstSwingShare = 0.5f;
-constexpr float weakFirstSwingMinMs = 0.75f;
-constexpr float weakFirstRiseMaxMs = 1.0f;
+struct WeakFirstLobeLimits
+{
+    static constexpr float weakFirstReachMs = 4.0f;
+    static constexpr float weakFirstShareOfLobeMin = 0.2f;
+    static constexpr float weakFirstShareOfLobeMax = 0.75f;
+    static constexpr float weakFirstSwingShare = 0.5f;
+    static constexpr float weakFirstSwingMinMs = 0.75f;
+    static constexpr float weakFirstRiseMaxMs = 1.0f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int pastWeakFirstLobe (int start, float lobe, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
-    const auto reach = std::min (earliestBack, start + samplesOfMs (weakFirstReachMs, window1Ms));
+    const auto reach = std::min (earliestBack, start + samplesOfMs (WeakFirstLobeLimits::weakFirstReachMs, window1Ms));
     float first = 0.0f;
     int firstAt = -1;
 
@@ -490,26 +514,26 @@ int pastWeakFirstLobe (int start, float lobe, int earliestBack, int window1Ms, I
         }
     }
 
-    if (firstAt < 0 || first < weakFirstShareOfLobeMin * lobe || first > weakFirstShareOfLobeMax * lobe)
+    if (firstAt < 0 || first < WeakFirstLobeLimits::weakFirstShareOfLobeMin * lobe || first > WeakFirstLobeLimits::weakFirstShareOfLobeMax * lobe)
         return start;
 
     int swing = 0, longestSwing = 0;
 
     for (int b = start + 1; b < firstAt; ++b)
     {
-        swing = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < weakFirstSwingShare * first ? swing + 1 : 0;
+        swing = quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt) < WeakFirstLobeLimits::weakFirstSwingShare * first ? swing + 1 : 0;
         longestSwing = std::max (longestSwing, swing);
     }
 
-    if (longestSwing < samplesOfMs (weakFirstSwingMinMs, window1Ms))
+    if (longestSwing < samplesOfMs (WeakFirstLobeLimits::weakFirstSwingMinMs, window1Ms))
         return start;
 
-    const auto gap = samplesOfMs (lobeGapMs, window1Ms);
+    const auto gap = samplesOfMs (FirstLobeLimits::lobeGapMs, window1Ms);
     int firstStart = firstAt, below = 0;
 
-    for (int b = firstAt; b <= std::min (earliestBack, start + samplesOfMs (lobeReachMs, window1Ms)) && below < gap; ++b)
+    for (int b = firstAt; b <= std::min (earliestBack, start + samplesOfMs (FirstLobeLimits::lobeReachMs, window1Ms)) && below < gap; ++b)
     {
-        if (inputPeakAt (b) >= lobeStartShare * first)
+        if (inputPeakAt (b) >= FirstLobeLimits::lobeStartShare * first)
         {
             firstStart = b;
             below = 0;
@@ -522,23 +546,23 @@ int pastWeakFirstLobe (int start, float lobe, int earliestBack, int window1Ms, I
 
     const auto ahead = peakBetween (firstStart + 1, std::min (earliestBack, firstStart + window1Ms), inputPeakAt);
     const auto highShare = highShareOfMillisecond (firstStart, window1Ms, inputPeakAt, attackPeakAt);
-    const auto dark = highShare >= lobeHighShareMin && highShare <= quietLobeHighShareMax;
-    const auto struck = firstStart - firstAt <= samplesOfMs (weakFirstRiseMaxMs, window1Ms);
-    return below >= gap && struck && ahead < lobeAheadShareMax * first && dark ? firstStart : start;
+    const auto dark = highShare >= FirstLobeLimits::lobeHighShareMin && highShare <= FirstLobeLimits::quietLobeHighShareMax;
+    const auto struck = firstStart - firstAt <= samplesOfMs (WeakFirstLobeLimits::weakFirstRiseMaxMs, window1Ms);
+    return below >= gap && struck && ahead < FirstLobeLimits::lobeAheadShareMax * first && dark ? firstStart : start;
 }
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
                       AttackPeakAt attackPeakAt) noexcept
 {
-    const auto reach = std::min (earliestBack, searchOnset + samplesOfMs (lobeReachMs, window1Ms));
+    const auto reach = std::min (earliestBack, searchOnset + samplesOfMs (FirstLobeLimits::lobeReachMs, window1Ms));
     const auto half = samplesOfMs (0.125f, window1Ms);
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
     float dip = 0.0f;
     int dipAt = -1;
 
-    for (int b = atShare + half; b <= std::min (reach, atShare + samplesOfMs (lobeDipReachMs, window1Ms)); ++b)
+    for (int b = atShare + half; b <= std::min (reach, atShare + samplesOfMs (FirstLobeLimits::lobeDipReachMs, window1Ms)); ++b)
     {
         if (const auto level = quarterPeakAt (b); dipAt < 0 || level < dip)
         {
@@ -553,7 +577,7 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
     float lobe = 0.0f;
     int lobeAt = -1;
 
-    for (int b = dipAt + 1; b <= std::min (reach, dipAt + samplesOfMs (lobeSpanMs, window1Ms)); ++b)
+    for (int b = dipAt + 1; b <= std::min (reach, dipAt + samplesOfMs (FirstLobeLimits::lobeSpanMs, window1Ms)); ++b)
     {
         if (inputPeakAt (b) > lobe)
         {
@@ -564,22 +588,22 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
 
     const auto dipHigh = quarterMsPeakAt (dipAt, earliestBack, window1Ms, attackPeakAt);
 
-    const auto beaterDip = dipHigh >= beaterDipHighShareMin * dip && dip >= beaterDipShareMin * lobe;
+    const auto beaterDip = dipHigh >= FirstLobeLimits::beaterDipHighShareMin * dip && dip >= FirstLobeLimits::beaterDipShareMin * lobe;
 
     const auto peak = peakOver (atShare, inputPeakAt);
-    const auto ownShare = lobe >= ownAttackShareOfPeak * peak
-                          || (lobe >= crestLobeShareOfPeak * peak
+    const auto ownShare = lobe >= OwnAttackLimits::ownAttackShareOfPeak * peak
+                          || (lobe >= FirstLobeCrestLimits::crestLobeShareOfPeak * peak
                               && risesUnbrokenToPassedCrest (atShare, dipAt, earliestBack, window1Ms, inputPeakAt));
 
-    if (lobeAt < 0 || ! ownShare || dip > (beaterDip ? beaterDipShareOfLobe : lobeDipShareOfLobe) * lobe)
+    if (lobeAt < 0 || ! ownShare || dip > (beaterDip ? FirstLobeLimits::beaterDipShareOfLobe : FirstLobeLimits::lobeDipShareOfLobe) * lobe)
         return atShare;
 
-    const auto gap = samplesOfMs (lobeGapMs, window1Ms);
+    const auto gap = samplesOfMs (FirstLobeLimits::lobeGapMs, window1Ms);
     int start = lobeAt, below = 0;
 
     for (int b = lobeAt; b <= reach && below < gap; ++b)
     {
-        if (inputPeakAt (b) >= lobeStartShare * lobe)
+        if (inputPeakAt (b) >= FirstLobeLimits::lobeStartShare * lobe)
         {
             start = b;
             below = 0;
@@ -604,15 +628,15 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
         highPassed = std::max (highPassed, attackPeakAt (b));
     }
 
-    const auto risesOutOfQuiet = ahead < lobeAheadShareMax * lobe;
-    const auto quietLongAhead = peakBetween (start + 1, std::min (earliestBack, start + samplesOfMs (quietLobeAheadMs, window1Ms)), inputPeakAt)
-                                < lobeAheadShareMax * lobe;
-    const auto lowestHighShare = beaterDip ? beaterDipLobeHighShareMin : lobeHighShareMin;
-    const auto highestHighShare = quietLongAhead ? quietLobeHighShareMax : lobeHighShareMax;
+    const auto risesOutOfQuiet = ahead < FirstLobeLimits::lobeAheadShareMax * lobe;
+    const auto quietLongAhead = peakBetween (start + 1, std::min (earliestBack, start + samplesOfMs (FirstLobeLimits::quietLobeAheadMs, window1Ms)), inputPeakAt)
+                                < FirstLobeLimits::lobeAheadShareMax * lobe;
+    const auto lowestHighShare = beaterDip ? FirstLobeLimits::beaterDipLobeHighShareMin : FirstLobeLimits::lobeHighShareMin;
+    const auto highestHighShare = quietLongAhead ? FirstLobeLimits::quietLobeHighShareMax : FirstLobeLimits::lobeHighShareMax;
     const auto ownClick = highPassed >= lowestHighShare * broadband && highPassed <= highestHighShare * broadband;
-    const auto bodyEdgeOnly = quietLongAhead && ! beaterDip && atShare - 1 <= samplesOfMs (bodyEdgeMs, window1Ms);
+    const auto bodyEdgeOnly = quietLongAhead && ! beaterDip && atShare - 1 <= samplesOfMs (FirstLobeLimits::bodyEdgeMs, window1Ms);
     const auto kickBody = highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt)
-                          <= (bodyEdgeOnly ? bodyEdgeHighShareMax : lobeBodyHighShareMax);
+                          <= (bodyEdgeOnly ? FirstLobeLimits::bodyEdgeHighShareMax : FirstLobeLimits::lobeBodyHighShareMax);
     if (! (risesOutOfQuiet && ownClick && kickBody))
         return atShare;
 
@@ -631,16 +655,19 @@ int datedToFirstLobe (int searchOnset, int atShare, int earliestBack, int window
 //    a hat ahead of it.
 // The front's start is uncertain in a tail or under bleed, so the onset moves back by at most
 // this much: enough to take in the attack, too little to reach a sound ahead of it.
-constexpr float frontRisePeakWithinMs = 0.5f;
-constexpr float frontShareOfPeak = 0.4f;
-constexpr float frontMinMs = 0.35f;
-constexpr float frontGapMs = 0.5f;
-constexpr float frontReachMs = 3.0f;
-constexpr float frontHighShareMax = 0.45f;
-constexpr float frontMoveMaxMs = 0.75f;
-// The held-down walks below may move the onset a few samples; an onset moved further was dated
-// by one of them, and this rule leaves it.
-constexpr float frontNearShareMs = 0.25f;
+struct FrontAheadLimits
+{
+    static constexpr float frontRisePeakWithinMs = 0.5f;
+    static constexpr float frontShareOfPeak = 0.4f;
+    static constexpr float frontMinMs = 0.35f;
+    static constexpr float frontGapMs = 0.5f;
+    static constexpr float frontReachMs = 3.0f;
+    static constexpr float frontHighShareMax = 0.45f;
+    static constexpr float frontMoveMaxMs = 0.75f;
+    // The held-down walks below may move the onset a few samples; an onset moved further was dated
+    // by one of them, and this rule leaves it.
+    static constexpr float frontNearShareMs = 0.25f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -648,7 +675,7 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
     const auto peak = peakOver (atShare, inputPeakAt);
     float nearPeak = 0.0f;
 
-    for (int b = atShare; b >= std::max (1, atShare - samplesOfMs (frontRisePeakWithinMs, window1Ms)); --b)
+    for (int b = atShare; b >= std::max (1, atShare - samplesOfMs (FrontAheadLimits::frontRisePeakWithinMs, window1Ms)); --b)
         nearPeak = std::max (nearPeak, inputPeakAt (b));
 
     if (peak <= 0.0f || nearPeak < peak)
@@ -656,9 +683,9 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
 
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
 
-    const auto level = frontShareOfPeak * peak;
-    const auto reach = std::min (earliestBack, atShare + samplesOfMs (frontReachMs, window1Ms));
-    const auto gap = samplesOfMs (frontGapMs, window1Ms);
+    const auto level = FrontAheadLimits::frontShareOfPeak * peak;
+    const auto reach = std::min (earliestBack, atShare + samplesOfMs (FrontAheadLimits::frontReachMs, window1Ms));
+    const auto gap = samplesOfMs (FrontAheadLimits::frontGapMs, window1Ms);
     int start = atShare;
 
     for (int b = atShare, below = 0; b <= reach && below < gap; ++b)
@@ -674,12 +701,12 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
         }
     }
 
-    if (start - atShare < samplesOfMs (frontMinMs, window1Ms))
+    if (start - atShare < samplesOfMs (FrontAheadLimits::frontMinMs, window1Ms))
         return atShare;
 
-    start = std::min (start, atShare + samplesOfMs (frontMoveMaxMs, window1Ms));
-    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax
-                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= frontHighShareMax;
+    start = std::min (start, atShare + samplesOfMs (FrontAheadLimits::frontMoveMaxMs, window1Ms));
+    const auto dark = highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= FrontAheadLimits::frontHighShareMax
+                      && highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) <= FrontAheadLimits::frontHighShareMax;
     return dark ? start : atShare;
 }
 
@@ -709,41 +736,44 @@ int datedToFrontAhead (int atShare, int earliestBack, int window1Ms, InputPeakAt
 // notch is a half-cycle's own (it lasts splitLobeHalfCycleMinMs and reaches splitLobeShareOfSharePeak
 // of the share point's half-cycle) and the walk ends in the quiet ahead of it (splitLobeQuietMs, longer
 // than the notch), not at its reach. A weak lead half-cycle ahead of a kick's body is shorter or lower.
-constexpr float deepBodyShareMinMs = 7.0f;
-constexpr float deepBodySearchLeadMs = 1.0f;
-constexpr float deepBodyLouderHalfCycle = 1.5f;
-constexpr float deepBodyAttackShare = 0.12f;
-constexpr float deepBodyReachMs = 4.0f;
-constexpr float deepBodyQuietMs = 1.0f;
-constexpr float splitLobeReachMs = 8.0f;
-constexpr float splitLobeNotchMaxMs = 1.25f;
-constexpr float splitLobeQuietMs = 1.5f;
-constexpr float splitLobeHalfCycleMinMs = 2.25f;
-constexpr float splitLobeShareOfSharePeak = 0.45f;
+struct DeepBodyLimits
+{
+    static constexpr float deepBodyShareMinMs = 7.0f;
+    static constexpr float deepBodySearchLeadMs = 1.0f;
+    static constexpr float deepBodyLouderHalfCycle = 1.5f;
+    static constexpr float deepBodyAttackShare = 0.12f;
+    static constexpr float deepBodyReachMs = 4.0f;
+    static constexpr float deepBodyQuietMs = 1.0f;
+    static constexpr float splitLobeReachMs = 8.0f;
+    static constexpr float splitLobeNotchMaxMs = 1.25f;
+    static constexpr float splitLobeQuietMs = 1.5f;
+    static constexpr float splitLobeHalfCycleMinMs = 2.25f;
+    static constexpr float splitLobeShareOfSharePeak = 0.45f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
                         AttackPeakAt attackPeakAt) noexcept
 {
-    const bool deep = atShare >= samplesOfMs (deepBodyShareMinMs, window1Ms)
-                      && searchOnset - atShare >= samplesOfMs (deepBodySearchLeadMs, window1Ms);
+    const bool deep = atShare >= samplesOfMs (DeepBodyLimits::deepBodyShareMinMs, window1Ms)
+                      && searchOnset - atShare >= samplesOfMs (DeepBodyLimits::deepBodySearchLeadMs, window1Ms);
 
     const auto peak = peakOver (atShare, inputPeakAt);
-    const auto crossing = buildCrossingShareOfLevel * ownAttackShareOfPeak * peak;
+    const auto crossing = BuildingBodyLimits::buildCrossingShareOfLevel * OwnAttackLimits::ownAttackShareOfPeak * peak;
     float sharePeak = 0.0f;
     int shareEnd = atShare;
 
     for (; shareEnd > 1 && inputPeakAt (shareEnd) >= crossing; --shareEnd)
         sharePeak = std::max (sharePeak, inputPeakAt (shareEnd));
 
-    if (shareEnd <= 1 || shareEnd == atShare || peakOver (shareEnd, inputPeakAt) < deepBodyLouderHalfCycle * sharePeak
-        || highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) > buildHighShareMax)
+    if (shareEnd <= 1 || shareEnd == atShare || peakOver (shareEnd, inputPeakAt) < DeepBodyLimits::deepBodyLouderHalfCycle * sharePeak
+        || highShareOfMillisecond (atShare, window1Ms, inputPeakAt, attackPeakAt) > BuildingBodyLimits::buildHighShareMax)
         return atShare;
 
-    const auto level = deepBodyAttackShare * peak;
-    const auto quiet = samplesOfMs (deep ? deepBodyQuietMs : splitLobeQuietMs, window1Ms);
-    const auto limit = deep ? std::min ({ earliestBack, searchOnset, atShare + samplesOfMs (deepBodyReachMs, window1Ms) })
-                            : std::min (earliestBack, atShare + samplesOfMs (splitLobeReachMs, window1Ms));
+    const auto level = DeepBodyLimits::deepBodyAttackShare * peak;
+    const auto quiet = samplesOfMs (deep ? DeepBodyLimits::deepBodyQuietMs : DeepBodyLimits::splitLobeQuietMs, window1Ms);
+    const auto limit = deep ? std::min ({ earliestBack, searchOnset, atShare + samplesOfMs (DeepBodyLimits::deepBodyReachMs, window1Ms) })
+                            : std::min (earliestBack, atShare + samplesOfMs (DeepBodyLimits::splitLobeReachMs, window1Ms));
     int start = atShare, halfCycleNewest = atShare, below = 0, crossings = 0, longestCrossing = 0;
     float lobePeak = 0.0f;   // of the half-cycle beyond the newest crossing
 
@@ -770,10 +800,10 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
     }
 
     const auto halfCycle = start - halfCycleNewest + 1;
-    const bool lobe = deep || (below >= quiet && halfCycle >= samplesOfMs (splitLobeHalfCycleMinMs, window1Ms)
-                               && lobePeak >= splitLobeShareOfSharePeak * sharePeak);
-    return lobe && crossings == 1 && longestCrossing <= samplesOfMs (deep ? buildCrossingMaxMs : splitLobeNotchMaxMs, window1Ms)
-                   && halfCycle >= samplesOfMs (buildHalfCycleMinMs, window1Ms) && halfCycle <= samplesOfMs (buildHalfCycleMaxMs, window1Ms)
+    const bool lobe = deep || (below >= quiet && halfCycle >= samplesOfMs (DeepBodyLimits::splitLobeHalfCycleMinMs, window1Ms)
+                               && lobePeak >= DeepBodyLimits::splitLobeShareOfSharePeak * sharePeak);
+    return lobe && crossings == 1 && longestCrossing <= samplesOfMs (deep ? BuildingBodyLimits::buildCrossingMaxMs : DeepBodyLimits::splitLobeNotchMaxMs, window1Ms)
+                   && halfCycle >= samplesOfMs (BuildingBodyLimits::buildHalfCycleMinMs, window1Ms) && halfCycle <= samplesOfMs (BuildingBodyLimits::buildHalfCycleMaxMs, window1Ms)
                ? start
                : atShare;
 }
@@ -795,13 +825,16 @@ int datedBelowDeepBody (int searchOnset, int atShare, int earliestBack, int wind
 //    quieter sound, where the same cycles in the middle of a hit follow louder ones;
 //  - both half-cycles' first milliseconds stay below this high share: a kick's body, not a hat or a
 //    snare's crack.
-constexpr float tunedLeadHalfCycleMinMs = 1.25f;
-constexpr float tunedLeadHalfCycleMaxMs = 2.75f;
-constexpr float tunedLeadCrossingShare = 0.4f;
-constexpr float tunedLeadCrossingMaxMs = 1.0f;
-constexpr float tunedLeadBodyGrowth = 1.6f;
-constexpr float tunedLeadAheadShareMax = 0.6f;
-constexpr float tunedLeadHighShareMax = 0.5f;
+struct TunedLeadLimits
+{
+    static constexpr float tunedLeadHalfCycleMinMs = 1.25f;
+    static constexpr float tunedLeadHalfCycleMaxMs = 2.75f;
+    static constexpr float tunedLeadCrossingShare = 0.4f;
+    static constexpr float tunedLeadCrossingMaxMs = 1.0f;
+    static constexpr float tunedLeadBodyGrowth = 1.6f;
+    static constexpr float tunedLeadAheadShareMax = 0.6f;
+    static constexpr float tunedLeadHighShareMax = 0.5f;
+};
 
 // A lead half-cycle (see above) that the walk from `start` finds: its peak, its oldest sample (an
 // onset may lie on its rise or crest) and the start of the half-cycle after it, or -1 as `next`.
@@ -817,14 +850,14 @@ TunedLeadHalfCycle tunedLeadHalfCycleFrom (int start, int earliestBack, int wind
                                            InputPeakAt inputPeakAt) noexcept
 {
     TunedLeadHalfCycle halfCycle;
-    const auto longest = samplesOfMs (tunedLeadHalfCycleMaxMs, window1Ms);
+    const auto longest = samplesOfMs (TunedLeadLimits::tunedLeadHalfCycleMaxMs, window1Ms);
     const auto newestEnd = std::max (1, start - longest);
     int b = start;
 
-    for (; b > newestEnd && ! (halfCycle.peak > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * halfCycle.peak); --b)
+    for (; b > newestEnd && ! (halfCycle.peak > 0.0f && quarterPeakAt (b) < TunedLeadLimits::tunedLeadCrossingShare * halfCycle.peak); --b)
         halfCycle.peak = std::max (halfCycle.peak, inputPeakAt (b));
 
-    const auto level = tunedLeadCrossingShare * halfCycle.peak;
+    const auto level = TunedLeadLimits::tunedLeadCrossingShare * halfCycle.peak;
     halfCycle.oldest = start;
 
     while (halfCycle.oldest < std::min (earliestBack, b + longest) && quarterPeakAt (halfCycle.oldest + 1) >= level)
@@ -832,10 +865,10 @@ TunedLeadHalfCycle tunedLeadHalfCycleFrom (int start, int earliestBack, int wind
 
     const auto length = halfCycle.oldest - b;
 
-    if (b <= newestEnd || length >= longest || length < samplesOfMs (tunedLeadHalfCycleMinMs, window1Ms))
+    if (b <= newestEnd || length >= longest || length < samplesOfMs (TunedLeadLimits::tunedLeadHalfCycleMinMs, window1Ms))
         return halfCycle;
 
-    const auto crossingEnd = std::max (1, b - samplesOfMs (tunedLeadCrossingMaxMs, window1Ms));
+    const auto crossingEnd = std::max (1, b - samplesOfMs (TunedLeadLimits::tunedLeadCrossingMaxMs, window1Ms));
 
     while (b > crossingEnd && quarterPeakAt (b) < level)
         --b;
@@ -860,13 +893,13 @@ int pastWeakLeadHalfCycle (int back, int earliestBack, int window1Ms, InputPeakA
 
     float third = 0.0f;
 
-    for (int b = second.next; b >= 1 && ! (third > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * third); --b)
+    for (int b = second.next; b >= 1 && ! (third > 0.0f && quarterPeakAt (b) < TunedLeadLimits::tunedLeadCrossingShare * third); --b)
         third = std::max (third, inputPeakAt (b));
 
     const auto ahead = peakBetween (first.oldest + 1, std::min (earliestBack, first.oldest + window1Ms), inputPeakAt);
-    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= tunedLeadHighShareMax
-                      && highShareOfMillisecond (first.next, window1Ms, inputPeakAt, attackPeakAt) <= tunedLeadHighShareMax;
-    return third >= tunedLeadBodyGrowth * std::max (first.peak, second.peak) && ahead < tunedLeadAheadShareMax * first.peak && dark
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= TunedLeadLimits::tunedLeadHighShareMax
+                      && highShareOfMillisecond (first.next, window1Ms, inputPeakAt, attackPeakAt) <= TunedLeadLimits::tunedLeadHighShareMax;
+    return third >= TunedLeadLimits::tunedLeadBodyGrowth * std::max (first.peak, second.peak) && ahead < TunedLeadLimits::tunedLeadAheadShareMax * first.peak && dark
                ? first.next
                : back;
 }
@@ -885,48 +918,51 @@ int pastWeakLeadHalfCycle (int back, int earliestBack, int window1Ms, InputPeakA
 //    and peaks from this to this share of the crest: lifted by the tail near the crest, where the
 //    tail's last crest ahead of another kick's first is well below that kick's;
 //  - the crest and the half-cycle's first millisecond are dark, a kick's body (buildHighShareMax).
-constexpr float tailCrestCrossingShare = 0.3f;
-constexpr float tailCrestLeadShareMin = 0.75f;
-constexpr float tailCrestLeadShareMax = 1.05f;
+struct TailCrestLimits
+{
+    static constexpr float tailCrestCrossingShare = 0.3f;
+    static constexpr float tailCrestLeadShareMin = 0.75f;
+    static constexpr float tailCrestLeadShareMax = 1.05f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedFromTailCrest (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
 {
     const auto quarterPeakAt = [&] (int b) { return quarterMsPeakAt (b, earliestBack, window1Ms, inputPeakAt); };
-    auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, tailCrestCrossingShare, inputPeakAt);
+    auto b = crossingAheadOfBuildingCrest (back, earliestBack, window1Ms, TailCrestLimits::tailCrestCrossingShare, inputPeakAt);
 
     if (b < 0)
         return back;
 
     const auto crest = quarterPeakAt (back);
 
-    const auto crossingLimit = std::min (earliestBack, b + samplesOfMs (tunedLeadCrossingMaxMs, window1Ms));
+    const auto crossingLimit = std::min (earliestBack, b + samplesOfMs (TunedLeadLimits::tunedLeadCrossingMaxMs, window1Ms));
 
-    while (b < crossingLimit && quarterPeakAt (b) < tailCrestCrossingShare * crest)
+    while (b < crossingLimit && quarterPeakAt (b) < TailCrestLimits::tailCrestCrossingShare * crest)
         ++b;
 
     if (b >= crossingLimit)
         return back;
 
     const auto leadEnd = b;
-    const auto longest = samplesOfMs (tunedLeadHalfCycleMaxMs, window1Ms);
+    const auto longest = samplesOfMs (TunedLeadLimits::tunedLeadHalfCycleMaxMs, window1Ms);
     const auto leadLimit = std::min (earliestBack, leadEnd + longest);
     float lead = 0.0f;
     int start = leadEnd;
 
-    for (; b < leadLimit && ! (lead > 0.0f && quarterPeakAt (b) < tunedLeadCrossingShare * lead); ++b)
+    for (; b < leadLimit && ! (lead > 0.0f && quarterPeakAt (b) < TunedLeadLimits::tunedLeadCrossingShare * lead); ++b)
     {
         lead = std::max (lead, inputPeakAt (b));
 
-        if (quarterPeakAt (b) >= tunedLeadCrossingShare * lead)
+        if (quarterPeakAt (b) >= TunedLeadLimits::tunedLeadCrossingShare * lead)
             start = b;
     }
 
     const auto length = start - leadEnd;
-    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax
-                      && highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= buildHighShareMax;
-    return b < leadLimit && length >= samplesOfMs (tunedLeadHalfCycleMinMs, window1Ms) && lead >= tailCrestLeadShareMin * crest
-                   && lead <= tailCrestLeadShareMax * crest && dark
+    const auto dark = highShareOfMillisecond (back, window1Ms, inputPeakAt, attackPeakAt) <= BuildingBodyLimits::buildHighShareMax
+                      && highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) <= BuildingBodyLimits::buildHighShareMax;
+    return b < leadLimit && length >= samplesOfMs (TunedLeadLimits::tunedLeadHalfCycleMinMs, window1Ms) && lead >= TailCrestLimits::tailCrestLeadShareMin * crest
+                   && lead <= TailCrestLimits::tailCrestLeadShareMax * crest && dark
                ? start
                : back;
 }
@@ -950,12 +986,15 @@ int datedFromTailCrest (int back, int earliestBack, int window1Ms, InputPeakAt i
 //    millisecond is not as bright as a hat's or snare's bleed (beaterClickHighShareMax).
 // The caller bounds the walk: a swell that began within the retrigger time of the previous hit is
 // that hit's own ringing.
-constexpr float swellLobeShareOfBody = 0.3f;
-constexpr int swellDipMs = 1;
-constexpr int swellQuietMs = 3;
-constexpr int swellMinMs = 4;
-constexpr float swellIntoBodyShare = 0.75f;
-constexpr float swellAttackShareOfBody = 0.1f;
+struct SwellStartLimits
+{
+    static constexpr float swellLobeShareOfBody = 0.3f;
+    static constexpr int swellDipMs = 1;
+    static constexpr int swellQuietMs = 3;
+    static constexpr int swellMinMs = 4;
+    static constexpr float swellIntoBodyShare = 0.75f;
+    static constexpr float swellAttackShareOfBody = 0.1f;
+};
 
 template <typename InputPeakAt, typename AttackPeakAt>
 int datedToSwellStart (int back, int earliestBack, int window1Ms, InputPeakAt inputPeakAt, AttackPeakAt attackPeakAt) noexcept
@@ -963,18 +1002,18 @@ int datedToSwellStart (int back, int earliestBack, int window1Ms, InputPeakAt in
     const auto bodyEnd = std::max (back, window1Ms);
     const auto body = peakOver (bodyEnd, inputPeakAt);
 
-    if (body <= 0.0f || highShareOfMillisecond (bodyEnd, window1Ms, inputPeakAt, attackPeakAt) > buildHighShareMax)
+    if (body <= 0.0f || highShareOfMillisecond (bodyEnd, window1Ms, inputPeakAt, attackPeakAt) > BuildingBodyLimits::buildHighShareMax)
         return back;
 
     int start = bodyEnd, below = 0;
 
     for (int from = bodyEnd + 1; from + window1Ms - 1 <= earliestBack; from += window1Ms)
     {
-        if (peakBetween (from, from + window1Ms - 1, inputPeakAt) < swellLobeShareOfBody * body)
+        if (peakBetween (from, from + window1Ms - 1, inputPeakAt) < SwellStartLimits::swellLobeShareOfBody * body)
         {
             ++below;
         }
-        else if (below > swellDipMs)
+        else if (below > SwellStartLimits::swellDipMs)
         {
             return back;
         }
@@ -985,15 +1024,15 @@ int datedToSwellStart (int back, int earliestBack, int window1Ms, InputPeakAt in
         }
     }
 
-    if (below < swellQuietMs || start - bodyEnd < swellMinMs * window1Ms
-        || peakBetween (bodyEnd + 1, start, inputPeakAt) < swellIntoBodyShare * body
-        || highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) > beaterClickHighShareMax)
+    if (below < SwellStartLimits::swellQuietMs || start - bodyEnd < SwellStartLimits::swellMinMs * window1Ms
+        || peakBetween (bodyEnd + 1, start, inputPeakAt) < SwellStartLimits::swellIntoBodyShare * body
+        || highShareOfMillisecond (start, window1Ms, inputPeakAt, attackPeakAt) > BeaterClickLimits::beaterClickHighShareMax)
         return back;
 
     int attack = start;
 
     for (int b = start - window1Ms + 1; b <= std::min (earliestBack, start + window1Ms); ++b)
-        if (inputPeakAt (b) >= swellAttackShareOfBody * body)
+        if (inputPeakAt (b) >= SwellStartLimits::swellAttackShareOfBody * body)
             attack = b;
 
     return attack;

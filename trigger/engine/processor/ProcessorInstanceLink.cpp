@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 #include <cmath>
 
 // The processor's side of the instance link: its registry entry, the partner

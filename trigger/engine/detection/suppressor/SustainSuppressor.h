@@ -1,6 +1,6 @@
 #pragma once
-#include "AttackRiseMemory.h"
-#include "DetectorState.h"
+#include "detection/AttackRiseMemory.h"
+#include "detection/DetectorState.h"
 
 /** Lowers the detector input while the ringing tail of a hit decays, and opens
     again as soon as a new hit rises clearly out of that tail. */

@@ -1,6 +1,6 @@
 #pragma once
 #include "DetectionDebugLog.h"
-#include "TransientDetector.h"
+#include "detection/TransientDetector.h"
 
 /** Builds the debug-log row of one detector decision from the detector's current values. */
 DebugSignalRow makeDetectorDebugRow (const TransientDetector& detector, DetectorDecisionPoint point,

@@ -7,7 +7,7 @@ namespace
 constexpr auto acquire = std::memory_order_acquire;
 constexpr auto release = std::memory_order_release;
 
-float clampUnit (float value) noexcept
+float clampLinkLevel (float value) noexcept
 {
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
@@ -214,7 +214,7 @@ int32_t InstanceLinkRegistry::publishHit (int index, int64_t time, float velocit
         return 0;
 
     auto& entry = entries[(size_t) index];
-    const auto v = clampUnit (velocity);
+    const auto v = clampLinkLevel (velocity);
     const auto count = entry.hitCount.load (acquire);
     const auto published = sequence.fetch_add (1, std::memory_order_acq_rel) + 1;
     auto& hit = entry.hits[(size_t) ((uint32_t) count % (uint32_t) hitsPerEntry)];
@@ -249,7 +249,7 @@ void InstanceLinkRegistry::raiseHitVelocity (int index, int32_t serial, float ve
 {
     if (auto* hit = findOwnHit (index, serial))
     {
-        const auto v = clampUnit (velocity);
+        const auto v = clampLinkLevel (velocity);
 
         if (v > hit->velocity.load (acquire))
             hit->velocity.store (v, release);
@@ -354,7 +354,7 @@ bool InstanceLinkRegistry::isMasked (const MaskQuery& query) const noexcept
                 continue;
 
             found = true;
-            const auto v = clampUnit (hit.velocity);
+            const auto v = clampLinkLevel (hit.velocity);
 
             if (v > best)
             {
@@ -372,5 +372,5 @@ bool InstanceLinkRegistry::isMasked (const MaskQuery& query) const noexcept
         return false;
 
     const auto factor = bestDistance <= query.nearSamples ? 0.42f : 0.75f;
-    return clampUnit (query.level) < factor * best;
+    return clampLinkLevel (query.level) < factor * best;
 }

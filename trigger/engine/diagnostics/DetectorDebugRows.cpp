@@ -41,6 +41,7 @@ DebugSignalRow makeDetectorDebugRow (const TransientDetector& detector, Detector
     row.reopenCooldownSamples = suppressor.reopenCooldownSamples;
     row.frontTrackerDurationSamples = tracker.frontTrackerDurationSamples;
     row.samplesSinceAcceptedHit = detector.getSamplesSinceAcceptedHit();
+    row.datingRule = point == DetectorDecisionPoint::accepted ? (uint8_t) detector.getLastDatingRule() : (uint8_t) DatingRule::none;
 
     row.sampleRate = (float) detector.getRates().sampleRate;
     row.detailPercent = block.detail * 100.0f;

@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "InstanceIdentity.h"
+#include "link/InstanceIdentity.h"
 
 // Text members that the host thread (state restore) and the message thread
 // (editor) both write. textMutex guards only these copies: no other lock is

@@ -1,5 +1,5 @@
 #include "ParameterText.h"
-#include "DetectorMath.h"
+#include "detection/DetectorMath.h"
 #include <cmath>
 
 namespace ParameterText

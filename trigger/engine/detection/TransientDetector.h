@@ -2,9 +2,17 @@
 #include "AttackHighPass.h"
 #include "DetectorState.h"
 #include "OnsetCandidate.h"
-#include "SustainSuppressor.h"
+#include "FrontHistory.h"
+#include "OnsetSearchSteps.h"
+#include "dating/DatingRule.h"
+#include "detection/suppressor/SustainSuppressor.h"
 
 class TransientDetector;
+
+namespace onsetsearch
+{
+struct DatingReads;
+} // namespace onsetsearch
 
 /** Where in the decision stage a debug row is taken. */
 enum class DetectorDecisionPoint
@@ -140,10 +148,10 @@ public:
     // Hand-over to hit firing
 
     OnsetCandidateRing& getCandidates() noexcept { return candidates; }
-    float getRefinedOnsetLevel() const noexcept { return refinedOnsetLevel; }
-    int64_t getRefinedOnsetLevelSample() const noexcept { return refinedOnsetLevelSample; }
+    float getRefinedOnsetLevel() const noexcept { return markers.refinedOnsetLevel; }
+    int64_t getRefinedOnsetLevelSample() const noexcept { return markers.refinedOnsetLevelSample; }
     /** Hit firing consumes the refined level of the hit it fires. */
-    void clearRefinedOnsetLevel() noexcept { refinedOnsetLevel = 0.0f; refinedOnsetLevelSample = -1; }
+    void clearRefinedOnsetLevel() noexcept { markers.refinedOnsetLevel = 0.0f; markers.refinedOnsetLevelSample = -1; }
 
     void setDecisionObserver (DetectorDecisionObserver* observer) noexcept { decisionObserver = observer; }
 
@@ -163,10 +171,12 @@ public:
     float getDetectorNoiseFloor() const noexcept { return detectorNoiseFloor; }
     float getNoveltySlowEnv() const noexcept { return noveltySlowEnv; }
     float getBodyHoldMs() const noexcept { return bodyHoldMs; }
-    int32_t getSamplesSinceAcceptedHit() const noexcept { return samplesSinceAcceptedHit; }
-    int64_t getLastAcceptedOnset() const noexcept { return lastAcceptedOnset; }
-    int64_t getLastAcceptedPeakSample() const noexcept { return lastAcceptedPeakSample; }
-    int64_t getPendingFrontStart() const noexcept { return pendingFrontStart; }
+    int32_t getSamplesSinceAcceptedHit() const noexcept { return markers.samplesSinceAcceptedHit; }
+    int64_t getLastAcceptedOnset() const noexcept { return markers.lastAcceptedOnset; }
+    int64_t getLastAcceptedPeakSample() const noexcept { return markers.lastAcceptedPeakSample; }
+    int64_t getPendingFrontStart() const noexcept { return markers.pendingFrontStart; }
+    /** The rule that dated the last accepted hit (set before its accepted decision is reported). */
+    DatingRule getLastDatingRule() const noexcept { return markers.lastDatingRule; }
     float getSidechainKeyEnv() const noexcept { return sidechainKeyEnv; }
 
     /** Look-ahead history of one quantity at a back offset. */
@@ -174,6 +184,9 @@ public:
     float historyAt (History which, int back, const DetectorClock& clock) const noexcept;
 
     static constexpr float referenceFloor = 0.0039810717f; // 10^(-48/20)
+    /** A hit's evidence and strength stay within these (the candidate ring weighs by them). */
+    static constexpr float minHitEvidence = 0.0005f;
+    static constexpr float maxHitStrength = 4.0f;
 
 private:
     struct RefinedOnset
@@ -182,6 +195,7 @@ private:
         int back = 0;
         float level = 0.0f;
         float evidence = 0.0f;
+        DatingRule rule = DatingRule::none;
     };
 
     // Front end
@@ -194,6 +208,21 @@ private:
     void computeBandNovelty() noexcept;
 
     // Decisions
+    /** What the gates found for this sample. */
+    struct SampleGates
+    {
+        float novelty = 0.0f;  // the timing novelty, not below 0
+        float rise = 0.0f;     // the front rise, not below 0
+        bool band = false;
+        bool quiet = false;
+        bool start = false;    // a tracker may start here
+        bool front = false;    // the tracker's front goes on
+        bool sameAsLastFire = false;
+    };
+
+    SampleGates passGates (const DetectorClock& clock, int64_t lastFireTimingSample) noexcept;
+    void startOrHandOver (const DetectorClock& clock, const SampleGates& gates) noexcept;
+    AcceptedOnset acceptOrReject (const DetectorClock& clock, const OnsetDecision& decision, bool sameAsLastFire) noexcept;
     bool startFrontTracker (const DetectorClock& clock) noexcept;
     bool updateFrontTracker (const DetectorClock& clock, bool frontGate, bool bandGate, float n, float r,
                              OnsetDecision& decision) noexcept;
@@ -214,11 +243,14 @@ private:
     bool startsOwnBrightFront (int64_t now) const noexcept;
     int slowAttackOnsetBack (const OnsetDecision& decision, int64_t onset, int refinedBack, const DetectorClock& clock) const noexcept;
     AcceptedOnset accept (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
+    RefinedOnset datedAcceptedOnset (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
+    onsetsearch::SearchSpan searchSpanOf (const DetectorClock& clock) const noexcept;
+    onsetsearch::StrongestNovelty strongestNoveltyIn (const onsetsearch::SearchSpan& span, const DetectorClock& clock) noexcept;
+    onsetsearch::DatingReads datingReadsFor (const DetectorClock& clock, const onsetsearch::SearchSpan& span, int searchOnset) const noexcept;
     void measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept;
-    int datedToBodyReopenAttack (int back, int earliestBack, const DetectorClock& clock) const noexcept;
     int attackOfFront (int frontBack, const DetectorClock& clock) const noexcept;
-    int firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
+    onsetsearch::DatedOnset firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept;
     void resetFrontTracker() noexcept { tracker = {}; }
     void report (DetectorDecisionPoint point, const DetectorGateResults& gates, const DetectorClock& clock) const noexcept;
     DetectorGateResults gatesOf (const OnsetDecision& decision) const noexcept;
@@ -260,24 +292,7 @@ private:
 
     FrontTracker tracker;
     OnsetCandidateRing candidates;
-    int64_t pendingFrontStart = -1;
-    int64_t bodyReopenSample = -1;        // the latest reopen for a soft hit's body rising out of a tail
-    int64_t bodyReopenAttackStart = -1;   // where that hit's attack began to rise in the high-passed input
-    int64_t bodyReopenAttackRise = -1;    // and where it last rose
-    int64_t lastWeakTriggerSample = -1;   // the latest sample whose trigger signal stayed at a weak sound's level
-    float frontTriggerPeak = 0.0f;             // the trigger signal's peak since the pending front start
-    float frontTriggerPeakBeforeJump = 0.0f;   // that peak at lastWeakTriggerSample
-    float triggerPeakSinceWeak = 0.0f;         // the trigger signal's peak since lastWeakTriggerSample
-    int64_t firstRiseFromWeakSample = -1;      // the first sample since the pending front start above a weak sound's level
-    int64_t lastGiveUpSample = -1;           // where the last tracker gave up, while none has started since
-    int64_t triggerOverThresholdSince = -1;  // the first sample of the trigger signal's current run over the threshold
-    int64_t lastAcceptedOnset = -1;
-    int64_t lastAcceptedPeakSample = -1;  // where the accepted hit's tracker saw its largest novelty, when its attack belongs to that front; else -1
-    int64_t previousRefinedOnset = -1;
-    float refinedOnsetLevel = 0.0f;
-    int64_t refinedOnsetLevelSample = -1;
-    int32_t acceptHoldoffSamples = 0;
-    int32_t samplesSinceAcceptedHit = -1;
+    FrontHistory markers;
 
     DetectorOutputs outputs;
     DetectorDecisionObserver* decisionObserver = nullptr;

@@ -9,7 +9,7 @@ namespace
 {
 // A value that is not a number shows as 0.
 float clampRange (float x, float low, float high) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, low, high); }
-float clampUnit (float x) noexcept         { return clampRange (x, 0.0f, 1.0f); }
+float clampDisplayUnit (float x) noexcept         { return clampRange (x, 0.0f, 1.0f); }
 float clampSigned (float x) noexcept       { return clampRange (x, -1.0f, 1.0f); }
 uint8_t toDisplayByte (int32_t x) noexcept { return (uint8_t) std::clamp (x, 0, 255); }
 float raise (float runningMax, float x) noexcept { return std::max (runningMax, x); }
@@ -23,7 +23,7 @@ DisplayFrame clampedForDisplay (const DisplayFrame& frame) noexcept
                          &f.detectorFollowerFast, &f.detectorFollowerSlow, &f.effectiveThreshold,
                          &f.thresholdAmp, &f.timingNovelty, &f.hitStrength, &f.hitVelocity,
                          &f.suppressorFastEnv, &f.suppressorBodyEnv })
-        *value = clampUnit (*value);
+        *value = clampDisplayUnit (*value);
 
     f.hitAgeFrames = clampRange (f.hitAgeFrames, 0.0f, 1024.0f);
     f.largestInputSample = clampSigned (f.largestInputSample);
@@ -155,7 +155,7 @@ bool DisplayFrameAccumulator::addSample (const DisplaySample& sample,
     m.detectorFollowerFast = raise (m.detectorFollowerFast, sample.detectorFollowerFast);
     m.detectorFollowerSlow = raise (m.detectorFollowerSlow, sample.detectorFollowerSlow);
     m.effectiveThreshold = raise (m.effectiveThreshold, sample.effectiveThreshold);
-    m.timingNovelty = raise (m.timingNovelty, clampUnit (sample.normalizedTimingNovelty / 6.0f));
+    m.timingNovelty = raise (m.timingNovelty, clampDisplayUnit (sample.normalizedTimingNovelty / 6.0f));
     m.suppressedFrameMagnitude = raise (m.suppressedFrameMagnitude, sample.suppressedFrameMagnitude);
     m.suppressorFastEnv = raise (m.suppressorFastEnv, sample.suppressorFastEnv);
     m.suppressorBodyEnv = raise (m.suppressorBodyEnv, sample.suppressorBodyEnv);

@@ -9,6 +9,15 @@ constexpr float strongBandNoveltyLevel = 0.24f;
 constexpr float noveltyGate = 0.055f;
 constexpr float weakNoveltyGate = 0.02475f;
 constexpr float minPeakNovelty = 0.13f;
+// A sample is quiet when its timing novelty stays at this share of the reference floor (or at no
+// novelty at all).
+constexpr float quietNoveltyShareOfFloor = 0.1f;
+constexpr float silentNovelty = 1.0e-6f;
+// The trigger must reach the threshold times 1 + this share of (1 - sensitivity) squared.
+constexpr float sensitivityRatioSpan = 0.85f;
+// A tracker ends once its front stayed under the front gate for this many samples in a row; an
+// expiring tracker hands over to a rise out of weak sound only before that.
+constexpr int trackerQuietSamplesToEnd = 2;
 // A candidate still rising at the end of the tracker's usual life keeps being followed only
 // when its trigger signal already came this close to the threshold.
 constexpr float slowAttackShareOfThreshold = 0.65f;
@@ -97,14 +106,27 @@ DetectorGateResults TransientDetector::gatesOfTracker() const noexcept
 
 AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t lastFireTimingSample) noexcept
 {
+    const auto gates = passGates (clock, lastFireTimingSample);
+    startOrHandOver (clock, gates);
+
+    OnsetDecision decision;
+
+    if (tracker.frontTrackerActive && ! updateFrontTracker (clock, gates.front, gates.band, gates.novelty, gates.rise, decision))
+        return {};
+
+    if (! decision.isFilled())
+        return {};
+
+    return acceptOrReject (clock, decision, gates.sameAsLastFire);
+}
+
+// The band masks, the quiet test, the hit's age and hold-off, the threshold the trigger must reach
+// and the gates a front must pass.
+TransientDetector::SampleGates TransientDetector::passGates (const DetectorClock& clock, int64_t lastFireTimingSample) noexcept
+{
     auto& out = outputs;
-    const auto now = clock.timingSample;
+    SampleGates gates;
 
-    // The age of the last accepted hit advances with every sample.
-    if (samplesSinceAcceptedHit >= 0)
-        ++samplesSinceAcceptedHit;
-
-    // 1. Band masks
     out.bandMask = out.strongBandMask = 0;
 
     for (int k = 0; k < 3; ++k)
@@ -119,108 +141,79 @@ AcceptedOnset TransientDetector::decide (const DetectorClock& clock, int64_t las
             out.strongBandMask |= (uint8_t) (1 << k);
     }
 
-    const auto bandGate = out.strongBandMask != 0 || countBits (out.bandMask) >= 2;
+    gates.band = out.strongBandMask != 0 || countBits (out.bandMask) >= 2;
+    gates.quiet = out.normalizedTimingNovelty <= std::max (quietNoveltyShareOfFloor * referenceFloor, silentNovelty)
+                  || (noveltySlowEnv <= referenceFloor && out.frontRatio <= quietFrontRatioLimit);
 
-    // 2. Quiet test
-    const auto quiet = out.normalizedTimingNovelty <= std::max (0.1f * referenceFloor, 1.0e-6f)
-                       || (noveltySlowEnv <= referenceFloor && out.frontRatio <= quietFrontRatioLimit);
-
-    // 4. Hold-off and the sample of the last fire
-    if (acceptHoldoffSamples > 0)
-        --acceptHoldoffSamples;
-
-    const auto sameAsLastFire = lastFireTimingSample >= 0 && now - lastFireTimingSample < minOnsetSpacing;
-
-    // 5. Reported values
-    out.inHardHold = samplesSinceAcceptedHit >= 0 && samplesSinceAcceptedHit < block.retriggerSamples;
-
-    if (samplesSinceAcceptedHit >= block.retriggerSamples)
-        samplesSinceAcceptedHit = -1;
+    out.inHardHold = markers.advanceHitAge (block.retriggerSamples);
+    gates.sameAsLastFire = lastFireTimingSample >= 0 && clock.timingSample - lastFireTimingSample < minOnsetSpacing;
 
     const auto s = std::min (1.0f, std::max (0.0f, block.sensitivity));
-    out.ratioNeeded = 1.0f + 0.85f * (1.0f - s) * (1.0f - s);
+    out.ratioNeeded = 1.0f + sensitivityRatioSpan * (1.0f - s) * (1.0f - s);
     out.effectiveThreshold = std::min (block.thresholdAmp * out.ratioNeeded, 1.0f);
 
-    // 6. Gates
-    const auto n = std::max (0.0f, out.normalizedTimingNovelty);
-    const auto r = std::max (0.0f, out.frontRise);
-    const auto startCondition = n >= noveltyGate && r >= minFrontRise && bandGate;
-    const auto frontGate = startCondition || (n >= weakNoveltyGate && (r >= minFrontRise || bandGate));
+    gates.novelty = std::max (0.0f, out.normalizedTimingNovelty);
+    gates.rise = std::max (0.0f, out.frontRise);
+    gates.start = gates.novelty >= noveltyGate && gates.rise >= minFrontRise && gates.band;
+    gates.front = gates.start || (gates.novelty >= weakNoveltyGate && (gates.rise >= minFrontRise || gates.band));
+    return gates;
+}
 
-    // 7. A stale front start is forgotten, or gives way to a rise that came near the threshold since.
-    if (! tracker.frontTrackerActive && pendingFrontStart >= 0
-        && (now - pendingFrontStart > rates.lookAheadSamples || quiet))
-        pendingFrontStart = frontStartAfterStale (now, quiet);
+// Keeps or moves the pending front start, starts a tracker on a front (or a fresh front of a slow
+// attack's tracker), follows the trigger signal's marks and starts one on a dark hit no tracker followed.
+void TransientDetector::startOrHandOver (const DetectorClock& clock, const SampleGates& gates) noexcept
+{
+    const auto now = clock.timingSample;
 
-    // 8.
-    if (startCondition && pendingFrontStart < 0)
-        pendingFrontStart = now;
+    // A stale front start is forgotten, or gives way to a rise that came near the threshold since.
+    if (! tracker.frontTrackerActive && markers.pendingFrontStart >= 0
+        && (now - markers.pendingFrontStart > rates.lookAheadSamples || gates.quiet))
+        markers.pendingFrontStart = frontStartAfterStale (now, gates.quiet);
 
-    // 9. Tracker start
-    if (! tracker.frontTrackerActive && startCondition)
+    if (gates.start && markers.pendingFrontStart < 0)
+        markers.pendingFrontStart = now;
+
+    if (! tracker.frontTrackerActive && gates.start)
     {
         if (startsOwnBrightFront (now))
-            pendingFrontStart = now;
+            markers.pendingFrontStart = now;
 
         startFrontTracker (now, triggerSignal);
-        tracker.frontTrackerOwnOnset = now - pendingFrontStart <= rates.window1Ms;
+        tracker.frontTrackerOwnOnset = now - markers.pendingFrontStart <= rates.window1Ms;
         report (DetectorDecisionPoint::candidateStart, {}, clock);
     }
 
-    // 9b. A tracker that follows a slow attack past its usual life takes a fresh front in that
+    // A tracker that follows a slow attack past its usual life takes a fresh front in that
     // attack (a kick's body rising after its click) as a new tracker would: while it is active no
     // tracker can start on that front, and it expires a body hold after its start, just before the
     // body of a soft kick reaches the threshold. It keeps the attack's onset and its evidence.
-    if (tracker.frontTrackerActive && startCondition && now - tracker.frontTrackerStartSample > rates.longestFrontTracker)
+    if (tracker.frontTrackerActive && gates.start && now - tracker.frontTrackerStartSample > rates.longestFrontTracker)
         tracker.frontTrackerStartSample = now;
 
-    frontTriggerPeak = pendingFrontStart == now ? triggerSignal : std::max (frontTriggerPeak, triggerSignal);
+    markers.followTrigger (now, triggerSignal, triggerSignal < weakSoundShareOfThreshold * outputs.effectiveThreshold);
+    markers.followThresholdRun (now, isTriggerOverThreshold());
 
-    const auto weakTrigger = triggerSignal < weakSoundShareOfThreshold * out.effectiveThreshold;
-
-    if (weakTrigger)
-    {
-        lastWeakTriggerSample = now;
-        frontTriggerPeakBeforeJump = frontTriggerPeak;
-    }
-
-    triggerPeakSinceWeak = weakTrigger ? triggerSignal : std::max (triggerPeakSinceWeak, triggerSignal);
-
-    if (pendingFrontStart == now || (firstRiseFromWeakSample < 0 && ! weakTrigger))
-        firstRiseFromWeakSample = weakTrigger ? -1 : now;
-
-    // 9c. A dark hit rising over the threshold out of a weak sound with no tracker to follow it.
-    if (! isTriggerOverThreshold())
-        triggerOverThresholdSince = -1;
-    else if (triggerOverThresholdSince < 0)
-        triggerOverThresholdSince = now;
-
-    // Only after a tracker gave up with none started since: the test below stays off the common path.
-    if (lastGiveUpSample >= 0 && triggerOverThresholdSince >= 0 && ! tracker.frontTrackerActive
-        && darkHitRoseUnfollowed (clock, n, bandGate))
+    // A dark hit rising over the threshold out of a weak sound with no tracker to follow it; only
+    // after a tracker gave up with none started since: the test stays off the common path.
+    if (markers.lastGiveUpSample >= 0 && markers.triggerOverThresholdSince >= 0 && ! tracker.frontTrackerActive
+        && darkHitRoseUnfollowed (clock, gates.novelty, gates.band))
         startOnUnfollowedRise (clock);
+}
 
-    // 10. Tracker update
-    OnsetDecision decision;
-
-    if (tracker.frontTrackerActive && ! updateFrontTracker (clock, frontGate, bandGate, n, r, decision))
-        return {};
-
-    if (! decision.isFilled())
-        return {};
-
-    // 11. Decision
+// A ready hit passes when the retrigger time since the last hit has run and it is neither held
+// off, too close to the last onset, nor on the sample of the last fire; else it is rejected.
+AcceptedOnset TransientDetector::acceptOrReject (const DetectorClock& clock, const OnsetDecision& decision, bool sameAsLastFire) noexcept
+{
     const auto onset = decision.onsetSample >= 0 ? decision.onsetSample : decision.peakSample;
-    const auto tooClose = lastAcceptedOnset >= 0 && onset - lastAcceptedOnset < minOnsetSpacing;
-    const auto retriggerPassed = lastAcceptedOnset < 0 || onset - retriggerReference() >= block.retriggerSamples;
-    const auto timingPassed = acceptHoldoffSamples <= 0 && ! tooClose && ! sameAsLastFire;
+    const auto tooClose = markers.lastAcceptedOnset >= 0 && onset - markers.lastAcceptedOnset < minOnsetSpacing;
+    const auto retriggerPassed = markers.lastAcceptedOnset < 0 || onset - retriggerReference() >= block.retriggerSamples;
+    const auto timingPassed = markers.acceptHoldoffSamples <= 0 && ! tooClose && ! sameAsLastFire;
 
     if (retriggerPassed && timingPassed)
         return accept (clock, decision, onset);
 
-    // 13. Rejection
     report (DetectorDecisionPoint::rejected, gatesOf (decision), clock);
-    pendingFrontStart = -1;
+    markers.pendingFrontStart = -1;
     return {};
 }
 
@@ -283,28 +276,28 @@ bool TransientDetector::updateFrontTracker (const DetectorClock& clock, bool fro
         decision.durationSamples = t.frontTrackerDurationSamples;
         decision.bandConfirmed = t.frontTrackerBandConfirmed;
         decision.slowAttack = age > rates.longestFrontTracker;
-        decision.strength = std::min (4.0f, std::max (0.0005f, ratio));
+        decision.strength = std::min (maxHitStrength, std::max (minHitEvidence, ratio));
 
-        pendingFrontStart = decision.onsetSample;
+        markers.pendingFrontStart = decision.onsetSample;
         resetFrontTracker();
         return true;
     }
 
-    if (expired && t.frontTrackerQuietSamples < 2 && handsOverToRiseOutOfWeakSound (now))
+    if (expired && t.frontTrackerQuietSamples < trackerQuietSamplesToEnd && handsOverToRiseOutOfWeakSound (now))
     {
-        pendingFrontStart = t.frontTrackerOnsetSample;
+        markers.pendingFrontStart = t.frontTrackerOnsetSample;
         return false;
     }
 
-    if (t.frontTrackerQuietSamples >= 2 || expired)
+    if (t.frontTrackerQuietSamples >= trackerQuietSamplesToEnd || expired)
     {
         report (DetectorDecisionPoint::candidateGivenUp, gatesOfTracker(), clock);
-        lastGiveUpSample = now;
+        markers.lastGiveUpSample = now;
         resetFrontTracker();
         return false;
     }
 
-    pendingFrontStart = t.frontTrackerOnsetSample;
+    markers.pendingFrontStart = t.frontTrackerOnsetSample;
     return false;
 }
 
@@ -314,9 +307,9 @@ void TransientDetector::startFrontTracker (int64_t now, float peakSignal) noexce
     tracker = {};
     tracker.frontTrackerActive = true;
     tracker.frontTrackerStartSample = tracker.frontTrackerPeakSample = now;
-    tracker.frontTrackerOnsetSample = pendingFrontStart;
+    tracker.frontTrackerOnsetSample = markers.pendingFrontStart;
     tracker.frontTrackerPeakSignal = peakSignal;
-    lastGiveUpSample = -1;
+    markers.lastGiveUpSample = -1;
 }
 
 bool TransientDetector::isTriggerOverThreshold() const noexcept
@@ -339,15 +332,15 @@ bool TransientDetector::darkHitRoseUnfollowed (const DetectorClock& clock, float
     // under the threshold itself). A usual start comes well within that millisecond.
     const auto now = clock.timingSample;
     const auto& b = bands;
-    const auto since = triggerOverThresholdSince;
+    const auto since = markers.triggerOverThresholdSince;
 
-    if (since < 0 || now - since < rates.window1Ms || lastGiveUpSample < 0 || now - lastGiveUpSample > rates.lookAheadSamples
-        || lastWeakTriggerSample < 0 || since - lastWeakTriggerSample > rates.longestFrontTracker
-        || lastGiveUpSample > lastWeakTriggerSample
+    if (since < 0 || now - since < rates.window1Ms || markers.lastGiveUpSample < 0 || now - markers.lastGiveUpSample > rates.lookAheadSamples
+        || markers.lastWeakTriggerSample < 0 || since - markers.lastWeakTriggerSample > rates.longestFrontTracker
+        || markers.lastGiveUpSample > markers.lastWeakTriggerSample
         || n < noveltyGate || ! bandGate || b.fastEnv[0] < std::max (b.fastEnv[1], b.fastEnv[2]))
         return false;
 
-    const auto riseBack = (int) std::min ((int64_t) clock.maxBack(), now - lastWeakTriggerSample);
+    const auto riseBack = (int) std::min ((int64_t) clock.maxBack(), now - markers.lastWeakTriggerSample);
 
     if (historyAt (History::appliedGain, riseBack, clock) < openSuppressorGain)
         return false;
@@ -367,9 +360,9 @@ void TransientDetector::startOnUnfollowedRise (const DetectorClock& clock) noexc
     // building up); an older one belongs to the sound whose tracker gave up (bleed some 15 ms ahead),
     // and the hit dates from where its rise left the weak sound.
     const auto now = clock.timingSample;
-    const auto ownFront = pendingFrontStart >= 0 && lastWeakTriggerSample - pendingFrontStart <= rates.longestRisingFrontTracker;
-    pendingFrontStart = ownFront ? pendingFrontStart : lastWeakTriggerSample;
-    startFrontTracker (now, std::max (triggerSignal, triggerPeakSinceWeak));
+    const auto ownFront = markers.pendingFrontStart >= 0 && markers.lastWeakTriggerSample - markers.pendingFrontStart <= rates.longestRisingFrontTracker;
+    markers.pendingFrontStart = ownFront ? markers.pendingFrontStart : markers.lastWeakTriggerSample;
+    startFrontTracker (now, std::max (triggerSignal, markers.triggerPeakSinceWeak));
     tracker.frontTrackerFrontRiseEvidence = minFrontRise;
     report (DetectorDecisionPoint::candidateStart, {}, clock);
 }
@@ -400,12 +393,12 @@ bool TransientDetector::handsOverToRiseOutOfWeakSound (int64_t now) noexcept
     // the front rise and band evidence it saw, everything else starts afresh. A weak sound that
     // stays weak, or a hit's own tail (whose trigger signal was not weak), hands over nothing.
     auto& t = tracker;
-    const auto riseStart = lastWeakTriggerSample;
+    const auto riseStart = markers.lastWeakTriggerSample;
     const auto roseJustNow = riseStart >= 0 && now - riseStart <= (int64_t) handOverReachMs * rates.window1Ms
                              && riseStart - t.frontTrackerStartSample >= rates.window1Ms;
 
-    if (! roseJustNow || frontTriggerPeakBeforeJump >= weakFrontShareOfThreshold * outputs.effectiveThreshold
-        || triggerSignal <= frontTriggerPeakBeforeJump)
+    if (! roseJustNow || markers.frontTriggerPeakBeforeJump >= weakFrontShareOfThreshold * outputs.effectiveThreshold
+        || triggerSignal <= markers.frontTriggerPeakBeforeJump)
         return false;
 
     t.frontTrackerStartSample = t.frontTrackerPeakSample = now;
@@ -424,10 +417,10 @@ int64_t TransientDetector::onsetOfThresholdJump (int64_t frontStart, const Detec
     // threshold is not weak: a body that follows it keeps the click's start.) A front the
     // suppressor held down keeps its start: a hidden attack looks weak to the trigger signal too.
     const auto now = clock.timingSample;
-    const auto jumpStart = lastWeakTriggerSample;
+    const auto jumpStart = markers.lastWeakTriggerSample;
 
     const auto jumpedOutOfWeakFront = jumpStart >= 0 && now - jumpStart <= rates.thresholdJumpSamples
-                                      && frontTriggerPeakBeforeJump < weakFrontShareOfThreshold * outputs.effectiveThreshold;
+                                      && markers.frontTriggerPeakBeforeJump < weakFrontShareOfThreshold * outputs.effectiveThreshold;
 
     if (! jumpedOutOfWeakFront || jumpStart - frontStart < rates.window1Ms)
         return frontStart;
@@ -445,8 +438,8 @@ bool TransientDetector::startsOwnBrightFront (int64_t now) const noexcept
     // ahead keeps the old start, where the threshold jump finds the hit (a loud snare whose tracker
     // started on a hat just ahead of it), and so does a dark front (a kick's body rising out of its
     // own click or out of a hat ahead of it).
-    const auto oldStart = pendingFrontStart >= 0 && now - pendingFrontStart > (int64_t) ownBrightFrontAfterMs * rates.window1Ms;
-    const auto soundNearThreshold = frontTriggerPeak >= weakFrontShareOfThreshold * outputs.effectiveThreshold;
+    const auto oldStart = markers.pendingFrontStart >= 0 && now - markers.pendingFrontStart > (int64_t) ownBrightFrontAfterMs * rates.window1Ms;
+    const auto soundNearThreshold = markers.frontTriggerPeak >= weakFrontShareOfThreshold * outputs.effectiveThreshold;
     const auto bright = ownBrightFrontHighOverLow * bands.fastEnv[0] < std::max (bands.fastEnv[1], bands.fastEnv[2]);
     return oldStart && soundNearThreshold && bright;
 }
@@ -467,15 +460,15 @@ int64_t TransientDetector::frontStartAfterStale (int64_t now, bool quiet) const 
     const auto nearThreshold = slowAttackShareOfThreshold * outputs.effectiveThreshold;
     const auto isFresh = [this, now] (int64_t sample)
     {
-        return sample - pendingFrontStart >= rates.window1Ms && now - sample <= rates.lookAheadSamples;
+        return sample - markers.pendingFrontStart >= rates.window1Ms && now - sample <= rates.lookAheadSamples;
     };
     int64_t start = -1;
 
-    if (isFresh (firstRiseFromWeakSample) && frontTriggerPeak >= nearThreshold)
-        start = firstRiseFromWeakSample;
+    if (isFresh (markers.firstRiseFromWeakSample) && markers.frontTriggerPeak >= nearThreshold)
+        start = markers.firstRiseFromWeakSample;
 
-    if (isFresh (lastWeakTriggerSample) && triggerPeakSinceWeak >= nearThreshold)
-        start = std::max (start, lastWeakTriggerSample);
+    if (isFresh (markers.lastWeakTriggerSample) && markers.triggerPeakSinceWeak >= nearThreshold)
+        start = std::max (start, markers.lastWeakTriggerSample);
 
     return start;
 }
@@ -487,7 +480,7 @@ int64_t TransientDetector::retriggerReference() const noexcept
     // That front goes on after the acceptance and starts new candidates at once: timed from the
     // attack alone, the same front would pass as a new hit. Then the retrigger time runs from
     // the tracker's strongest novelty.
-    return std::max (lastAcceptedOnset, lastAcceptedPeakSample);
+    return std::max (markers.lastAcceptedOnset, markers.lastAcceptedPeakSample);
 }
 
 bool TransientDetector::attackBelongsToFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
@@ -603,46 +596,27 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
 {
     const auto now = clock.timingSample;
 
+    if (markers.pendingFrontStart < 0 || markers.pendingFrontStart > now)
+        markers.pendingFrontStart = onset;
+
+    // The hit is dated before its decision is reported, so the report can name the rule that dated it.
+    const auto dated = datedAcceptedOnset (clock, decision, onset);
+    const auto back = dated.back;
+    const auto level = dated.level;
+    const auto evidence = dated.evidence;
+    markers.lastDatingRule = dated.rule;
+
     report (DetectorDecisionPoint::accepted, gatesOf (decision), clock);
-    acceptHoldoffSamples = minOnsetSpacing;
-    samplesSinceAcceptedHit = 0;
-
-    if (pendingFrontStart < 0 || pendingFrontStart > now)
-        pendingFrontStart = onset;
-
-    // Refine the onset by searching backwards through the look-ahead history.
+    markers.acceptHoldoffSamples = minOnsetSpacing;
+    markers.samplesSinceAcceptedHit = 0;
     candidates.clear();
-    const auto maxBack = clock.maxBack();
-    const auto historyFull = clock.validSamples == clock.latency;
-    int back = 0;
-    float level = 0.0f, evidence = 0.0f;
-    const auto refined = historyFull ? findRefinedOnset (clock) : RefinedOnset {};
 
-    if (refined.found)
-    {
-        back = slowAttackOnsetBack (decision, onset, refined.back, clock);
-        level = refined.level;
-        evidence = std::max (0.0005f, refined.evidence);
-    }
-    else
-    {
-        // The tracker's own onset, also while the history is still filling: its peak sample
-        // (the largest novelty) lies some samples into the hit.
-        back = (int) std::min ((int64_t) maxBack, std::max ((int64_t) 0, now - std::max ((int64_t) 0, onset)));
-
-        if (historyFull)
-            back = firstLobeOfUnconfirmedHit (back, clock);
-
-        level = peakAround (back, historyAt (History::rawInputPeak, back, clock), clock);
-        evidence = std::max (0.0005f, decision.strength);
-    }
-
-    refinedOnsetLevelSample = previousRefinedOnset = now - back;
-    refinedOnsetLevel = level;
+    markers.refinedOnsetLevelSample = markers.previousRefinedOnset = now - back;
+    markers.refinedOnsetLevel = level;
     candidates.add (now - back, level, evidence);
-    pendingFrontStart = -1;
-    lastAcceptedOnset = now - back;
-    lastAcceptedPeakSample = attackBelongsToFront (clock, back, decision.peakSample) || attackSwellsIntoFront (clock, back, decision.peakSample)
+    markers.pendingFrontStart = -1;
+    markers.lastAcceptedOnset = now - back;
+    markers.lastAcceptedPeakSample = attackBelongsToFront (clock, back, decision.peakSample) || attackSwellsIntoFront (clock, back, decision.peakSample)
                                  ? decision.peakSample
                                  : -1;
 
@@ -653,8 +627,46 @@ AcceptedOnset TransientDetector::accept (const DetectorClock& clock, const Onset
     result.level = level;
     result.evidence = evidence;
 
-    const auto distance = (int) std::max ((int64_t) 0, now - lastAcceptedOnset);
+    const auto distance = (int) std::max ((int64_t) 0, now - markers.lastAcceptedOnset);
     result.linkHostOnsetSample = clock.hostSample >= 0 ? clock.hostSample - distance : -1;
-    result.linkLevel = std::min (1.0f, std::max (0.0f, peakAround (distance, refinedOnsetLevel, clock)));
+    result.linkLevel = std::min (1.0f, std::max (0.0f, peakAround (distance, markers.refinedOnsetLevel, clock)));
     return result;
+}
+
+// Refines the onset by searching backwards through the look-ahead history.
+TransientDetector::RefinedOnset TransientDetector::datedAcceptedOnset (const DetectorClock& clock, const OnsetDecision& decision,
+                                                                       int64_t onset) noexcept
+{
+    const auto now = clock.timingSample;
+    const auto historyFull = clock.validSamples == clock.latency;
+    auto refined = historyFull ? findRefinedOnset (clock) : RefinedOnset {};
+
+    if (refined.found)
+    {
+        const auto slowAttackBack = slowAttackOnsetBack (decision, onset, refined.back, clock);
+
+        if (slowAttackBack != refined.back)
+            refined.rule = DatingRule::slowAttackFront;
+
+        refined.back = slowAttackBack;
+        refined.evidence = std::max (minHitEvidence, refined.evidence);
+        return refined;
+    }
+
+    // The tracker's own onset, also while the history is still filling: its peak sample
+    // (the largest novelty) lies some samples into the hit.
+    RefinedOnset own;
+    own.back = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, now - std::max ((int64_t) 0, onset)));
+    own.rule = DatingRule::trackerOnset;
+
+    if (historyFull)
+    {
+        const auto lobe = firstLobeOfUnconfirmedHit (own.back, clock);
+        own.back = lobe.back;
+        own.rule = lobe.rule;
+    }
+
+    own.level = peakAround (own.back, historyAt (History::rawInputPeak, own.back, clock), clock);
+    own.evidence = std::max (minHitEvidence, decision.strength);
+    return own;
 }

@@ -78,20 +78,7 @@ void TransientDetector::reset() noexcept
 
     tracker = {};
     candidates.reset();
-    pendingFrontStart = -1;
-    bodyReopenSample = bodyReopenAttackStart = bodyReopenAttackRise = -1;
-    lastWeakTriggerSample = -1;
-    frontTriggerPeak = frontTriggerPeakBeforeJump = triggerPeakSinceWeak = 0.0f;
-    firstRiseFromWeakSample = -1;
-    lastGiveUpSample = -1;
-    triggerOverThresholdSince = -1;
-    lastAcceptedOnset = -1;
-    lastAcceptedPeakSample = -1;
-    previousRefinedOnset = -1;
-    refinedOnsetLevel = 0.0f;
-    refinedOnsetLevelSample = -1;
-    acceptHoldoffSamples = 0;
-    samplesSinceAcceptedHit = -1;
+    markers = {};
 
     outputs = {};
 }

@@ -36,7 +36,7 @@ constexpr float restrikeLevelOfHeldPeak = 0.5f;
 // level climbs with it (the waves steepen), yet the swell stays dark, its high-passed peak over
 // the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
 // click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
-constexpr float swellHighShareMax = 0.2f;
+constexpr float tailSwellHighShareMax = 0.2f;
 // A soft kick's ringing swells 45-56 ms after its stroke in a tail under half its held peak: the
 // high-passed level climbs with it only a little over the tail's highs (1.6-2.4 times), and the swell
 // stays dark. A new hit brings a click that rises further, or is bright.
@@ -203,7 +203,7 @@ bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t sam
 
     const auto evidence = r.window1Ms * attackEvidenceMs;
     const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
-    const auto darkSwell = attackRise.newestLevel() < swellHighShareMax * broadband.newestLevel();
+    const auto darkSwell = attackRise.newestLevel() < tailSwellHighShareMax * broadband.newestLevel();
 
     if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
         return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= swellClickRatioMax);

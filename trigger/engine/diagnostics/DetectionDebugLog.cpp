@@ -1,5 +1,6 @@
 #include "DetectionDebugLog.h"
 #include "DebugLogFileLock.h"
+#include "detection/dating/DatingRule.h"
 #include <charconv>
 #include <new>
 #include <set>
@@ -19,7 +20,7 @@ const char* const DetectionDebugLog::csvHeader =
     "candidateStart,candidateRejected,accepted,inHardHold,thresholdGatePassed,noveltyGatePassed,frontGatePassed,"
     "bandGatePassed,suppressorPhase,suppressorGain,suppressorSuppressionDb,suppressorFastEnv,suppressorBodyEnv,"
     "suppressorHoldEnv,suppressorReopenReferenceEnv,bodyAgeSamples,tailAgeSamples,reopenCooldownSamples,"
-    "samplesSinceAcceptedHit";
+    "samplesSinceAcceptedHit,datingRule";
 
 const char* debugEventKindName (int32_t kindCode) noexcept
 {
@@ -93,6 +94,17 @@ public:
 
     CsvLine& flag (uint8_t value) { return integer (value != 0 ? 1 : 0); }
 
+    // Text without commas or quotes (rule names): written as it is.
+    CsvLine& text (const char* value)
+    {
+        separate();
+
+        while (*value != 0 && position < end())
+            *position++ = *value++;
+
+        return *this;
+    }
+
     CsvLine& real (float value)
     {
         separate();
@@ -115,7 +127,7 @@ private:
 
     char* end() noexcept { return buffer + sizeof (buffer) - 1; }  // room for the line feed
 
-    char buffer[4096];  // 58 values of at most about 50 characters
+    char buffer[4096];  // 59 values of at most about 50 characters
     char* position = buffer;
 };
 } // namespace
@@ -271,6 +283,7 @@ void DetectionDebugLog::writeRow (const DebugSignalRow& r)
         .real (r.suppressorFastEnv).real (r.suppressorBodyEnv).real (r.suppressorHoldEnv)
         .real (r.suppressorReopenReferenceEnv)
         .integer (r.bodyAgeSamples).integer (r.tailAgeSamples).integer (r.reopenCooldownSamples)
-        .integer (r.samplesSinceAcceptedHit);
+        .integer (r.samplesSinceAcceptedHit)
+        .text (r.datingRule != (uint8_t) DatingRule::none ? datingRuleName ((DatingRule) r.datingRule) : "");
     line.writeTo (*debugSignalStream);
 }

@@ -25,6 +25,7 @@ struct DebugSignalRow
     uint8_t noveltyGatePassed = 0;
     uint8_t frontGatePassed = 0;
     uint8_t bandGatePassed = 0;
+    uint8_t datingRule = 0;  // a DatingRule: on accepted rows the rule that dated the hit, else none
     int32_t bodyAgeSamples = 0;
     int32_t tailAgeSamples = 0;
     int32_t reopenCooldownSamples = 0;
@@ -111,7 +112,7 @@ public:
     static constexpr uint32_t signalRingSize = 65536;
     static constexpr uint32_t eventRingSize = 32768;
 
-    /** The 58 CSV column names, comma separated, without line end. */
+    /** The 59 CSV column names, comma separated, without line end. */
     static const char* const csvHeader;
 
     DetectionDebugLog();

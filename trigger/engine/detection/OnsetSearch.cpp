@@ -1,0 +1,246 @@
+#include "TransientDetector.h"
+#include "OnsetSearchSteps.h"
+#include "dating/DatingSteps.h"
+#include "dating/KickAttackDating.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
+// this share of the hit's peak so far for its first millisecond, and so does the first, lowest
+// half-cycle of a kick's body that builds up (a tenth to a seventh of the peak so far when the hit
+// is accepted), a half-cycle ahead of where the body reaches a tenth of its own peak; a drum's own
+// soft attack begins at a sixth of it or more.
+constexpr float weakFrontShareOfPeak = 0.16f;
+
+// A soft kick whose body swells for some 20 ms (a long first half-cycle at two fifths of the body)
+// is dated back to its own attack when the body crosses the threshold, and the front its tracker
+// followed goes on to start new candidates at once. Its attack stays below the share of the body's
+// level that makes an attack the front's own (ownAttackShareOfFrontLevel), as a weak sound ahead of a
+// hit does; yet it is the same hit when the attack reaches this share of that level and rises into
+// the body without a break: no two successive milliseconds from the attack to the front's strongest
+// novelty stay below this share of the level reached so far. Bleed or a tail ahead of a hit fades
+// before the hit rises. Both the attack and the body are dark, below this high share: a hat or a
+// snare's bleed ahead of a kick is brighter, and so is a snare's own front after a kick's bleed.
+constexpr float swellAttackShareOfFrontLevel = 0.3f;
+constexpr float swellBreakShareOfLevel = 0.5f;
+constexpr float swellFrontHighShareMax = 0.35f;
+} // namespace
+
+bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
+{
+    if (peakSample < 0)
+        return false;
+
+    const auto peakBack = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, clock.timingSample - peakSample));
+
+    if (peakBack >= attackBack
+        || peakAround (attackBack, 0.0f, clock) < swellAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock))
+        return false;
+
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    float level = 0.0f, previous = 0.0f;
+
+    for (int b = attackBack; b > peakBack; b -= rates.window1Ms)
+    {
+        const auto millisecond = onsetsearch::peakBetween (std::max (peakBack, b - rates.window1Ms) + 1, b, inputPeakAt);
+
+        if (std::max (previous, millisecond) < swellBreakShareOfLevel * level)
+            return false;
+
+        level = std::max (level, millisecond);
+        previous = millisecond;
+    }
+
+    const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
+    return onsetsearch::highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax
+        && onsetsearch::highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax;
+}
+
+// Where a front that began at the back offset shows the hit's own attack: at its start, unless the
+// front began in weak noise, which gives way to the first sample of the attack itself.
+int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock) const noexcept
+{
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto firstMillisecondEnd = std::max (1, frontBack - rates.window1Ms);
+    float peak = 0.0f, atStart = 0.0f;
+
+    for (int b = frontBack; b >= 1; --b)
+    {
+        peak = std::max (peak, inputPeakAt (b));
+
+        if (b >= firstMillisecondEnd)
+            atStart = peak;
+    }
+
+    return atStart < weakFrontShareOfPeak * peak ? onsetsearch::datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, 0, inputPeakAt) : frontBack;
+}
+
+// A kick whose first lobe carries the strongest novelty while the front tracker starts only at its
+// body leaves the search without a scored front to confirm; the hit falls back to the tracker's
+// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack, and so is
+// the first half-cycle of a body that builds up (datedToBuildingBody): the tracker starts on the
+// louder half-cycle after it, a half-cycle late, as the search's share point does on a confirmed hit.
+onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
+{
+    const auto now = clock.timingSample;
+    const auto o = clock.maxBack();
+    const auto boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
+    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
+
+    if (back < 1 || back >= earliestBack)
+        return { back, DatingRule::trackerOnset };
+
+    const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
+    const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
+    const auto body = onsetsearch::datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+    const auto lobe = onsetsearch::datedToFirstLobe (back, body, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
+
+    if (lobe != back)
+        return { lobe, DatingRule::unconfirmedFirstLobe };
+
+    if (back > rates.window1Ms)
+        return { back, DatingRule::trackerOnset };
+
+    // A tracker that started on the accepting millisecond may have come late on a body that swelled
+    // over the look-ahead (datedToSwellStart); a swell that began within the retrigger time of the
+    // previous hit is that hit's own ringing.
+    const auto pastRetrigger = markers.lastAcceptedOnset >= 0
+                                   ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
+                                   : earliestBack;
+    const auto swellStart = onsetsearch::datedToSwellStart (back, pastRetrigger, rates.window1Ms, inputPeakAt, highPeakAt);
+    return { swellStart, swellStart != back ? DatingRule::unconfirmedSwellStart : DatingRule::trackerOnset };
+}
+
+// Backward search for the true start of an accepted hit. The front tracker
+// accepts a hit some samples after it began; the novelty, front-score and
+// front-rise histories let the search walk back to where the energy rose.
+TransientDetector::RefinedOnset TransientDetector::findRefinedOnset (const DetectorClock& clock) noexcept
+{
+    if (clock.maxBack() <= 1)
+        return {};
+
+    const auto span = searchSpanOf (clock);
+
+    if (span.oldest < 1)
+        return {};
+
+    const auto strongest = strongestNoveltyIn (span, clock);
+
+    if (strongest.level <= onsetsearch::coreSearch.silentNovelty)
+        return {};
+
+    const auto nov = [this] (int b) { return onsetSearchScratch[(size_t) b]; };
+    const auto fs = [this, &clock] (int b) { return historyAt (History::frontScore, b, clock); };
+    const auto fr = [this, &clock] (int b) { return historyAt (History::frontRise, b, clock); };
+
+    const onsetsearch::CoreSearchTuning searchTuning { onsetQuietRun, onsetFrontScoreFloor };
+    auto region = onsetsearch::noveltyRegionFrom (strongest, span.oldest, searchTuning.quietRun, nov);
+    region.strongSample = onsetsearch::oldestStrongSample (region, nov);
+    const auto evidence = nov (region.strongSample);
+    const auto energyPoint = onsetsearch::energyPointOf (region, span.boundedByPrevious, nov);
+    const auto front = onsetsearch::frontMeasuresOf (region, fs, fr);
+
+    if (! onsetsearch::confirmedByFront (region, front, searchTuning, nov, fs, fr))
+        return {};
+
+    const auto chosen = onsetsearch::afterPendingStartOverride (span, region, front, rates.searchExtension, energyPoint,
+                                                                searchTuning, nov, fs, fr);
+    const auto searchOnset = std::min (span.oldest, std::max (1, chosen));
+
+    RefinedOnset result;
+    result.found = true;
+    const auto dated = onsetsearch::dateToOwnAttack (datingReadsFor (clock, span, searchOnset));
+    result.back = dated.back;
+    result.rule = dated.rule;
+    measureRefinedOnset (result, evidence, span.oldest, clock);
+    return result;
+}
+
+// 2.-3. The pending front start and the span, bounded by the previous onset when there is one.
+onsetsearch::SearchSpan TransientDetector::searchSpanOf (const DetectorClock& clock) const noexcept
+{
+    const auto now = clock.timingSample;
+    const auto o = clock.maxBack();
+    const auto sinceFront = markers.pendingFrontStart >= 0 ? now - markers.pendingFrontStart : -1;
+    onsetsearch::SearchSpan span;
+    span.pendingStart = sinceFront >= 1 && sinceFront <= o ? (int) sinceFront : -1;
+    span.boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
+    const auto t = span.pendingStart;
+    int v = 0;
+
+    if (span.boundedByPrevious)
+    {
+        const auto sincePrevious = (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - 1);
+        v = std::min ({ std::max (1, sincePrevious), rates.searchSpan, o });
+    }
+    else
+    {
+        v = std::min (rates.searchSpan, o);
+    }
+
+    if (t >= 1)
+        v = span.boundedByPrevious ? std::min (v, std::min (t + rates.searchExtension, o)) : std::min (v, t);
+
+    span.oldest = v;
+    span.earliestBack = span.boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
+    return span;
+}
+
+// 4. The strongest novelty in the span (the newest wins a tie), keeping the span's novelty for the steps after it.
+onsetsearch::StrongestNovelty TransientDetector::strongestNoveltyIn (const onsetsearch::SearchSpan& span, const DetectorClock& clock) noexcept
+{
+    onsetsearch::StrongestNovelty strongest;
+
+    for (int b = 1; b <= span.oldest; ++b)
+    {
+        const auto value = std::max (0.0f, historyAt (History::timingNovelty, b, clock));
+        onsetSearchScratch[(size_t) b] = value;
+
+        if (value > strongest.level)
+        {
+            strongest.level = value;
+            strongest.back = b;
+        }
+    }
+
+    return strongest;
+}
+
+onsetsearch::DatingReads TransientDetector::datingReadsFor (const DetectorClock& clock, const onsetsearch::SearchSpan& span, int searchOnset) const noexcept
+{
+    return { { *this, clock, History::rawInputPeak },
+             { *this, clock, History::attackPeak },
+             { *this, clock, History::appliedGain },
+             { *this, clock, History::frontScore },
+             rates.window1Ms,
+             span.oldest,
+             searchOnset,
+             span.earliestBack,
+             rates.attackJumpSamples,
+             rates.attackReach,
+             outputs.effectiveThreshold,
+             clock.timingSample,
+             markers.bodyReopenSample,
+             markers.bodyReopenAttackStart,
+             markers.bodyReopenAttackRise };
+}
+
+// The level window around a dated onset, from 8 ms ahead of it to a millisecond after it (input peaks
+// are never negative, so the window's maximum starts from 0); a hit dated to the newest sample keeps
+// that sample's level too.
+void TransientDetector::measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept
+{
+    result.evidence = std::min (1.0f, std::max (minHitEvidence, evidence));
+    result.level = result.back == 0 ? historyAt (History::rawInputPeak, 0, clock) : 0.0f;
+
+    const auto from = std::max (1, result.back - rates.window8Ms);
+    const auto to = std::min (result.back + rates.window1Ms, std::max (span, result.back));
+
+    for (int b = from; b <= to; ++b)
+    {
+        result.level = std::max (result.level, historyAt (History::rawInputPeak, b, clock));
+        result.evidence = std::max (result.evidence, std::min (1.0f, std::max (minHitEvidence, onsetSearchScratch[(size_t) b])));
+    }
+}
