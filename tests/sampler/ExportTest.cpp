@@ -1,9 +1,12 @@
 #include "SamplerRig.h"
 #include "ExportNaming.h"
 
+#include "TestPlatform.h"
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <csignal>
-#include <sys/resource.h>
+#ifndef _WIN32
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -219,6 +222,8 @@ TEST_F (ExportRig, KeepsTheGuardForTakesThatWereNotExported)
     EXPECT_FALSE (rig.processor.hasUnexportedTakes.load());
 }
 
+// A full disk is stood in for by a file size limit, which only POSIX systems have.
+#ifndef _WIN32
 TEST_F (ExportRig, AFailedWriteCountsAsFailedAndKeepsTheOldFile)
 {
     const auto folder = scratchFolder ("full-disk");
@@ -257,6 +262,7 @@ TEST_F (ExportRig, AFailedWriteCountsAsFailedAndKeepsTheOldFile)
     for (const auto& path : relativePathsBelow (folder))
         EXPECT_FALSE (path.endsWith (".part")) << path;
 }
+#endif
 
 TEST (ExportNames, MakesEveryNameOneSafePathComponent)
 {
@@ -309,8 +315,8 @@ TEST (ExportNamesEndToEnd, NeverWritesOutsideTheChosenFolder)
     const auto root = scratchFolder ("hostile");
     const auto home = root.getChildFile ("home");
     home.createDirectory();
-    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto savedHome = testplatform::userHome();
+    testplatform::setUserHome (home.getFullPathName().toStdString());
 
     {
         SamplerRig rig (44100.0, 5);
@@ -336,7 +342,7 @@ TEST (ExportNamesEndToEnd, NeverWritesOutsideTheChosenFolder)
             "a....b", "a....b/autosample_a....b_v01_rr01.wav" }));
     }
 
-    setenv ("HOME", savedHome.toRawUTF8(), 1);
+    testplatform::setUserHome (savedHome);
     for (const auto& path : relativePathsBelow (root))
         EXPECT_TRUE (path == "home" || path.startsWith ("chosen")) << path;
 }

@@ -1,8 +1,8 @@
 #include "UserPresetsFile.h"
 #include "FileReplacer.h"
+#include "FileSystemCalls.h"
 #include "GuardedXmlFile.h"
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace zolvadeck
 {
@@ -10,8 +10,7 @@ namespace
 {
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return filecalls::isRegularFile (file, filecalls::Links::followed);
 }
 
 const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& parent, const char* tag)

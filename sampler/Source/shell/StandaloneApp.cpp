@@ -1,3 +1,4 @@
+#include "DeviceTypes.h"
 #include "NativeStandaloneWindow.h"
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
@@ -120,6 +121,7 @@ private:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             &userSettingsWithoutProcessorState(), false, juce::String(), &startupDeviceSetup, channelConfiguration, false);
 
+        zolvadeck::devicetypes::keepOfferedTypes (window->getPluginHolder()->deviceManager);
         startFromDefaults (*window->getPluginHolder());
         window->useNativeTitleBarAroundContent();
         window->hideOptionsButton();
@@ -131,6 +133,7 @@ private:
         auto holder = std::make_unique<juce::StandalonePluginHolder> (&userSettingsWithoutProcessorState(), false,
                                                                       juce::String(), &startupDeviceSetup,
                                                                       channelConfiguration, false);
+        zolvadeck::devicetypes::keepOfferedTypes (holder->deviceManager);
         startFromDefaults (*holder);
         return holder;
     }

@@ -3,9 +3,8 @@
 // without harm and kept aside at the next save.
 #include "ScratchFolder.h"
 #include "UserPresetsFile.h"
+#include "TestPlatform.h"
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -157,7 +156,9 @@ TEST_F (PresetsFile, NothingToReadGivesNoPresetsAndNoComplaint)
     file.deleteRecursively();
 
     // A FIFO in its place is never waited on.
-    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        return;
+    ASSERT_TRUE (testplatform::makeFifo (file.getFullPathName().toStdString()));
     EXPECT_TRUE (read (Verdict::missing).empty());
 }
 
@@ -275,6 +276,8 @@ TEST_F (PresetsFile, TheWriterNeverWritesAFileItsReaderRefuses)
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
+// Symbolic links on Windows need a privilege users rarely have; links to settings are a POSIX habit.
+#ifndef _WIN32
 TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
 {
     // A presets file kept elsewhere (a synced folder), named by a link, itself behind a second link.
@@ -296,3 +299,4 @@ TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
     EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
     EXPECT_EQ (scratch.child ("Zolvadeck").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
+#endif
