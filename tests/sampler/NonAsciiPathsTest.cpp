@@ -47,7 +47,7 @@ TEST_F (NonAsciiHome, SettingsAreSavedReadAndADamagedFileIsKeptAside)
 {
     namespace settingsfile = zolvadeck::settingsfile;
     const auto file = settingsFolder().getChildFile ("Zolvadeck.settings");
-    ASSERT_EQ (settingsfile::makeOptions().getDefaultFile(), file);
+    ASSERT_EQ (settingsfile::makeOptions().getDefaultFile().getFullPathName(), file.getFullPathName());
 
     {
         juce::ApplicationProperties properties;
@@ -71,7 +71,7 @@ TEST_F (NonAsciiHome, PresetsAreReplacedWholeAndARefusedFileIsKeptAside)
 {
     using zolvadeck::UserPresetsFile;
     const auto file = UserPresetsFile::getDefaultFile();
-    ASSERT_EQ (file, settingsFolder().getChildFile ("UserPresets.xml"));
+    ASSERT_EQ (file.getFullPathName(), settingsFolder().getChildFile ("UserPresets.xml").getFullPathName());
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
 
     for (const auto columns : { 7, 9 })   // the second save replaces the first file

@@ -85,6 +85,13 @@ bool isFolder (const juce::File& file, Links links) { return hasAttributes (file
 
 bool renameReplacing (const juce::File& from, const juce::File& to)
 {
+    // The system says only "access denied" for a folder in the way; the reason is told as on Linux.
+    if (isFolder (to, Links::notFollowed))
+    {
+        errno = EISDIR;
+        return false;
+    }
+
     if (::MoveFileExW (pathOf (from).toWideCharPointer(), pathOf (to).toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     setErrnoFromLastError();

@@ -2,6 +2,7 @@
 #include "FileReplacer.h"
 #include "FileSystemCalls.h"
 #include "GuardedXmlFile.h"
+#include "UserDataFolder.h"
 #include <cerrno>
 
 namespace zolvadeck
@@ -59,9 +60,7 @@ std::unique_ptr<juce::XmlElement> copyElement (const std::unique_ptr<juce::XmlEl
 
 juce::File UserPresetsFile::getDefaultFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Zolvadeck")
-        .getChildFile ("UserPresets.xml");
+    return userDataFolder().getChildFile ("UserPresets.xml");
 }
 
 bool UserPresetsFile::isDefaultName (const juce::String& name)

@@ -491,7 +491,11 @@ TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
     const std::vector<Case> cases {
         { "UserPresets.xml is a folder", [&] { presetsFile().getChildFile ("keep").create(); },
           presetsFile().getChildFile ("keep"), "Is a directory" },
+       #ifdef _WIN32
+        { "the presets folder is a file", [&] { folder.replaceWithText ("keep"); }, folder, "File already exists." },
+       #else
         { "the presets folder is a file", [&] { folder.replaceWithText ("keep"); }, folder, "File exists" },
+       #endif
         { "the file would pass the reader's limit",
           [&] { folder.createDirectory(); presetsFile().replaceWithText (nearlyFull); }, presetsFile(), "File too large" },
     };
@@ -509,7 +513,7 @@ TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
         auto* notice = Access::presetWriteFailedDialog (editor());
         ASSERT_NE (notice, nullptr) << c.label;
         EXPECT_EQ (notice->getTitle(), "SAVE PRESET");
-        EXPECT_EQ (notice->getMessage(), juce::String ("Some files could not be written.\n") + c.reason) << c.label;
+        EXPECT_EQ (notice->getMessage().trimEnd(), juce::String ("Some files could not be written.\n") + c.reason) << c.label;
         EXPECT_EQ (label(), "DEFAULT") << c.label;
         EXPECT_EQ (presetNames(), namesBefore) << c.label;
         EXPECT_EQ (menu(), menuBefore) << c.label;
