@@ -10,11 +10,13 @@ namespace zolvadeck::filecalls
 {
 namespace
 {
+// The path as the system takes it; the text lives as long as the returned string.
 juce::String pathOf (const juce::File& file) { return file.getFullPathName(); }
 
 bool statOf (const juce::File& file, Links links, struct stat& info)
 {
-    return (links == Links::followed ? ::stat (pathOf (file).toRawUTF8(), &info) : ::lstat (pathOf (file).toRawUTF8(), &info)) == 0;
+    const auto path = pathOf (file);
+    return (links == Links::followed ? ::stat (path.toRawUTF8(), &info) : ::lstat (path.toRawUTF8(), &info)) == 0;
 }
 } // namespace
 
@@ -60,7 +62,11 @@ bool isFolder (const juce::File& file, Links links)
     return statOf (file, links, info) && S_ISDIR (info.st_mode);
 }
 
-bool renameReplacing (const juce::File& from, const juce::File& to) { return std::rename (pathOf (from).toRawUTF8(), pathOf (to).toRawUTF8()) == 0; }
+bool renameReplacing (const juce::File& from, const juce::File& to)
+{
+    return std::rename (pathOf (from).toRawUTF8(), pathOf (to).toRawUTF8()) == 0;
+}
+
 bool removeFile (const juce::File& file) { return ::unlink (pathOf (file).toRawUTF8()) == 0; }
 bool removeEmptyFolder (const juce::File& folder) { return ::rmdir (pathOf (folder).toRawUTF8()) == 0; }
 } // namespace zolvadeck::filecalls

@@ -11,6 +11,7 @@ namespace zolvadeck::filecalls
 {
 namespace
 {
+// The path as the system takes it; the UTF-16 text lives as long as the returned string.
 juce::String pathOf (const juce::File& file) { return file.getFullPathName(); }
 
 // The C library's calls set errno; the system's own set the last error, told here in errno's terms.
@@ -32,23 +33,23 @@ void setErrnoFromLastError()
     }
 }
 
-// A link or junction (a reparse point) counts as neither file nor folder unless it is followed.
-bool hasAttributes (const juce::File& file, Links links, DWORD wanted)
+// Whether the entry is a folder (wantFolder) or a regular file. A link or junction (a reparse point)
+// counts as neither unless it is followed.
+bool isEntryOfKind (const juce::File& file, Links links, bool wantFolder)
 {
     if (links == Links::followed)
     {
         struct _stat64 info {};
         if (::_wstat64 (pathOf (file).toWideCharPointer(), &info) != 0)
             return false;
-        return wanted == FILE_ATTRIBUTE_DIRECTORY ? (info.st_mode & _S_IFMT) == _S_IFDIR
-                                                  : (info.st_mode & _S_IFMT) == _S_IFREG;
+        return (info.st_mode & _S_IFMT) == (wantFolder ? _S_IFDIR : _S_IFREG);
     }
 
     const auto attributes = ::GetFileAttributesW (pathOf (file).toWideCharPointer());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return false;
-    const auto isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return wanted == FILE_ATTRIBUTE_DIRECTORY ? isFolder : ! isFolder && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    const auto folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return wantFolder ? folder : ! folder && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
 unsigned int chunkOf (size_t numBytes) { return (unsigned int) juce::jmin (numBytes, (size_t) INT_MAX); }
@@ -56,7 +57,8 @@ unsigned int chunkOf (size_t numBytes) { return (unsigned int) juce::jmin (numBy
 
 int createNew (const juce::File& file)
 {
-    return ::_wopen (pathOf (file).toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return ::_wopen (pathOf (file).toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
 }
 
 int openForReading (const juce::File& file)
@@ -80,8 +82,8 @@ bool seekTo (int fd, juce::int64 position) { return ::_lseeki64 (fd, position, S
 bool syncToDisk (int fd) { return ::_commit (fd) == 0; }
 bool closeFile (int fd) { return ::_close (fd) == 0; }
 
-bool isRegularFile (const juce::File& file, Links links) { return hasAttributes (file, links, FILE_ATTRIBUTE_NORMAL); }
-bool isFolder (const juce::File& file, Links links) { return hasAttributes (file, links, FILE_ATTRIBUTE_DIRECTORY); }
+bool isRegularFile (const juce::File& file, Links links) { return isEntryOfKind (file, links, false); }
+bool isFolder (const juce::File& file, Links links) { return isEntryOfKind (file, links, true); }
 
 bool renameReplacing (const juce::File& from, const juce::File& to)
 {
@@ -92,12 +94,16 @@ bool renameReplacing (const juce::File& from, const juce::File& to)
         return false;
     }
 
-    if (::MoveFileExW (pathOf (from).toWideCharPointer(), pathOf (to).toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const auto flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (::MoveFileExW (pathOf (from).toWideCharPointer(), pathOf (to).toWideCharPointer(), flags))
         return true;
     setErrnoFromLastError();
     return false;
 }
 
 bool removeFile (const juce::File& file) { return ::_wunlink (pathOf (file).toWideCharPointer()) == 0; }
-bool removeEmptyFolder (const juce::File& folder) { return ::_wrmdir (pathOf (folder).toWideCharPointer()) == 0; }
+bool removeEmptyFolder (const juce::File& folder)
+{
+    return ::_wrmdir (pathOf (folder).toWideCharPointer()) == 0;
+}
 } // namespace zolvadeck::filecalls
