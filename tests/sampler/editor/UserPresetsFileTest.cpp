@@ -5,6 +5,11 @@
 #include "UserPresetsFile.h"
 #include "TestPlatform.h"
 #include <gtest/gtest.h>
+#ifdef _WIN32
+ #include <fcntl.h>
+ #include <io.h>
+ #include <share.h>
+#endif
 
 namespace
 {
@@ -298,5 +303,29 @@ TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
     EXPECT_EQ (describe (UserPresetsFile::read (target)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
     EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
     EXPECT_EQ (scratch.child ("Zolvadeck").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+#endif
+
+#ifdef _WIN32
+// Another program holding the file open without sharing it (Windows' file locks).
+TEST_F (PresetsFile, ALockedFileIsNeitherReadNorReplacedAndSaysWhy)
+{
+    std::vector<UserPreset> presets;
+    presets.push_back (makePreset ("Kit", 7, false));
+    ASSERT_TRUE (UserPresetsFile::write (file, presets).wasOk());
+    const auto before = file.loadFileAsString();
+
+    const auto lock = ::_wsopen (file.getFullPathName().toWideCharPointer(), _O_RDONLY | _O_BINARY, _SH_DENYRW);
+    ASSERT_GE (lock, 0);
+    EXPECT_TRUE (read (Verdict::missing).empty());
+    presets.push_back (makePreset ("Snare", 5, false));
+    const auto written = UserPresetsFile::write (file, presets);
+    ::_close (lock);
+
+    EXPECT_TRUE (written.failed());
+    EXPECT_EQ (written.getErrorMessage(), "Permission denied");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kit", "TOVARU_AUTOSAMPLER_STATE", "" } }));
 }
 #endif
