@@ -1,22 +1,26 @@
 #!/usr/bin/env python3
-"""Zolvadeck.exe under wine on a private Xvfb, checked by pixel probes on X screenshots.
+"""Zolvadeck.exe under wine on a private Xvfb, driven by X input, checked by pixel probes on X
+screenshots and by the files it writes.
 
 A wine prefix of its own, made for a user named "Jürgen" (so the settings, presets and documents
 folders have a non-ASCII path).
 
-  1. Without any audio device (ALSA has none, so neither has wine): the window appears at
-     700 x 304, the size every run starts at, with the header buttons, slot strip, grid and learn
-     panel drawn where the layout puts them.
-  2. With ALSA's default device made a JACK device of a JACK server with the dummy backend: the
-     same face, and the program streams through it (WASAPI in wine, on ALSA, on JACK): its capture
-     and playback ports are connected to the server's.
+  1. With ALSA's default device made a JACK device of a JACK server with the dummy backend: the
+     window appears at 700 x 304 (the size every run starts at) with the header buttons, slot
+     strip, grid and learn panel where the layout puts them; the program streams through the
+     device (WASAPI in wine, on ALSA, on JACK): its capture and playback ports are connected to the
+     server's. LEARN learns the floor, LISTEN arms, a metronome played into the capture ports
+     becomes takes in the grid, and EXPORT through the folder picker writes one 24-bit WAV file per
+     take, named <folder>_SLOT1_vNN_rrNN.wav, into the chosen folder under the documents folder.
+  2. Without any audio device (the server and ALSA's device gone): the window appears whole.
 
-Recording and exporting by X input are not checked here: under wine on a bare Xvfb the editor's
-window shows its first frame, but no later repaint reaches the X server (README, Windows x64).
+The scale menu is not used: under wine, JUCE's popup menus take no click or key (they open and
+highlight, but pick nothing).
 
   zolvadeck_under_wine.py WINE_RUN ZOLVADECK_EXE WORK_DIR
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -29,6 +33,7 @@ from xtest import XServer, XTestError  # noqa: E402
 
 USER = 'J\u00fcrgen'
 BASE = (700, 304)
+EXPORT_NAME = 'Kick kit'
 
 
 class WineEditor(gui.Editor):
@@ -95,6 +100,29 @@ def make_prefix(env, work):
     return profile
 
 
+def choose_folder(editor, x, name):
+    """Windows' folder picker, as wine draws it, opened in the documents folder: the folder's name
+    typed over the name box's text (clicked first: with no window manager, a click gives the
+    focus), then its Save button."""
+    chooser = gui.wait_until(30, lambda: x.find_window('Export library as'))
+    gui.check(chooser is not None, 'no chooser window titled "Export library as"')
+    time.sleep(2.0)
+    left, top, width, height = x.geometry(chooser)
+    x.window_shot(chooser, os.path.join(editor.work, 'chooser.png'))
+    x.click(left + width - 250, top + height - 43)
+    time.sleep(0.3)
+    x.key('End', 'shift+Home')
+    x.type_text('"%s"' % name)   # quoted: the dialog adds no extension of its own
+    time.sleep(0.5)
+    x.window_shot(chooser, os.path.join(editor.work, 'chooser-typed.png'))
+    for attempt in range(3):
+        x.click(left + width - 113, top + height - 17)
+        if gui.wait_until(5, lambda: x.find_window('Export library as') is None):
+            return
+        x.window_shot(chooser, os.path.join(editor.work, 'chooser-%d.png' % attempt))
+    gui.check(False, 'the chooser did not close')
+
+
 def start_program(x, processes, wine_run, program, env, label):
     """Zolvadeck.exe under wine; its editor window once it has appeared and settled."""
     processes.start('zolvadeck-' + label, ['bash', wine_run, program], env)
@@ -113,7 +141,7 @@ def session(program, work, x, processes, wine_run):
                JACK_NO_AUDIO_RESERVATION='1')
     env.pop('LD_PRELOAD', None)   # JUCE's X libraries are the Linux programs' concern, not wine's
     gui.phase('prefix')
-    make_prefix(env, work)
+    profile = make_prefix(env, work)
 
     # ALSA's default device fed by a JACK server: the program opens it through WASAPI.
     gui.phase('jack')
@@ -129,6 +157,40 @@ def session(program, work, x, processes, wine_run):
     gui.check(capture, 'the program opened no capture from ALSA\'s JACK device')
     playback = gui.wait_until(60, lambda: connected_to(env, 'system:playback_1'))
     gui.check(playback, 'the program opened no playback on ALSA\'s JACK device')
+
+    gui.phase('learn')
+    gui.learn_and_listen(editor)
+    gui.phase('hits')
+    metro = processes.start('metro', ['jack_metro', '-n', 'zvhits', '-b', '110', '-f', '700', '-A', '0.6',
+                                      '-D', '25'], env)
+    port = gui.wait_until(20, lambda: next((p for p in jack_ports(env) if p.startswith('zvhits:')), None))
+    gui.check(port is not None, 'the metronome has no port')
+    for target in capture:
+        run(['jack_connect', port, target], env, check=True)
+    gui.check(gui.wait_until(30, lambda: len(gui.filled_cells(editor.shot())) >= 3), 'the hits did not show in the grid')
+    processes.stop(metro)
+    time.sleep(1.0)
+    takes = gui.filled_cells(editor.shot('filled'))
+
+    gui.phase('export')
+    documents = os.path.realpath(os.path.join(profile, 'Documents'))   # wine links it to a Linux folder
+    gui.click_until(editor, gui.centre(gui.EXPORT_BUTTON), lambda: x.find_window('Export library as'),
+                    'EXPORT opened no chooser')
+    choose_folder(editor, x, EXPORT_NAME)
+    _, report_title = gui.choice_dialog(editor, 2)
+    gui.check(gui.wait_until(30, lambda: gui.dialog_shown(editor, report_title)), 'no export report')
+    editor.shot('report')
+    # Wine's picker is a save dialog that adds the starting name ("autosample_library") to the
+    # typed one as an extension: the folder is "Kick kit.autosample_library" there.
+    chosen = next((f for f in os.listdir(documents) if f.startswith(EXPORT_NAME)), None)
+    gui.check(chosen is not None, 'no export in %s: %s' % (documents, os.listdir(documents)))
+    folder = os.path.join(documents, chosen, 'SLOT1')
+    files = sorted(os.listdir(folder))
+    gui.check(len(files) == len(takes), '%d files for %d takes' % (len(files), len(takes)))
+    for name in files:
+        gui.check(re.fullmatch(re.escape(chosen) + r'_SLOT1_v\d\d_rr\d\d\.wav', name), 'file name %s' % name)
+        gui.check(gui.wav_bits(os.path.join(folder, name)) == 24, '%s is not 24-bit' % name)
+    print('zolvadeck under wine: %d takes exported as %s' % (len(files), ', '.join(files)))
     run(['wineserver', '-k'], env, check=False)
     processes.stop(jackd)
     os.remove(os.path.join(home, '.asoundrc'))
@@ -140,8 +202,8 @@ def session(program, work, x, processes, wine_run):
     editor = start_program(x, processes, wine_run, program, env, 'nodevice')
     gui.check_face(editor, 'nodevice')
 
-    print('zolvadeck under wine: drawn at 700x304 without a device and with one; its device streams '
-          'through ALSA to JACK (%s, %s)' % (capture[0], playback[0]))
+    print('zolvadeck under wine: drawn at 700x304 without a device and with one; recorded through '
+          'ALSA from JACK (%s, %s) and exported' % (capture[0], playback[0]))
 
 
 def main():

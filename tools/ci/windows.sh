@@ -160,8 +160,8 @@ step "editor check" env WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/wi
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"
 
 # Zolvadeck.exe under wine on a private Xvfb, with wine's audio on a JACK dummy server through
-# ALSA: the editor drawn at its sizes, takes recorded from a metronome and exported. Its wine
-# session is its own (a fresh prefix for a user with a non-ASCII name).
+# ALSA: the editor drawn, takes recorded from a metronome by X input and exported, and a start
+# without any device. Its wine session is its own (a fresh prefix for a user with a non-ASCII name).
 step "zolvadeck check" /usr/bin/python3 tests/windows/zolvadeck_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$zolvadeck" "$build/zolvadeck-check"
 print_step_times
