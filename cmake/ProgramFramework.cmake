@@ -3,14 +3,12 @@
 # tree, serves both: the plug-in keeps its own (a plug-in configures the framework differently).
 # The copy takes Zolvadeck's settings (its program name, its standalone build) plus what the host
 # needs: plug-in hosting, and modal loops, which only add functions Zolvadeck never calls. Without
-# Zolvadeck (the Windows build) it takes the host's settings alone.
+# Zolvadeck it takes the host's settings alone.
 
 # Modules of the programs, and the module sources that belong to one program only (the plug-in
 # client's, which Zolvadeck's standalone build compiles itself).
-set(TOVARU_PROGRAM_MODULES juce_audio_processors juce_audio_formats juce_gui_basics)
-if(NOT WIN32)
-  list(APPEND TOVARU_PROGRAM_MODULES juce_audio_utils juce_audio_devices juce_dsp juce_gui_extra)
-endif()
+set(TOVARU_PROGRAM_MODULES juce_audio_processors juce_audio_formats juce_gui_basics
+  juce_audio_utils juce_audio_devices juce_dsp juce_gui_extra)
 set(TOVARU_PROGRAM_FRAMEWORK_SOURCES ${TOVARU_JUCE_MODULE_SOURCES})
 list(FILTER TOVARU_PROGRAM_FRAMEWORK_SOURCES EXCLUDE REGEX "/juce_audio_plugin_client/")
 

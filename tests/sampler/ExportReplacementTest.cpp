@@ -18,7 +18,7 @@ juce::StringArray pathsBelowReplaced (const juce::File& root)
 {
     juce::StringArray paths;
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
-        paths.add (entry.getFile().getRelativePathFrom (root));
+        paths.add (entry.getFile().getRelativePathFrom (root).replaceCharacter ('\\', '/'));
     paths.sort (false);
     return paths;
 }

@@ -1,9 +1,12 @@
 #include "SamplerRig.h"
 #include "ExportNaming.h"
 
+#include "TestPlatform.h"
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <csignal>
-#include <sys/resource.h>
+#ifndef _WIN32
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -55,7 +58,7 @@ juce::StringArray relativePathsBelow (const juce::File& root)
     juce::StringArray paths;
     // Hidden files count too: a temporary file left behind would be one.
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
-        paths.add (entry.getFile().getRelativePathFrom (root));
+        paths.add (entry.getFile().getRelativePathFrom (root).replaceCharacter ('\\', '/'));
     paths.sort (false);
     return paths;
 }
@@ -160,17 +163,25 @@ TEST_F (ExportRig, ReportsNothingToDoAndUnusableFolders)
 
     // The folder cannot be made: nothing is attempted, the system's reason is
     // kept, and the takes stay unexported.
+    // The system's own words for the reason (Windows' end with a line break).
     struct Case { juce::File folder; const char* reason; };
+   #ifdef _WIN32
+    const Case cases[] = {
+        { blocker, "File already exists." },
+        { root.getChildFile (juce::String::repeatedString ("k", 300)), "File not found." },
+    };
+   #else
     const Case cases[] = {
         { blocker, "File exists" },
         { root.getChildFile (juce::String::repeatedString ("k", 300)), "File name too long" },
     };
+   #endif
     for (const auto& c : cases)
     {
         EXPECT_FALSE (exportTo (c.folder, "Kit"));
         EXPECT_EQ (message, "Cannot create output folder");
         EXPECT_EQ (stats.attempted, 0);
-        EXPECT_EQ (stats.firstFailure, c.reason);
+        EXPECT_EQ (stats.firstFailure.trimEnd(), c.reason);
         EXPECT_EQ (rig.takeCount(), 3);
         EXPECT_TRUE (rig.processor.hasUnexportedTakes.load());
     }
@@ -219,6 +230,8 @@ TEST_F (ExportRig, KeepsTheGuardForTakesThatWereNotExported)
     EXPECT_FALSE (rig.processor.hasUnexportedTakes.load());
 }
 
+// A full disk is stood in for by a file size limit, which only POSIX systems have.
+#ifndef _WIN32
 TEST_F (ExportRig, AFailedWriteCountsAsFailedAndKeepsTheOldFile)
 {
     const auto folder = scratchFolder ("full-disk");
@@ -257,6 +270,7 @@ TEST_F (ExportRig, AFailedWriteCountsAsFailedAndKeepsTheOldFile)
     for (const auto& path : relativePathsBelow (folder))
         EXPECT_FALSE (path.endsWith (".part")) << path;
 }
+#endif
 
 TEST (ExportNames, MakesEveryNameOneSafePathComponent)
 {
@@ -291,7 +305,10 @@ TEST (ExportNames, GivesSlotsThatMeetInOneFolderDistinctFolders)
 {
     const auto root = scratchFolder ("folder-names");
     root.getChildFile ("Taken").replaceWithText ("a file, not a folder");
+    // A link to a folder elsewhere (Windows lets only privileged users make links).
+#ifndef _WIN32
     ASSERT_TRUE (juce::File (TEST_SCRATCH_DIR).createSymbolicLink (root.getChildFile ("Elsewhere"), false));
+#endif
 
     ExportFolderNames names (root);
     EXPECT_EQ (names.folderNameFor (0, "Kick"), "Kick");
@@ -300,7 +317,9 @@ TEST (ExportNames, GivesSlotsThatMeetInOneFolderDistinctFolders)
     EXPECT_EQ (names.folderNameFor (0, "kick"), "kick");   // the same slot may keep its folder
     EXPECT_EQ (names.folderNameFor (1, "Kick"), "Kick_2");   // the folder this slot already owns
     EXPECT_EQ (names.folderNameFor (3, "Taken"), "Taken_4");
+#ifndef _WIN32
     EXPECT_EQ (names.folderNameFor (4, "Elsewhere"), "Elsewhere_5");
+#endif
     EXPECT_EQ (names.folderNameFor (1, "KICK"), "KICK_2");  // stable per slot and name
 }
 
@@ -309,8 +328,8 @@ TEST (ExportNamesEndToEnd, NeverWritesOutsideTheChosenFolder)
     const auto root = scratchFolder ("hostile");
     const auto home = root.getChildFile ("home");
     home.createDirectory();
-    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto savedHome = testplatform::userHome();
+    testplatform::setUserHome (home.getFullPathName().toStdString());
 
     {
         SamplerRig rig (44100.0, 5);
@@ -336,7 +355,7 @@ TEST (ExportNamesEndToEnd, NeverWritesOutsideTheChosenFolder)
             "a....b", "a....b/autosample_a....b_v01_rr01.wav" }));
     }
 
-    setenv ("HOME", savedHome.toRawUTF8(), 1);
+    testplatform::setUserHome (savedHome);
     for (const auto& path : relativePathsBelow (root))
-        EXPECT_TRUE (path == "home" || path.startsWith ("chosen")) << path;
+        EXPECT_TRUE (path == "home" || path.startsWith ("home/AppData") || path.startsWith ("chosen")) << path;
 }

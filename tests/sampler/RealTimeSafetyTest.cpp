@@ -55,8 +55,8 @@ SamplerRig::Signal hitsEvery (juce::int64 period, juce::int64 from)
 
 TEST (RealTimeSafety, DeviceThreadAllocatesAndLocksOnlyWhereAllowed)
 {
-    if (! TOVARU_REAL_TIME_COUNTERS)
-        GTEST_SKIP() << "the sanitizer owns the allocator here";
+    if (! realtime::available())
+        GTEST_SKIP() << RealtimeCounters::unavailableReason();
 
     SamplerRig rig (44100.0, 4, 2, 256);
     auto& p = rig.processor;

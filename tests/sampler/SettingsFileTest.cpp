@@ -4,9 +4,12 @@
 #include "SettingsFile.h"
 #include "editor/ScratchFolder.h"
 
+#include "TestPlatform.h"
 #include <gtest/gtest.h>
 #include <functional>
-#include <sys/stat.h>
+#ifndef _WIN32
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -26,16 +29,18 @@ juce::String doctypeNaming (const juce::String& path)
            + "<VALUE name=\"shouldMuteInput\" val=\"0\"/></PROPERTIES>";
 }
 
+#ifndef _WIN32
 bool isFifo (const juce::File& file)
 {
     struct stat info {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
 }
+#endif
 
 class SettingsFileAtStart : public ::testing::Test
 {
 protected:
-    juce::File folder() const { return home.child (".config/Zolvadeck"); }
+    juce::File folder() const { return home.settingsFolder(); }
     juce::File settings() const { return folder().getChildFile ("Zolvadeck.settings"); }
     juce::File aside() const { return folder().getChildFile ("Zolvadeck.settings.damaged"); }
 
@@ -61,7 +66,7 @@ protected:
 TEST_F (SettingsFileAtStart, EveryHostileFileIsMovedAsideWholeAndTheSettingsStartEmpty)
 {
     const auto fifo = home.child ("fifo");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (! testplatform::hasFifos() || testplatform::makeFifo (fifo.getFullPathName().toStdString()));
 
     // 50 MB of well-formed settings.
     juce::MemoryOutputStream large;
@@ -99,6 +104,8 @@ TEST_F (SettingsFileAtStart, EveryHostileFileIsMovedAsideWholeAndTheSettingsStar
     }
 }
 
+// Windows has no FIFOs in its file system.
+#ifndef _WIN32
 TEST_F (SettingsFileAtStart, ASettingsFileThatIsNotAFileIsMovedAsideAsItIs)
 {
     folder().createDirectory();
@@ -112,6 +119,7 @@ TEST_F (SettingsFileAtStart, ASettingsFileThatIsNotAFileIsMovedAsideAsItIs)
     EXPECT_TRUE (isFifo (aside()));
     EXPECT_TRUE (folder().getChildFile ("Zolvadeck.settings.damaged-2/keep").existsAsFile());
 }
+#endif
 
 TEST_F (SettingsFileAtStart, ASoundFileIsReadAsJuceWroteIt)
 {

@@ -129,6 +129,8 @@ TEST_F (QuitFlow, CloseQuitsAndExportKeepsRunning)
     EXPECT_TRUE (guard.isQuitConfirmed());
 }
 
+// A Windows GUI program gets no signals: its quit requests come as window messages.
+#ifndef _WIN32
 TEST_F (QuitFlow, AClosedTerminalACtrlCAndAKillAskTheSameQuestion)
 {
     processor.hasUnexportedTakes = true;
@@ -152,6 +154,7 @@ TEST_F (QuitFlow, AClosedTerminalACtrlCAndAKillAskTheSameQuestion)
     runPendingMessages();
     EXPECT_EQ (quits, 1);
 }
+#endif
 
 TEST_F (QuitFlow, DismissesModalComponentsAndRepeatsTheRequestLater)
 {

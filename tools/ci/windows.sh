@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds Kestorpad for Windows x64 with MinGW-w64 into build-win/: the VST3 bundle, our host
-# (kpadhost.exe), the demo generator (demogen.exe) and the test programs that need no window
-# system; runs those tests under wine, renders the demo under wine into build-win/demo/, checks it
-# against the Linux render of the same checkout, and opens the editor once under wine on Xvfb.
+# Cross-builds Kestorpad and Zolvadeck for Windows x64 with MinGW-w64 into build-win/: the VST3
+# bundle, our host (kpadhost.exe), the demo generator (demogen.exe), Zolvadeck.exe and the test
+# programs that need no window system; runs those tests under wine, renders the demo under wine into
+# build-win/demo/, checks it against the Linux render of the same checkout, opens Kestorpad's editor
+# once under wine on Xvfb, and has Zolvadeck.exe record and export takes under wine.
 #   windows.sh [all|packages|build|test]
 # runs it all, or one part: the packages it needs, the build (which the test command runs beside
 # GUI tests in the idle scheduling class, so it may be stopped and run again: every step of it picks
@@ -97,8 +98,10 @@ step "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-run.sh" \
   -DKESTORPAD_DEBUG_LOG_PATH="Z:$build/debuglog/detection_debug.csv" >/dev/null
 step "build" cmake --build "$build" --parallel "$build_jobs" --target Kestorpad_VST3 kpadhost demogen \
-  kestorpad_tests kestorpad_editor_tests kestorpad_host_tests
+  kestorpad_tests kestorpad_editor_tests kestorpad_host_tests Zolvadeck_Standalone zolvadeck_tests \
+  zolvadeck_editor_tests
 step "bundle check" bash tools/windows/check-bundle.sh "$bundle"
+step "program check" bash tools/windows/check-program.sh "$zolvadeck"
 }
 runs build && build_windows
 
@@ -121,8 +124,9 @@ if [[ "$part" == build ]]; then
   exit 0
 fi
 
-# Kestorpad's window-free tests (engine, sample library, editor painted into images, the bundle
-# in our host), each program run under wine in parts side by side. On a loaded machine wine's
+# Kestorpad's and Zolvadeck's window-free tests (engine, sample library, editors painted into
+# images, the bundle in our host; the sampler's capture, export, files and editor in process),
+# each program run under wine in parts side by side. On a loaded machine wine's
 # message dispatch can be slow enough that our host reports a plug-in's latency before the change
 # the plug-in posted has reached it, so a part that fails or times out runs once more (as the GUI
 # tests do); one that fails twice fails the job. Every part writes a GoogleTest report: the test
@@ -183,4 +187,10 @@ step "installers under wine" check_installers
 stop_wine_server
 step "editor check" env WINEPREFIX="$build/wineprefix" /usr/bin/python3 tests/windows/editor_under_wine.py "$root/tools/windows/wine-run.sh" \
   "$build/tools/kpadhost/kpadhost.exe" "$bundle" "$demo/demo-loop.wav" "$build/editor-check"
+
+# Zolvadeck.exe under wine on a private Xvfb, with wine's audio on a JACK dummy server through
+# ALSA: the editor drawn, takes recorded from a metronome by X input and exported, and a start
+# without any device. Its wine session is its own (a fresh prefix for a user with a non-ASCII name).
+step "zolvadeck check" /usr/bin/python3 tests/windows/zolvadeck_under_wine.py "$root/tools/windows/wine-run.sh" \
+  "$zolvadeck" "$build/zolvadeck-check"
 print_step_times

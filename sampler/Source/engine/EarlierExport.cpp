@@ -1,22 +1,19 @@
 #include "EarlierExport.h"
+#include "FileSystemCalls.h"
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 bool isRealFolder (const juce::File& file)
 {
-    struct stat info {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+    return zolvadeck::filecalls::isFolder (file, zolvadeck::filecalls::Links::notFollowed);
 }
 
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return zolvadeck::filecalls::isRegularFile (file, zolvadeck::filecalls::Links::notFollowed);
 }
 
 // Consumes "<at least two digits>" from the front of text; false when there are fewer.
@@ -91,14 +88,14 @@ juce::Result EarlierExport::removeAllBut (const std::set<juce::File>& filesOfThi
     };
 
     for (const auto& file : files)
-        if (filesOfThisExport.count (file) == 0 && ::unlink (file.getFullPathName().toRawUTF8()) != 0 && errno != ENOENT)
+        if (filesOfThisExport.count (file) == 0 && ! zolvadeck::filecalls::removeFile (file) && errno != ENOENT)
             noteFailure (file);
 
     // A folder still holding anything (this export's files, or files of
     // another name) stays.
     for (const auto& slotFolder : slotFolders)
         if (childrenOf (slotFolder, juce::File::findFilesAndDirectories).empty()
-            && ::rmdir (slotFolder.getFullPathName().toRawUTF8()) != 0 && errno != ENOENT)
+            && ! zolvadeck::filecalls::removeEmptyFolder (slotFolder) && errno != ENOENT)
             noteFailure (slotFolder);
 
     return result;

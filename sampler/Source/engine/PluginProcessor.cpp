@@ -43,6 +43,13 @@ TovaruautosamplerAudioProcessor::TovaruautosamplerAudioProcessor()
 
     takes.reserve ((size_t) maxTakes);
     resetDisplayHistory();
+
+   #if JUCE_WINDOWS
+    // MinGW's thread library allocates a statically initialised mutex on its first lock: done
+    // here, so the audio thread's first callback does not allocate.
+    { const std::lock_guard<std::mutex> takesLock (takesMutex); }
+    { const std::lock_guard<std::mutex> previewLock (previewMutex); }
+   #endif
 }
 
 TovaruautosamplerAudioProcessor::~TovaruautosamplerAudioProcessor()

@@ -1,13 +1,13 @@
 #include "CheckedFileOutputStream.h"
 
+#include "FileSystemCalls.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToCreate, size_t bufferSize)
     : buffer (juce::jmax ((size_t) 1, bufferSize))
 {
-    fd = ::open (fileToCreate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd = zolvadeck::filecalls::createNew (fileToCreate);
     if (fd < 0)
         fail (errno);
 }
@@ -15,7 +15,7 @@ CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToCreate
 CheckedFileOutputStream::~CheckedFileOutputStream()
 {
     if (fd >= 0)
-        ::close (fd);
+        zolvadeck::filecalls::closeFile (fd);
 }
 
 void CheckedFileOutputStream::fail (int error) noexcept
@@ -29,7 +29,7 @@ bool CheckedFileOutputStream::writeToFile (const char* data, size_t numBytes)
 {
     while (numBytes > 0 && ! failed)
     {
-        const auto n = ::write (fd, data, numBytes);
+        const auto n = zolvadeck::filecalls::writeSome (fd, data, numBytes);
 
         if (n < 0 && errno == EINTR)
             continue;
@@ -95,7 +95,7 @@ bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
     if (! flushBuffer())
         return false;
 
-    if (::lseek (fd, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+    if (! zolvadeck::filecalls::seekTo (fd, newPosition))
     {
         fail (errno);
         return false;
@@ -111,9 +111,9 @@ bool CheckedFileOutputStream::finish (bool syncToDisk)
         return false;
 
     flushBuffer();
-    if (syncToDisk && ! failed && ::fsync (fd) != 0)
+    if (syncToDisk && ! failed && ! zolvadeck::filecalls::syncToDisk (fd))
         fail (errno);
-    if (::close (fd) != 0)
+    if (! zolvadeck::filecalls::closeFile (fd))
         fail (errno);
     fd = -1;
     return ! failed;

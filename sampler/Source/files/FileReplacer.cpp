@@ -1,10 +1,9 @@
 #include "FileReplacer.h"
 #include "CheckedFileOutputStream.h"
+#include "FileSystemCalls.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace
 {
@@ -47,18 +46,15 @@ juce::Result replaceFileWith (const juce::File& target, Replacement replacement,
     auto error = stream->getFirstError();
     stream.reset();
 
-    const auto targetPath = target.getFullPathName();
-    const auto temporaryPath = temporary.getFullPathName();
-
     if (written && finished)
     {
         if (replacement == Replacement::fast)
-            ::unlink (targetPath.toRawUTF8());
-        if (std::rename (temporaryPath.toRawUTF8(), targetPath.toRawUTF8()) == 0)
+            zolvadeck::filecalls::removeFile (target);
+        if (zolvadeck::filecalls::renameReplacing (temporary, target))
             return juce::Result::ok();
         error = errno;
     }
 
-    ::unlink (temporaryPath.toRawUTF8());
+    zolvadeck::filecalls::removeFile (temporary);
     return systemFailure (error);
 }

@@ -1,12 +1,9 @@
 #include "GuardedXmlFile.h"
 #include "FileReplacer.h"
+#include "FileSystemCalls.h"
 #include "SafeXmlParse.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zolvadeck::guardedxml
 {
@@ -19,18 +16,18 @@ enum class TextRead { absent, notRegular, tooLarge, ok };
 // put in its place is never waited on.
 TextRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes)
 {
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto fd = filecalls::openForReading (file);
     if (fd < 0)
         return TextRead::absent;
 
-    struct stat info {};
+    juce::int64 size = 0;
     auto result = TextRead::notRegular;
 
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+    if (filecalls::isRegularOpenFile (fd, size))
     {
         result = TextRead::tooLarge;
 
-        if ((juce::int64) info.st_size <= maxBytes)
+        if (size <= maxBytes)
         {
             // Read one byte past the limit: a file that grew since fstat is still caught.
             bytes.setSize ((size_t) maxBytes + 1);
@@ -38,7 +35,7 @@ TextRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::Me
 
             for (;;)
             {
-                const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+                const auto n = filecalls::readSome (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
                 if (n <= 0)
                     break;
                 total += (size_t) n;
@@ -54,7 +51,7 @@ TextRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::Me
         }
     }
 
-    ::close (fd);
+    filecalls::closeFile (fd);
     return result;
 }
 } // namespace
@@ -89,7 +86,7 @@ juce::File keptAsideName (const juce::File& file)
 
 juce::Result keepAside (const juce::File& file)
 {
-    if (std::rename (file.getFullPathName().toRawUTF8(), keptAsideName (file).getFullPathName().toRawUTF8()) != 0)
+    if (! filecalls::renameReplacing (file, keptAsideName (file)))
         return systemFailure (errno);
     return juce::Result::ok();
 }

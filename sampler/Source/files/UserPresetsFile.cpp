@@ -1,8 +1,9 @@
 #include "UserPresetsFile.h"
 #include "FileReplacer.h"
+#include "FileSystemCalls.h"
 #include "GuardedXmlFile.h"
+#include "UserDataFolder.h"
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace zolvadeck
 {
@@ -10,8 +11,7 @@ namespace
 {
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return filecalls::isRegularFile (file, filecalls::Links::followed);
 }
 
 const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& parent, const char* tag)
@@ -60,9 +60,7 @@ std::unique_ptr<juce::XmlElement> copyElement (const std::unique_ptr<juce::XmlEl
 
 juce::File UserPresetsFile::getDefaultFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Zolvadeck")
-        .getChildFile ("UserPresets.xml");
+    return userDataFolder().getChildFile ("UserPresets.xml");
 }
 
 bool UserPresetsFile::isDefaultName (const juce::String& name)

@@ -1,4 +1,5 @@
 #include "GuardedDeviceStart.h"
+#include "DeviceTypes.h"
 #include "GuardedDeviceType.h"
 #include "StandaloneHolder.h"
 
@@ -30,6 +31,7 @@ void openThroughGuardedTypes (juce::StandalonePluginHolder& holder,
                               const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup)
 {
     deviceguard::guardDeviceTypes (holder.deviceManager);
+    devicetypes::keepOfferedTypes (holder.deviceManager);
     // The manager keeps the no-device setup it was built with as the user's own choice, and the
     // holder would save it: a crash before the next save would leave a settings file that opens
     // nothing. Forget it (no channels asked for, so nothing opens) before the real start.

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 #include "GuardedXmlFile.h"
+#include "UserDataFolder.h"
 
 namespace zolvadeck::settingsfile
 {
@@ -23,9 +24,7 @@ juce::PropertiesFile::Options makeOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "Zolvadeck";
     options.filenameSuffix = ".settings";
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Zolvadeck")
-                             .getFullPathName();
+    options.folderName = userDataFolder().getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;

@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 #include "QuitGuard.h"
 #include "QuitSignals.h"
+#include "RepaintPump.h"
 #include "SavedDeviceSetup.h"
 #include "SettingsFile.h"
 #include "StandaloneDeviceInputs.h"
@@ -75,6 +76,7 @@ public:
     void initialise (const juce::String&) override
     {
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+        repaintPump = std::make_unique<RepaintPump>();
 
         mainWindow = createWindow();
 
@@ -102,6 +104,7 @@ public:
         }
         appProperties.saveIfNeeded();
         quitSignals = nullptr;
+        repaintPump = nullptr;
     }
 
     void anotherInstanceStarted (const juce::String&) override {}
@@ -185,6 +188,7 @@ private:
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
     QuitGuard quitGuard { { [this] { return getProcessor(); }, repeatQuitRequestLater, [] { quit(); } } };
     std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<RepaintPump> repaintPump;
 };
 } // namespace
 

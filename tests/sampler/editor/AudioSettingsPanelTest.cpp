@@ -7,7 +7,7 @@
 #include "MinimalAudioSettingsComponent.h"
 #include "StandaloneDeviceInputs.h"
 #include "StandaloneHolder.h"
-#include <cstdlib>
+#include "TestPlatform.h"
 
 using namespace zolvadeck::settings;
 
@@ -114,8 +114,8 @@ struct ScriptedHolder
     ScriptedHolder()
     {
         // Keep the real JACK type away from any server running on this machine.
-        setenv ("JACK_DEFAULT_SERVER", "zolvadeck-settings-test-none", 1);
-        setenv ("JACK_NO_START_SERVER", "1", 1);
+        testplatform::setEnvironmentVariable ("JACK_DEFAULT_SERVER", "zolvadeck-settings-test-none");
+        testplatform::setEnvironmentVariable ("JACK_NO_START_SERVER", "1");
         holder = std::make_unique<juce::StandalonePluginHolder> (
             &settings, false, juce::String(), nullptr,
             juce::Array<juce::StandalonePluginHolder::PluginInOuts> { juce::StandalonePluginHolder::PluginInOuts { 16, 2 } },

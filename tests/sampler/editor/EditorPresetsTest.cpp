@@ -3,8 +3,10 @@
 // question before unexported takes are lost, the fall-back notice, and the
 // file written and read back by the next editor.
 #include "PresetRig.h"
-#include <csignal>
-#include <sys/resource.h>
+#ifndef _WIN32
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -58,8 +60,10 @@ protected:
     juce::String fileBytes() { return presetsFile().loadFileAsString(); }
 };
 
+#ifndef _WIN32
 // While it lives, no file of this process can grow, as on a full disk: a
-// write fails with "File too large" instead of ending the process.
+// write fails with "File too large" instead of ending the process. Only POSIX
+// systems limit the size of a process's files.
 class NoRoomForFiles
 {
 public:
@@ -81,6 +85,7 @@ private:
     void (*previousHandler) (int) = std::signal (SIGXFSZ, SIG_IGN);
     rlimit original {};
 };
+#endif
 } // namespace
 
 TEST_F (Presets, StartsOnDefaultWithTheSaveCommandsOfferedOnlyAsSaveAs)
@@ -428,6 +433,8 @@ TEST_F (Presets, HostileValuesInAPresetLoadWithinRange)
     EXPECT_EQ (presetNames()[1], hugeName + "!");   // the name itself is kept whole
 }
 
+// A full disk is stood in for by a file size limit (see NoRoomForFiles).
+#ifndef _WIN32
 TEST_F (Presets, AFailedWriteSaysSoAndChangesNothingShownOrOnDisk)
 {
     saveAs ("Kit");
@@ -469,6 +476,7 @@ TEST_F (Presets, AFailedWriteSaysSoAndChangesNothingShownOrOnDisk)
     reopenEditor();
     EXPECT_EQ (presetNames(), std::vector<juce::String> { "Kit" });
 }
+#endif
 
 TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
 {
@@ -483,7 +491,11 @@ TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
     const std::vector<Case> cases {
         { "UserPresets.xml is a folder", [&] { presetsFile().getChildFile ("keep").create(); },
           presetsFile().getChildFile ("keep"), "Is a directory" },
+       #ifdef _WIN32
+        { "the presets folder is a file", [&] { folder.replaceWithText ("keep"); }, folder, "File already exists." },
+       #else
         { "the presets folder is a file", [&] { folder.replaceWithText ("keep"); }, folder, "File exists" },
+       #endif
         { "the file would pass the reader's limit",
           [&] { folder.createDirectory(); presetsFile().replaceWithText (nearlyFull); }, presetsFile(), "File too large" },
     };
@@ -501,7 +513,7 @@ TEST_F (Presets, AFileThatCannotBeWrittenThereOrWouldBeRefusedIsNotWritten)
         auto* notice = Access::presetWriteFailedDialog (editor());
         ASSERT_NE (notice, nullptr) << c.label;
         EXPECT_EQ (notice->getTitle(), "SAVE PRESET");
-        EXPECT_EQ (notice->getMessage(), juce::String ("Some files could not be written.\n") + c.reason) << c.label;
+        EXPECT_EQ (notice->getMessage().trimEnd(), juce::String ("Some files could not be written.\n") + c.reason) << c.label;
         EXPECT_EQ (label(), "DEFAULT") << c.label;
         EXPECT_EQ (presetNames(), namesBefore) << c.label;
         EXPECT_EQ (menu(), menuBefore) << c.label;

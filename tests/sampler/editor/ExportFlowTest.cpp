@@ -346,18 +346,26 @@ TEST_F (ExportFlow, AFolderThatCannotBeMadeShowsTheProcessorsMessageAndTheReason
 {
     const auto plainFile = scratch.getChildFile ("plain file");
     ASSERT_TRUE (plainFile.create().wasOk());
+    // The reason in the system's own words (Windows' end with a line break).
     struct Case { juce::File folder; const char* message; };
+   #ifdef _WIN32
+    const Case cases[] = {
+        { plainFile, "Cannot create output folder\nFile already exists." },
+        { scratch.getChildFile (juce::String::repeatedString ("k", 300)), "Cannot create output folder\nFile not found." },
+    };
+   #else
     const Case cases[] = {
         { plainFile, "Cannot create output folder\nFile exists" },
         { scratch.getChildFile (juce::String::repeatedString ("k", 300)), "Cannot create output folder\nFile name too long" },
     };
+   #endif
     for (const auto& c : cases)
     {
         clickExport();
         choose (c.folder);
         ASSERT_NE (report(), nullptr);
         EXPECT_EQ (report()->getTitle(), "EXPORT INCOMPLETE");
-        EXPECT_EQ (report()->getMessage(), c.message);
+        EXPECT_EQ (report()->getMessage().trimEnd(), c.message);
         EXPECT_EQ (buttonTextsOf (report()), std::vector<juce::String> { "CLOSE" });
         const auto close = visibleButtonsOf (report()).front()->getBounds();
         EXPECT_EQ (close.getCentreX(), editor().getWidth() / 2) << close.toString();

@@ -22,7 +22,7 @@ class PresetRig : private StandaloneHome, public EditorRig
 protected:
     PresetRig() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
 
-    juce::File presetsFile() const { return home.child (".config/Zolvadeck/UserPresets.xml"); }
+    juce::File presetsFile() const { return home.settingsFolder().getChildFile ("UserPresets.xml"); }
 
     // A new editor on the same processor, as the next run of the program builds one.
     void reopenEditor()

@@ -1,13 +1,14 @@
 #pragma once
+#include "TestPlatform.h"
 #include <juce_core/juce_core.h>
-#include <cstdlib>
-#include <unistd.h>
+#include <unistd.h>   // getpid, which MinGW declares here too
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end. Its name holds the process id: tests run side by side
 // in processes of their own, and a name free when one looks may not be free
-// when it creates the folder. With asHome it is also HOME for its lifetime, so
-// ~/.config/Zolvadeck/ lands inside it.
+// when it creates the folder. With asHome it is also the user's home for its
+// lifetime, so the settings folder (~/.config/Zolvadeck/ on Linux,
+// %APPDATA%\Zolvadeck\ on Windows) lands inside it.
 class ScratchFolder
 {
 public:
@@ -18,9 +19,8 @@ public:
         folder.createDirectory();
         if (asHome)
         {
-            if (const char* home = std::getenv ("HOME"))
-                previousHome = home;
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            previousHome = testplatform::userHome();
+            testplatform::setUserHome (folder.getFullPathName().toStdString());
             homeSet = true;
         }
     }
@@ -28,16 +28,23 @@ public:
     ~ScratchFolder()
     {
         if (homeSet)
-            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+            testplatform::setUserHome (previousHome);
         folder.deleteRecursively();
     }
 
     const juce::File& get() const noexcept { return folder; }
     juce::File child (const juce::String& path) const { return folder.getChildFile (path); }
 
+    // Zolvadeck's settings folder for this folder as the user's home.
+    juce::File settingsFolder() const
+    {
+        return juce::File (juce::String (testplatform::userSettingsFolder (folder.getFullPathName().toStdString())))
+            .getChildFile ("Zolvadeck");
+    }
+
 private:
     juce::File folder;
-    juce::String previousHome;
+    std::string previousHome;
     bool homeSet = false;
 
     JUCE_DECLARE_NON_COPYABLE (ScratchFolder)

@@ -3,9 +3,13 @@
 // without harm and kept aside at the next save.
 #include "ScratchFolder.h"
 #include "UserPresetsFile.h"
+#include "TestPlatform.h"
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+ #include <fcntl.h>
+ #include <io.h>
+ #include <share.h>
+#endif
 
 namespace
 {
@@ -157,7 +161,9 @@ TEST_F (PresetsFile, NothingToReadGivesNoPresetsAndNoComplaint)
     file.deleteRecursively();
 
     // A FIFO in its place is never waited on.
-    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    if (! testplatform::hasFifos())
+        return;
+    ASSERT_TRUE (testplatform::makeFifo (file.getFullPathName().toStdString()));
     EXPECT_TRUE (read (Verdict::missing).empty());
 }
 
@@ -275,6 +281,8 @@ TEST_F (PresetsFile, TheWriterNeverWritesAFileItsReaderRefuses)
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
+// Symbolic links on Windows need a privilege users rarely have; links to settings are a POSIX habit.
+#ifndef _WIN32
 TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
 {
     // A presets file kept elsewhere (a synced folder), named by a link, itself behind a second link.
@@ -296,3 +304,28 @@ TEST_F (PresetsFile, ASaveWritesThroughASymbolicLinkToItsTarget)
     EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kick", "TOVARU_AUTOSAMPLER_STATE", "" } }));
     EXPECT_EQ (scratch.child ("Zolvadeck").findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
+#endif
+
+#ifdef _WIN32
+// Another program holding the file open without sharing it (Windows' file locks).
+TEST_F (PresetsFile, ALockedFileIsNeitherReadNorReplacedAndSaysWhy)
+{
+    std::vector<UserPreset> presets;
+    presets.push_back (makePreset ("Kit", 7, false));
+    ASSERT_TRUE (UserPresetsFile::write (file, presets).wasOk());
+    const auto before = file.loadFileAsString();
+
+    const auto lock = ::_wsopen (file.getFullPathName().toWideCharPointer(), _O_RDONLY | _O_BINARY, _SH_DENYRW);
+    ASSERT_GE (lock, 0);
+    EXPECT_TRUE (read (Verdict::missing).empty());
+    presets.push_back (makePreset ("Snare", 5, false));
+    const auto written = UserPresetsFile::write (file, presets);
+    ::_close (lock);
+
+    EXPECT_TRUE (written.failed());
+    EXPECT_EQ (written.getErrorMessage(), "Permission denied");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (describe (read (Verdict::sound)), (std::vector<Loaded> { { "Kit", "TOVARU_AUTOSAMPLER_STATE", "" } }));
+}
+#endif
