@@ -14,6 +14,14 @@ trap print_stage_times EXIT
 
 stage "install packages" bash tools/ci/install-deps.sh
 
+# JACK keeps a registry of at most eight servers in shared memory and never reclaims the slot of a
+# server that died under another name; the GUI tests name their servers after their process, so a
+# machine whose earlier runs were killed can run out of slots. With no server running, the registry
+# holds nothing alive and is dropped (the next server makes a new one).
+if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
+  rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.*
+fi
+
 # ccache keys paths relative to the checkout, so a clone in another folder reuses the objects an
 # earlier run built (debug information then names paths relative to the build tree).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
