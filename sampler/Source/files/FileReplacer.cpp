@@ -12,7 +12,9 @@ constexpr size_t streamBufferBytes = 32768;
 // A new, hidden file beside the target; further names only while a name is taken.
 std::unique_ptr<CheckedFileOutputStream> createTemporaryBeside (const juce::File& target, juce::File& temporary)
 {
-    auto& random = juce::Random::getSystemRandom();
+    // One generator a thread: files are written from the window, the export and the journal at once,
+    // and the shared system generator is not safe across threads.
+    thread_local juce::Random random;
     std::unique_ptr<CheckedFileOutputStream> stream;
 
     for (int attempt = 0; attempt < 8; ++attempt)

@@ -12,7 +12,7 @@ juce::File makeOwnFolderName (const juce::File& recoveryFolder)
 {
     return recoveryFolder.getChildFile (juce::String (sessionPrefix)
                                         + juce::String (juce::Time::currentTimeMillis()) + "-"
-                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+                                        + juce::String::toHexString (juce::Random().nextInt()));
 }
 
 // Set by tests only: the writer stops for good halfway through the given
