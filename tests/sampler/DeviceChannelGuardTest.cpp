@@ -258,9 +258,11 @@ public:
 // one, as a sound server's ALSA device does: every block size plays through.
 TEST (DeviceChannelGuard, TheStandaloneHolderPlaysADeviceThatReportsMoreInputsThanItPasses)
 {
+   #ifndef _WIN32
     // The platform types the holder scans must not reach a server running on this machine.
     setenv ("JACK_DEFAULT_SERVER", "zolvadeck-guard-test-none", 1);
     setenv ("JACK_NO_START_SERVER", "1", 1);
+   #endif
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::PropertySet settings;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
