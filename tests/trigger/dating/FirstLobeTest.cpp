@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include "detection/dating/KickAttackDating.h"
+#include <string>
+
+// A kick whose head moves ahead of the beater opens with a first lobe, a dip, then the body some
+// ms later. With the search's onset on the body, the hit's attack is where that lobe begins: a
+// dip too shallow, a lobe under the share of the peak, loud sound just ahead of it, a lobe
+// brighter than a beater's or a body as bright as a snare's keep the share point.
+namespace firstlobe
+{
+constexpr int window1Ms = 48;       // 48 kHz
+constexpr int earliestBack = 2000;
+constexpr int atShare = 40;         // the body's edge, where the search's onset lies too
+constexpr int dipEnd = atShare + 48;
+constexpr int lobeEnd = dipEnd + 120;   // the lobe's oldest sample: its start
+constexpr int quietAhead = 16;      // ahead of the lobe, before the sound ahead
+
+struct FirstLobeCase
+{
+    const char* name;
+    float dipLevel;         // of the body's peak
+    float lobeLevel;
+    float aheadLevel;       // the sound ahead of the lobe, past a short quiet
+    float lobeHighShare;
+    float bodyHighShare;
+    bool movesToLobe;
+};
+
+void PrintTo (const FirstLobeCase& c, std::ostream* os) { *os << c.name; }
+
+// Read by back offset (larger offsets are older): sound ahead, quiet, lobe, dip, body.
+float inputPeak (const FirstLobeCase& c, int back)
+{
+    if (back <= atShare)
+        return 1.0f;
+
+    if (back <= dipEnd)
+        return c.dipLevel;
+
+    if (back <= lobeEnd)
+        return c.lobeLevel;
+
+    return back <= lobeEnd + quietAhead ? 0.02f : c.aheadLevel;
+}
+
+float highPeak (const FirstLobeCase& c, int back)
+{
+    const auto share = back <= atShare ? c.bodyHighShare : back <= dipEnd ? 0.2f : back <= lobeEnd ? c.lobeHighShare : 0.2f;
+    return share * inputPeak (c, back);
+}
+
+class FirstLobe : public ::testing::TestWithParam<FirstLobeCase> {};
+
+TEST_P (FirstLobe, OnsetMovesFromTheBodyToTheLobeAheadOfItsDip)
+{
+    const auto& c = GetParam();
+    const auto inputPeakAt = [&c] (int back) { return inputPeak (c, back); };
+    const auto highPeakAt = [&c] (int back) { return highPeak (c, back); };
+    const auto dated = onsetsearch::datedToFirstLobe (atShare, atShare, earliestBack, window1Ms, inputPeakAt, highPeakAt);
+
+    EXPECT_EQ (dated, c.movesToLobe ? lobeEnd : atShare) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (HeadAheadOfBeater, FirstLobe, ::testing::Values (
+    FirstLobeCase { "lobeBeyondADeepDip", 0.05f, 0.5f, 0.02f, 0.28f, 0.15f, true },
+    FirstLobeCase { "dipJustUnderHalfTheLobe", 0.24f, 0.5f, 0.02f, 0.28f, 0.15f, true },
+    FirstLobeCase { "dipOverHalfTheLobe", 0.27f, 0.5f, 0.02f, 0.28f, 0.15f, false },
+    FirstLobeCase { "lobeUnderTheShare", 0.05f, 0.25f, 0.02f, 0.28f, 0.15f, false },
+    FirstLobeCase { "loudSoundJustAhead", 0.05f, 0.5f, 0.3f, 0.28f, 0.15f, false },
+    FirstLobeCase { "hatBrightLobe", 0.05f, 0.5f, 0.02f, 0.6f, 0.15f, false },
+    FirstLobeCase { "snareBrightBody", 0.05f, 0.5f, 0.02f, 0.28f, 0.4f, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace firstlobe
