@@ -5,7 +5,8 @@
 // A kick whose head moves ahead of the beater opens with a first lobe, a dip, then the body some
 // ms later. With the search's onset on the body, the hit's attack is where that lobe begins: a
 // dip too shallow, a lobe under the share of the peak, loud sound just ahead of it, a lobe
-// brighter than a beater's or a body as bright as a snare's keep the share point.
+// brighter than a beater's or a body as bright as a snare's keep the share point. A dip that holds
+// the beater's click (brighter than its own level) may be shallower, up to three quarters of the lobe.
 namespace firstlobe
 {
 constexpr int window1Ms = 48;       // 48 kHz
@@ -19,6 +20,7 @@ struct FirstLobeCase
 {
     const char* name;
     float dipLevel;         // of the body's peak
+    float dipHighShare;
     float lobeLevel;
     float aheadLevel;       // the sound ahead of the lobe, past a short quiet
     float lobeHighShare;
@@ -45,7 +47,7 @@ float inputPeak (const FirstLobeCase& c, int back)
 
 float highPeak (const FirstLobeCase& c, int back)
 {
-    const auto share = back <= atShare ? c.bodyHighShare : back <= dipEnd ? 0.2f : back <= lobeEnd ? c.lobeHighShare : 0.2f;
+    const auto share = back <= atShare ? c.bodyHighShare : back <= dipEnd ? c.dipHighShare : back <= lobeEnd ? c.lobeHighShare : 0.2f;
     return share * inputPeak (c, back);
 }
 
@@ -62,12 +64,15 @@ TEST_P (FirstLobe, OnsetMovesFromTheBodyToTheLobeAheadOfItsDip)
 }
 
 INSTANTIATE_TEST_SUITE_P (HeadAheadOfBeater, FirstLobe, ::testing::Values (
-    FirstLobeCase { "lobeBeyondADeepDip", 0.05f, 0.5f, 0.02f, 0.28f, 0.15f, true },
-    FirstLobeCase { "dipJustUnderHalfTheLobe", 0.24f, 0.5f, 0.02f, 0.28f, 0.15f, true },
-    FirstLobeCase { "dipOverHalfTheLobe", 0.27f, 0.5f, 0.02f, 0.28f, 0.15f, false },
-    FirstLobeCase { "lobeUnderTheShare", 0.05f, 0.25f, 0.02f, 0.28f, 0.15f, false },
-    FirstLobeCase { "loudSoundJustAhead", 0.05f, 0.5f, 0.3f, 0.28f, 0.15f, false },
-    FirstLobeCase { "hatBrightLobe", 0.05f, 0.5f, 0.02f, 0.6f, 0.15f, false },
-    FirstLobeCase { "snareBrightBody", 0.05f, 0.5f, 0.02f, 0.28f, 0.4f, false }),
+    FirstLobeCase { "lobeBeyondADeepDip", 0.05f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, true },
+    FirstLobeCase { "dipJustUnderHalfTheLobe", 0.24f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, true },
+    FirstLobeCase { "dipOverHalfTheLobe", 0.27f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, false },
+    FirstLobeCase { "lobeUnderTheShare", 0.05f, 0.2f, 0.25f, 0.02f, 0.28f, 0.15f, false },
+    FirstLobeCase { "loudSoundJustAhead", 0.05f, 0.2f, 0.5f, 0.3f, 0.28f, 0.15f, false },
+    FirstLobeCase { "hatBrightLobe", 0.05f, 0.2f, 0.5f, 0.02f, 0.6f, 0.15f, false },
+    FirstLobeCase { "snareBrightBody", 0.05f, 0.2f, 0.5f, 0.02f, 0.28f, 0.4f, false },
+    FirstLobeCase { "beaterClickInAShallowDip", 0.35f, 1.2f, 0.5f, 0.02f, 0.28f, 0.15f, true },
+    FirstLobeCase { "shallowDarkDip", 0.35f, 0.8f, 0.5f, 0.02f, 0.28f, 0.15f, false },
+    FirstLobeCase { "beaterClickInADipOverThreeQuarters", 0.4f, 1.2f, 0.5f, 0.02f, 0.28f, 0.15f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace firstlobe
