@@ -8,15 +8,17 @@
 // brighter than a beater's or a body as bright as a snare's keep the share point. A dip that holds
 // the beater's click (brighter than its own level) may be shallower, up to three quarters of the lobe.
 // A hit accepted after its body's first crest has passed needs its lobe at only a fifth of that crest.
+// A lobe out of a long quiet may carry the highs of a hat bleeding over it.
 namespace firstlobe
 {
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int atShare = 40;         // the body's edge, where the search's onset lies too
-constexpr int crestEnd = 21;        // a passed crest's newest sample
+constexpr int crestEnd = 21;
+constexpr int shortQuiet = 16;      // a third of a millisecond
+constexpr int longQuiet = 96;       // 2 ms        // a passed crest's newest sample
 constexpr int dipEnd = atShare + 48;
 constexpr int lobeEnd = dipEnd + 120;   // the lobe's oldest sample: its start
-constexpr int quietAhead = 16;      // ahead of the lobe, before the sound ahead
 
 struct FirstLobeCase
 {
@@ -24,7 +26,8 @@ struct FirstLobeCase
     float dipLevel;         // of the body's peak
     float dipHighShare;
     float lobeLevel;
-    float aheadLevel;       // the sound ahead of the lobe, past a short quiet
+    float aheadLevel;       // the sound ahead of the lobe, past a quiet
+    int quietAhead;         // samples of that quiet
     float lobeHighShare;
     float bodyHighShare;
     bool crestPassed;       // the body has fallen from its first crest by the accepting sample
@@ -45,7 +48,7 @@ float inputPeak (const FirstLobeCase& c, int back)
     if (back <= lobeEnd)
         return c.lobeLevel;
 
-    return back <= lobeEnd + quietAhead ? 0.02f : c.aheadLevel;
+    return back <= lobeEnd + c.quietAhead ? 0.02f : c.aheadLevel;
 }
 
 float highPeak (const FirstLobeCase& c, int back)
@@ -67,18 +70,20 @@ TEST_P (FirstLobe, OnsetMovesFromTheBodyToTheLobeAheadOfItsDip)
 }
 
 INSTANTIATE_TEST_SUITE_P (HeadAheadOfBeater, FirstLobe, ::testing::Values (
-    FirstLobeCase { "lobeBeyondADeepDip", 0.05f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, false, true },
-    FirstLobeCase { "dipJustUnderHalfTheLobe", 0.24f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, false, true },
-    FirstLobeCase { "dipOverHalfTheLobe", 0.27f, 0.2f, 0.5f, 0.02f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "lobeUnderTheShare", 0.05f, 0.2f, 0.25f, 0.02f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "loudSoundJustAhead", 0.05f, 0.2f, 0.5f, 0.3f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "hatBrightLobe", 0.05f, 0.2f, 0.5f, 0.02f, 0.6f, 0.15f, false, false },
-    FirstLobeCase { "snareBrightBody", 0.05f, 0.2f, 0.5f, 0.02f, 0.28f, 0.4f, false, false },
-    FirstLobeCase { "beaterClickInAShallowDip", 0.35f, 1.2f, 0.5f, 0.02f, 0.28f, 0.15f, false, true },
-    FirstLobeCase { "shallowDarkDip", 0.35f, 0.8f, 0.5f, 0.02f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "beaterClickInADipOverThreeQuarters", 0.4f, 1.2f, 0.5f, 0.02f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "lobeAtAFifthOfAPassedCrest", 0.05f, 0.2f, 0.22f, 0.02f, 0.28f, 0.15f, true, true },
-    FirstLobeCase { "lobeAtAFifthOfAPeakStillRising", 0.05f, 0.2f, 0.22f, 0.02f, 0.28f, 0.15f, false, false },
-    FirstLobeCase { "lobeUnderAFifthOfAPassedCrest", 0.05f, 0.2f, 0.18f, 0.02f, 0.28f, 0.15f, true, false }),
+    FirstLobeCase { "lobeBeyondADeepDip", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, true },
+    FirstLobeCase { "dipJustUnderHalfTheLobe", 0.24f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, true },
+    FirstLobeCase { "dipOverHalfTheLobe", 0.27f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "lobeUnderTheShare", 0.05f, 0.2f, 0.25f, 0.02f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "loudSoundJustAhead", 0.05f, 0.2f, 0.5f, 0.3f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "hatBrightLobe", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.6f, 0.15f, false, false },
+    FirstLobeCase { "snareBrightBody", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.4f, false, false },
+    FirstLobeCase { "beaterClickInAShallowDip", 0.35f, 1.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, true },
+    FirstLobeCase { "shallowDarkDip", 0.35f, 0.8f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "beaterClickInADipOverThreeQuarters", 0.4f, 1.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "lobeAtAFifthOfAPassedCrest", 0.05f, 0.2f, 0.22f, 0.02f, shortQuiet, 0.28f, 0.15f, true, true },
+    FirstLobeCase { "lobeAtAFifthOfAPeakStillRising", 0.05f, 0.2f, 0.22f, 0.02f, shortQuiet, 0.28f, 0.15f, false, false },
+    FirstLobeCase { "lobeUnderAFifthOfAPassedCrest", 0.05f, 0.2f, 0.18f, 0.02f, shortQuiet, 0.28f, 0.15f, true, false },
+    FirstLobeCase { "hatBleedOnALobeOutOfQuiet", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.45f, 0.15f, false, true },
+    FirstLobeCase { "hatBleedOnALobeAfterASound", 0.05f, 0.2f, 0.5f, 0.3f, longQuiet, 0.45f, 0.15f, false, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace firstlobe
