@@ -6,7 +6,9 @@
 // A soft kick is often accepted only after its body's first crest has passed; its peak so far is
 // then that whole crest, and its two dark lead half-cycles reach only about a tenth of it. The lead
 // walk still takes them once the crest has passed; against a body still rising, or below the
-// lowered share, they are no lead and the onset stays at the share point.
+// lowered share, they are no lead and the onset stays at the share point. Ahead of a body still
+// rising the walk takes lead half-cycles up to half its peak so far; louder ones are a sound of
+// their own.
 namespace leadafterpassedcrest
 {
 constexpr int window1Ms = 48;       // 48 kHz
@@ -85,6 +87,9 @@ TEST_P (LeadAfterPassedCrest, LeadAtATenthOfAPassedCrestDatesTheHit)
 INSTANTIATE_TEST_SUITE_P (SoftKick, LeadAfterPassedCrest, ::testing::Values (
     PassedCrestCase { "leadAt0p12OfAPassedCrest", true, 0.12f, true },
     PassedCrestCase { "leadAt0p12OfARisingBody", false, 0.12f, false },
-    PassedCrestCase { "soundAt0p085OfAPassedCrest", true, 0.085f, false }),
+    PassedCrestCase { "soundAt0p085OfAPassedCrest", true, 0.085f, false },
+    PassedCrestCase { "leadAt0p2OfARisingBody", false, 0.2f, true },
+    PassedCrestCase { "leadAt0p45OfARisingBody", false, 0.45f, true },
+    PassedCrestCase { "soundAt0p55OfARisingBody", false, 0.55f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace leadafterpassedcrest
