@@ -10,8 +10,9 @@ namespace
 juce::String recoveryQuestion (const recovery::RecoveryOffer& offer)
 {
     const auto when = juce::Time (offer.savedAtMs).toString (true, true, false, true);
+    // Two lines: on one, the panel would shrink the whole text to fit its width.
     auto text = juce::String (offer.wholeTakes) + (offer.wholeTakes == 1 ? " take" : " takes") + " from " + when
-                + " were not exported before Zolvadeck ended.";
+                + "\nwere not exported before Zolvadeck ended.";
     if (! offer.damagedTakes.isEmpty())
         text << "\nDamaged, cannot be recovered: " << recovery::describeTakes (offer.damagedTakes) << ".";
     return text;

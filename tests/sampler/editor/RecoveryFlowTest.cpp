@@ -1,5 +1,7 @@
 // The RECOVER TAKES question as the user meets it at start, after a program
 // with unexported takes was killed: its text, Return, and each answer.
+#include "DialogGeometry.h"
+#include "EditorResources.h"
 #include "EditorRig.h"
 #include "ScratchFolder.h"
 #include "TakeJournal.h"
@@ -65,6 +67,12 @@ TEST_F (RecoveryFlow, ReturnRecoversTheTakesAndTheSlotsAsTheyWere)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getTitle(), "RECOVER TAKES");
     EXPECT_TRUE (question->getMessage().startsWith ("2 takes from ")) << question->getMessage();
+    // Each line fits the panel at the dialogs' own text size, so none is drawn shrunk.
+    namespace geometry = zolvadeck::dialog;
+    const auto messageWidth = (float) geometry::contentBounds (
+        geometry::panelBounds (700, 304, geometry::choicePanel, 1.0f), 1.0f).getWidth();
+    for (const auto& line : juce::StringArray::fromLines (question->getMessage()))
+        EXPECT_LE (zolvadeck::resources::editorFont (10.2f, true).getStringWidthFloat (line), messageWidth) << line;
     EXPECT_EQ (buttonTextsOf (question), (std::vector<juce::String> { "DISCARD", "RECOVER" }));
     EXPECT_FALSE (question->keyPressed (juce::KeyPress ('x')));   // other keys do nothing
     runPendingMessages();
