@@ -183,6 +183,38 @@ TEST (RecoveryJournal, TakesOfAKilledProgramComeBackExactlyAndMoveIntoTheNewJour
     expectSameTakes (third.recoverAll().takes, stored);
 }
 
+// The old journal goes only once the new one holds the restored settings too,
+// not only the takes: a crash right after the restore gives back both.
+TEST (RecoveryJournal, TheRestoredSettingsAreJournaledBeforeTheOldJournalGoes)
+{
+    const auto root = journalScratchFolder ("settings");
+    const std::vector<Processor::Take> stored { makeTake (1) };
+    {
+        Program crashed (root);
+        crashed.processor->setRetriggerMs (321);
+        crashed.journal().captureState();
+        crashed.store (stored);
+    }
+
+    Program next (root);
+    ASSERT_TRUE (next.waitForOffer().has_value());
+    auto session = next.recoverAll();
+    ASSERT_NE (session.state, nullptr);
+    // As the editor puts a recovered session back.
+    next.processor->restoreStateFromXml (*session.state);
+    next.processor->restoreRecoveredTakes (std::move (session.takes));
+    next.journal().recoveredTakesRestored();
+    ASSERT_TRUE (waitForJournal ([&] { return sessionFolders (root).size() == 1; }));
+
+    next.crash();
+    Program third (root);
+    ASSERT_TRUE (third.waitForOffer().has_value());
+    const auto again = third.recoverAll();
+    ASSERT_NE (again.state, nullptr);
+    EXPECT_EQ (again.state->getIntAttribute ("retriggerMs"), 321);
+    expectSameTakes (again.takes, stored);
+}
+
 TEST (RecoveryJournal, DamagedTakesAreNamedAndEveryWholeTakeComesBack)
 {
     const auto root = journalScratchFolder ("damaged");

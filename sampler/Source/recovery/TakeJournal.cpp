@@ -120,6 +120,9 @@ void TakeJournal::discard()
 
 void TakeJournal::recoveredTakesRestored()
 {
+    // The settings came back with the takes: the new journal must hold them
+    // too before the old one goes, not only after the next periodic capture.
+    captureState();
     {
         const std::lock_guard<std::mutex> lock (mutex);
         restoredReported = true;

@@ -81,6 +81,9 @@ private:
     void loadLeftover();
     void discardLeftover();
     void syncIfChanged();
+    // True when the last pass wrote (or emptied) the journal for exactly these.
+    bool holdsLatest (juce::uint32 changeCount, bool unexported, const juce::String& state) const;
+    juce::String latestStateCopy() const;
     bool sync (const std::vector<Processor::Take>& takes, const juce::String& stateText);
     void emptyOwnJournal();
     void removeLeftoverOnceJournaled();

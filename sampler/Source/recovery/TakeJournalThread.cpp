@@ -117,8 +117,8 @@ void TakeJournal::removeLeftoverOnceJournaled()
     if (off)
         return;
 
-    if (seenChangeCount != processor.takesChangeCount.load())
-        return;   // the restored takes are not yet written
+    if (! holdsLatest (processor.takesChangeCount.load(), processor.hasUnexportedTakes.load(), latestStateCopy()))
+        return;   // the restored takes or settings are not yet written
 
     const auto folder = leftover->getFolder();
     leftover.reset();
@@ -130,13 +130,8 @@ void TakeJournal::syncIfChanged()
 {
     const auto changeCount = processor.takesChangeCount.load();
     const auto unexported = processor.hasUnexportedTakes.load();
-    juce::String state;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        state = latestState;
-    }
-
-    if (everSynced && changeCount == seenChangeCount && unexported == seenUnexported && state == seenState)
+    const auto state = latestStateCopy();
+    if (holdsLatest (changeCount, unexported, state))
         return;
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -162,6 +157,17 @@ void TakeJournal::syncIfChanged()
 
     if (juce::Time::getMillisecondCounterHiRes() - started > slowPassLimitMs)
         turnOff ("the recovery folder is too slow (" + recoveryFolder.getFullPathName() + ")");
+}
+
+bool TakeJournal::holdsLatest (juce::uint32 changeCount, bool unexported, const juce::String& state) const
+{
+    return everSynced && changeCount == seenChangeCount && unexported == seenUnexported && state == seenState;
+}
+
+juce::String TakeJournal::latestStateCopy() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return latestState;
 }
 
 bool TakeJournal::sync (const std::vector<Processor::Take>& takes, const juce::String& stateText)
