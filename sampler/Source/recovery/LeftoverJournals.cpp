@@ -35,12 +35,16 @@ std::unique_ptr<LeftoverJournal> inspect (const juce::File& folder, juce::String
         return nullptr;
     }
 
-    for (int i = 0; i < (int) journal->index.takes.size(); ++i)
-        if (! takeFilesAreWhole (folder, journal->index.takes[(size_t) i]))
-            journal->damagedTakes.add (i + 1);
-
     journal->lock = std::move (lock);
     return journal;
+}
+
+// Only the journal offered has its take files opened: the others wait for a later start.
+void findDamagedTakes (LeftoverJournal& journal)
+{
+    for (int i = 0; i < (int) journal.index.takes.size(); ++i)
+        if (! takeFilesAreWhole (journal.getFolder(), journal.index.takes[(size_t) i]))
+            journal.damagedTakes.add (i + 1);
 }
 } // namespace
 
@@ -66,6 +70,9 @@ LeftoverScan scanForLeftoverJournals (const juce::File& recoveryFolder, const ju
         if (journal != nullptr && (scan.newest == nullptr || journal->index.savedAtMs > scan.newest->index.savedAtMs))
             scan.newest = std::move (journal);
     }
+
+    if (scan.newest != nullptr)
+        findDamagedTakes (*scan.newest);
     return scan;
 }
 
