@@ -19,15 +19,6 @@ std::set<AudioIdentity> audioOfCells (const std::vector<Processor::CellTake>& ce
 }
 } // namespace
 
-int Processor::countTakesNotIn (const std::vector<CellTake>& cells)
-{
-    // Takes outside the grid, and any stored meanwhile, were not exported.
-    const auto exported = audioOfCells (cells);
-    const std::lock_guard<std::mutex> lock (takesMutex);
-    return (int) std::count_if (takes.begin(), takes.end(), [&] (const Take& t)
-                                { return exported.count (t.audio.get()) == 0; });
-}
-
 ExportJob Processor::makeExportJob (const juce::File& folder, const juce::String& baseName, bool includeInactive)
 {
     ExportJob job;
