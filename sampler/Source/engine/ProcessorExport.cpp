@@ -33,11 +33,15 @@ ExportJob Processor::makeExportJob (const juce::File& folder, const juce::String
         job.slotGain[(size_t) slot] = getSlotOutputGain (slot);
     }
 
+    {
+        // Read before the snapshot: a take stored in between counts as
+        // recorded during the export, never as one outside the grid.
+        const std::lock_guard<std::mutex> lock (takesMutex);
+        job.firstLaterSequence = nextSequence;
+    }
     // Take audio is shared and never changed once stored, so the snapshot
     // holds it without copying and the files are written without the lock.
     job.cells = snapshotFilledCells();
-    const std::lock_guard<std::mutex> lock (takesMutex);
-    job.firstLaterSequence = nextSequence;
     return job;
 }
 
