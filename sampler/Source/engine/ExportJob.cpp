@@ -13,12 +13,16 @@ juce::String twoDigitNumber (int number)
 }
 } // namespace
 
-bool ExportJob::isExported (const Processor::Take& take, int slot) const noexcept
+bool ExportJob::hasRecording (const Processor::Take& take, int slot) noexcept
 {
     const auto start = take.slotStartChannel[(size_t) slot];
     const auto count = take.slotNumChannels[(size_t) slot];
-    return start >= 0 && count >= 1 && take.getNumChannels() >= start + count
-           && (includeInactive || slotActive[(size_t) slot]);
+    return start >= 0 && count >= 1 && take.getNumChannels() >= start + count;
+}
+
+bool ExportJob::isExported (const Processor::Take& take, int slot) const noexcept
+{
+    return hasRecording (take, slot) && (includeInactive || slotActive[(size_t) slot]);
 }
 
 int ExportJob::countFilesToWrite() const noexcept
@@ -65,10 +69,7 @@ ExportJob::Outcome ExportJob::write (const std::atomic<bool>& stop, std::atomic<
 
         for (int slot = 0; slot < Processor::numSlots; ++slot)
         {
-            const auto start = take.slotStartChannel[(size_t) slot];
-            const auto count = take.slotNumChannels[(size_t) slot];
-
-            if (start < 0 || count < 1 || take.getNumChannels() < start + count)
+            if (! hasRecording (take, slot))
                 continue;
 
             if (! isExported (take, slot))
@@ -105,6 +106,8 @@ ExportJob::Outcome ExportJob::write (const std::atomic<bool>& stop, std::atomic<
             if (file == juce::File())
                 continue;
 
+            const auto start = take.slotStartChannel[(size_t) slot];
+            const auto count = take.slotNumChannels[(size_t) slot];
             const auto gain = slotGain[(size_t) slot];
             const auto result = writeFile ? writeFile (file, *take.audio, start, count, gain, rate)
                                           : writeWav24Replacing (file, *take.audio, start, count, gain, rate);

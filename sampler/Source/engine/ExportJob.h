@@ -45,5 +45,6 @@ struct ExportJob
     Outcome write (const std::atomic<bool>& stop, std::atomic<int>& filesDone) const;
 
 private:
+    static bool hasRecording (const Processor::Take&, int slot) noexcept;
     bool isExported (const Processor::Take&, int slot) const noexcept;
 };

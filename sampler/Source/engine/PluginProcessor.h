@@ -222,7 +222,6 @@ public:
     Status getStatus();
     // Filled cells column by column, row by row, copied under takesMutex.
     std::vector<CellTake> snapshotFilledCells();
-    int countTakesNotIn (const std::vector<CellTake>& cells);                   // ProcessorExport.cpp
     bool previewCell (int column, int row, int slot);
     // replacesEarlierExport: the user chose to replace the folder, so WAVs of an
     // earlier export of the same base name that this one does not write go.

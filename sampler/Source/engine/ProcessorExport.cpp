@@ -19,15 +19,6 @@ std::set<AudioIdentity> audioOfCells (const std::vector<Processor::CellTake>& ce
 }
 } // namespace
 
-int Processor::countTakesNotIn (const std::vector<CellTake>& cells)
-{
-    // Takes outside the grid, and any stored meanwhile, were not exported.
-    const auto exported = audioOfCells (cells);
-    const std::lock_guard<std::mutex> lock (takesMutex);
-    return (int) std::count_if (takes.begin(), takes.end(), [&] (const Take& t)
-                                { return exported.count (t.audio.get()) == 0; });
-}
-
 ExportJob Processor::makeExportJob (const juce::File& folder, const juce::String& baseName, bool includeInactive)
 {
     ExportJob job;
@@ -42,11 +33,15 @@ ExportJob Processor::makeExportJob (const juce::File& folder, const juce::String
         job.slotGain[(size_t) slot] = getSlotOutputGain (slot);
     }
 
+    {
+        // Read before the snapshot: a take stored in between counts as
+        // recorded during the export, never as one outside the grid.
+        const std::lock_guard<std::mutex> lock (takesMutex);
+        job.firstLaterSequence = nextSequence;
+    }
     // Take audio is shared and never changed once stored, so the snapshot
     // holds it without copying and the files are written without the lock.
     job.cells = snapshotFilledCells();
-    const std::lock_guard<std::mutex> lock (takesMutex);
-    job.firstLaterSequence = nextSequence;
     return job;
 }
 
