@@ -85,9 +85,7 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
 onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
 {
     const auto now = clock.timingSample;
-    const auto o = clock.maxBack();
-    const auto boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
-    const auto earliestBack = boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
+    const auto earliestBack = earliestDatingBack (clock);
 
     if (back < 1 || back >= earliestBack)
         return { back, DatingRule::trackerOnset };
@@ -166,7 +164,7 @@ onsetsearch::SearchSpan TransientDetector::searchSpanOf (const DetectorClock& cl
     const auto sinceFront = markers.pendingFrontStart >= 0 ? now - markers.pendingFrontStart : -1;
     onsetsearch::SearchSpan span;
     span.pendingStart = sinceFront >= 1 && sinceFront <= o ? (int) sinceFront : -1;
-    span.boundedByPrevious = markers.previousRefinedOnset >= 0 && now - markers.previousRefinedOnset > 1;
+    span.boundedByPrevious = boundedByPreviousOnset (clock);
     const auto t = span.pendingStart;
     int v = 0;
 
@@ -184,8 +182,21 @@ onsetsearch::SearchSpan TransientDetector::searchSpanOf (const DetectorClock& cl
         v = span.boundedByPrevious ? std::min (v, std::min (t + rates.searchExtension, o)) : std::min (v, t);
 
     span.oldest = v;
-    span.earliestBack = span.boundedByPrevious ? (int) std::min ((int64_t) o, now - markers.previousRefinedOnset - minOnsetSpacing) : o;
+    span.earliestBack = earliestDatingBack (clock);
     return span;
+}
+
+// The search never reaches back past the previous onset, when one lies within the history.
+bool TransientDetector::boundedByPreviousOnset (const DetectorClock& clock) const noexcept
+{
+    return markers.previousRefinedOnset >= 0 && clock.timingSample - markers.previousRefinedOnset > 1;
+}
+
+// How far back a hit may be dated: never within the minimum spacing after the previous onset.
+int TransientDetector::earliestDatingBack (const DetectorClock& clock) const noexcept
+{
+    const auto o = clock.maxBack();
+    return boundedByPreviousOnset (clock) ? (int) std::min ((int64_t) o, clock.timingSample - markers.previousRefinedOnset - minOnsetSpacing) : o;
 }
 
 // 4. The strongest novelty in the span (the newest wins a tie), keeping the span's novelty for the steps after it.

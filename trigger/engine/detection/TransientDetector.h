@@ -246,6 +246,8 @@ private:
     RefinedOnset datedAcceptedOnset (const DetectorClock& clock, const OnsetDecision& decision, int64_t onset) noexcept;
     RefinedOnset findRefinedOnset (const DetectorClock& clock) noexcept;
     onsetsearch::SearchSpan searchSpanOf (const DetectorClock& clock) const noexcept;
+    bool boundedByPreviousOnset (const DetectorClock& clock) const noexcept;
+    int earliestDatingBack (const DetectorClock& clock) const noexcept;
     onsetsearch::StrongestNovelty strongestNoveltyIn (const onsetsearch::SearchSpan& span, const DetectorClock& clock) noexcept;
     onsetsearch::DatingReads datingReadsFor (const DetectorClock& clock, const onsetsearch::SearchSpan& span, int searchOnset) const noexcept;
     void measureRefinedOnset (RefinedOnset& result, float evidence, int span, const DetectorClock& clock) const noexcept;
