@@ -18,10 +18,10 @@ import subprocess
 import sys
 import time
 
-from zolvadeck_editor_gui import (EXPORT_BUTTON, centre, check, choice_dialog, click_until, dialog_shown,
-                                  export_through_chooser, filled_cells, learn_and_listen, open_editor, phase,
-                                  press_dialog_button, run_gui_test, settings_file, start_jack, wait_until,
-                                  wav_bits)
+from zolvadeck_editor_gui import (EXPORT_BUTTON, centre, check, choice_dialog, click_until, close_and_check_quit,
+                                  dialog_shown, export_through_chooser, filled_cells, learn_and_listen,
+                                  open_editor, phase, press_dialog_button, run_gui_test, settings_file, start_jack,
+                                  wait_until, wav_bits)
 
 FOLDER_NAME = 'First kit'
 
@@ -83,10 +83,7 @@ def run(program, work, x, processes):
     press_dialog_button(editor, 2, 0, lambda: not dialog_shown(editor, report_title), 'CLOSE left the report open')
 
     phase('close')
-    x.close_window(editor.window)
-    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after a complete export')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    close_and_check_quit(editor, app, processes, 'the program did not quit after a complete export')
 
 
 def main():

@@ -327,6 +327,19 @@ def press_dialog_button(editor, count, index, done, what):
     click_until(editor, (buttons[index][0] / s, buttons[index][1] / s), done, what)
 
 
+def check_clean_exit(app, processes):
+    """The program has quit with exit code 0 (so it is no longer one for stop_all to stop)."""
+    check(app.returncode == 0, 'exit code %s' % app.returncode)
+    processes.running.remove(app)
+
+
+def close_and_check_quit(editor, app, processes, what):
+    """A window manager's close request that quits the program at once, cleanly."""
+    editor.x.close_window(editor.window)
+    check(wait_until(20, lambda: app.poll() is not None), what)
+    check_clean_exit(app, processes)
+
+
 def ask_to_close(editor, count=3):
     """A window manager's close request; returns once the question it raises is shown."""
     _, title = choice_dialog(editor, count)
@@ -637,7 +650,6 @@ def run_with_jack(program, work, x, processes):
     and EXPORT through JUCE's chooser window, and a close that quits at once after the export."""
     env = start_jack(work, x, processes, 'jack')
     app, editor = start_program(program, work, x, processes, env, 'jack')
-    window = editor.window
 
     phase('face')
     check_face(editor, 'x1')
@@ -699,10 +711,7 @@ def run_with_jack(program, work, x, processes):
 
     phase('close after export')
     # Everything is exported: closing quits at once.
-    x.close_window(window)
-    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after a complete export')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    close_and_check_quit(editor, app, processes, 'the program did not quit after a complete export')
 
 
 def run_close_with_takes(program, work, x, processes):
@@ -723,8 +732,7 @@ def run_close_with_takes(program, work, x, processes):
 
     ask_to_close(editor)
     press_dialog_button(editor, 3, 1, lambda: app.poll() is not None, 'the program did not quit after CLOSE')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    check_clean_exit(app, processes)
     processes.stop_all()
 
 

@@ -17,9 +17,9 @@ import os
 import sys
 
 from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, choice_dialog, click_until,
-                                  dialog_shown, ask_to_close, export_through_chooser, feed_hits, filled_cells,
-                                  is_cream_text, learn_and_listen, phase, press_dialog_button, run_gui_test,
-                                  start_jack, start_program, wait_until)
+                                  close_and_check_quit, dialog_shown, ask_to_close, export_through_chooser,
+                                  feed_hits, filled_cells, is_cream_text, learn_and_listen, phase,
+                                  press_dialog_button, run_gui_test, start_jack, start_program, wait_until)
 
 FOLDER_NAME = 'Kick kit'
 # A choice dialog's message area at x1: below the title row, above the buttons.
@@ -85,10 +85,7 @@ def run(program, work, x, processes):
     check(wait_until(10, lambda: not filled_cells(editor.shot())), 'NEW SESSION did not empty the grid')
 
     # Nothing unexported is left: closing quits at once.
-    x.close_window(editor.window)
-    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after NEW SESSION')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    close_and_check_quit(editor, app, processes, 'the program did not quit after NEW SESSION')
 
 
 def main():

@@ -22,10 +22,10 @@ import subprocess
 import sys
 import time
 
-from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, choice_dialog, click_until,
-                                  export_through_chooser, feed_hits, filled_cells, is_gold, learn_and_listen,
-                                  phase, press_dialog_button, run_gui_test, start_jack, start_program,
-                                  wait_until)
+from zolvadeck_editor_gui import (EXPORT_BUTTON, buttons_shown, centre, check, check_clean_exit, choice_dialog,
+                                  click_until, export_through_chooser, feed_hits, filled_cells, is_gold,
+                                  learn_and_listen, phase, press_dialog_button, run_gui_test, start_jack,
+                                  start_program, wait_until)
 
 SLOW_FILE_MS = 200
 # A choice dialog's message area at x1: below the title row, above the buttons.
@@ -182,8 +182,7 @@ def run(program, work, x, processes):
     x.close_window(editor.window)
     check(wait_until(10, lambda: buttons_shown(editor, 2)), 'closing again asked nothing')
     press_dialog_button(editor, 2, 1, lambda: app.poll() is not None, 'STOP AND QUIT did not quit')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    check_clean_exit(app, processes)
     check(0 < len(wav_files(slower)) < 60, 'STOP AND QUIT left %d files' % len(wav_files(slower)))
 
 

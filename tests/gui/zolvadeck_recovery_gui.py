@@ -22,9 +22,10 @@ import signal
 import sys
 import time
 
-from zolvadeck_editor_gui import (EXPORT_BUTTON, ask_to_close, centre, check, choice_dialog, click_until,
-                                  dialog_shown, export_through_chooser, feed_hits, filled_cells, learn_and_listen,
-                                  phase, press_dialog_button, run_gui_test, start_jack, start_program, wait_until)
+from zolvadeck_editor_gui import (EXPORT_BUTTON, ask_to_close, centre, check, check_clean_exit,
+                                  close_and_check_quit, choice_dialog, click_until, dialog_shown,
+                                  export_through_chooser, feed_hits, filled_cells, learn_and_listen, phase,
+                                  press_dialog_button, run_gui_test, start_jack, start_program, wait_until)
 
 
 def recovery_folder(env):
@@ -124,10 +125,7 @@ def run_killed_after_export(program, work, x, processes):
     for samples in before:
         check(samples in remaining, 'a file exported before the kill has no sample-identical twin after it')
         remaining.remove(samples)
-    x.close_window(editor.window)
-    check(wait_until(20, lambda: app.poll() is not None), 'the program did not quit after the export')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    close_and_check_quit(editor, app, processes, 'the program did not quit after the export')
     check(not glob.glob(os.path.join(recovery_folder(env), 'session-*')), 'a journal outlived a clean quit')
 
 
@@ -153,8 +151,7 @@ def run_killed_mid_write(program, work, x, processes):
 
     ask_to_close(editor)
     press_dialog_button(editor, 3, 1, lambda: app.poll() is not None, 'the program did not quit after CLOSE')
-    check(app.returncode == 0, 'exit code %s' % app.returncode)
-    processes.running.remove(app)
+    check_clean_exit(app, processes)
     check(not glob.glob(os.path.join(recovery_folder(env), 'session-*')), 'a journal outlived a confirmed quit')
 
 
