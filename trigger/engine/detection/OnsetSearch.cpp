@@ -3,6 +3,7 @@
 #include "dating/DatingSteps.h"
 #include "dating/KickAttackDating.h"
 #include "dating/SlowAttackFrontDating.h"
+#include "dating/UnconfirmedHitDating.h"
 #include <algorithm>
 #include <cmath>
 
@@ -59,38 +60,19 @@ int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock)
     return onsetsearch::attackOfFront (frontBack, rates.window1Ms, rates.attackJumpSamples, inputPeakAt);
 }
 
-// A kick whose first lobe carries the strongest novelty while the front tracker starts only at its
-// body leaves the search without a scored front to confirm; the hit falls back to the tracker's
-// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack, and so is
-// the first half-cycle of a body that builds up (datedToBuildingBody): the tracker starts on the
-// louder half-cycle after it, a half-cycle late, as the search's share point does on a confirmed hit.
+// The dating of a hit the search did not confirm (onsetsearch::firstLobeOfUnconfirmedHit).
 onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
 {
     const auto now = clock.timingSample;
     const auto earliestBack = earliestDatingBack (clock);
-
-    if (back < 1 || back >= earliestBack)
-        return { back, DatingRule::trackerOnset };
-
+    const auto pastRetrigger = [this, now, earliestBack]
+    {
+        return markers.lastAcceptedOnset >= 0 ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
+                                              : earliestBack;
+    };
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    const auto body = onsetsearch::datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto lobe = onsetsearch::datedToFirstLobe (back, body, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-
-    if (lobe != back)
-        return { lobe, DatingRule::unconfirmedFirstLobe };
-
-    if (back > rates.window1Ms)
-        return { back, DatingRule::trackerOnset };
-
-    // A tracker that started on the accepting millisecond may have come late on a body that swelled
-    // over the look-ahead (datedToSwellStart); a swell that began within the retrigger time of the
-    // previous hit is that hit's own ringing.
-    const auto pastRetrigger = markers.lastAcceptedOnset >= 0
-                                   ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
-                                   : earliestBack;
-    const auto swellStart = onsetsearch::datedToSwellStart (back, pastRetrigger, rates.window1Ms, inputPeakAt, highPeakAt);
-    return { swellStart, swellStart != back ? DatingRule::unconfirmedSwellStart : DatingRule::trackerOnset };
+    return onsetsearch::firstLobeOfUnconfirmedHit (back, earliestBack, rates.window1Ms, pastRetrigger, inputPeakAt, highPeakAt);
 }
 
 // Backward search for the true start of an accepted hit. The front tracker
