@@ -2,18 +2,13 @@
 #include "OnsetSearchSteps.h"
 #include "dating/DatingSteps.h"
 #include "dating/KickAttackDating.h"
+#include "dating/SlowAttackFrontDating.h"
+#include "dating/UnconfirmedHitDating.h"
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// A front that began in weak noise ahead of a hit (a drum's pre-attack rumble, bleed) stays below
-// this share of the hit's peak so far for its first millisecond, and so does the first, lowest
-// half-cycle of a kick's body that builds up (a tenth to a seventh of the peak so far when the hit
-// is accepted), a half-cycle ahead of where the body reaches a tenth of its own peak; a drum's own
-// soft attack begins at a sixth of it or more.
-constexpr float weakFrontShareOfPeak = 0.16f;
-
 // A soft kick whose body swells for some 20 ms (a long first half-cycle at two fifths of the body)
 // is dated back to its own attack when the body crosses the threshold, and the front its tracker
 // followed goes on to start new candidates at once. Its attack stays below the share of the body's
@@ -58,57 +53,26 @@ bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int a
         && onsetsearch::highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax;
 }
 
-// Where a front that began at the back offset shows the hit's own attack: at its start, unless the
-// front began in weak noise, which gives way to the first sample of the attack itself.
+// Where a front that began at the back offset shows the hit's own attack (onsetsearch::attackOfFront).
 int TransientDetector::attackOfFront (int frontBack, const DetectorClock& clock) const noexcept
 {
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
-    const auto firstMillisecondEnd = std::max (1, frontBack - rates.window1Ms);
-    float peak = 0.0f, atStart = 0.0f;
-
-    for (int b = frontBack; b >= 1; --b)
-    {
-        peak = std::max (peak, inputPeakAt (b));
-
-        if (b >= firstMillisecondEnd)
-            atStart = peak;
-    }
-
-    return atStart < weakFrontShareOfPeak * peak ? onsetsearch::datedToOwnAttack (frontBack, rates.attackJumpSamples, 0.0f, 0, inputPeakAt) : frontBack;
+    return onsetsearch::attackOfFront (frontBack, rates.window1Ms, rates.attackJumpSamples, inputPeakAt);
 }
 
-// A kick whose first lobe carries the strongest novelty while the front tracker starts only at its
-// body leaves the search without a scored front to confirm; the hit falls back to the tracker's
-// onset on the body. The lobe, when the first-lobe rule finds one, is still its attack, and so is
-// the first half-cycle of a body that builds up (datedToBuildingBody): the tracker starts on the
-// louder half-cycle after it, a half-cycle late, as the search's share point does on a confirmed hit.
+// The dating of a hit the search did not confirm (onsetsearch::firstLobeOfUnconfirmedHit).
 onsetsearch::DatedOnset TransientDetector::firstLobeOfUnconfirmedHit (int back, const DetectorClock& clock) const noexcept
 {
     const auto now = clock.timingSample;
     const auto earliestBack = earliestDatingBack (clock);
-
-    if (back < 1 || back >= earliestBack)
-        return { back, DatingRule::trackerOnset };
-
+    const auto pastRetrigger = [this, now, earliestBack]
+    {
+        return markers.lastAcceptedOnset >= 0 ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
+                                              : earliestBack;
+    };
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    const auto body = onsetsearch::datedToBuildingBody (back, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-    const auto lobe = onsetsearch::datedToFirstLobe (back, body, earliestBack, rates.window1Ms, inputPeakAt, highPeakAt);
-
-    if (lobe != back)
-        return { lobe, DatingRule::unconfirmedFirstLobe };
-
-    if (back > rates.window1Ms)
-        return { back, DatingRule::trackerOnset };
-
-    // A tracker that started on the accepting millisecond may have come late on a body that swelled
-    // over the look-ahead (datedToSwellStart); a swell that began within the retrigger time of the
-    // previous hit is that hit's own ringing.
-    const auto pastRetrigger = markers.lastAcceptedOnset >= 0
-                                   ? (int) std::min ((int64_t) earliestBack, now - retriggerReference() - block.retriggerSamples)
-                                   : earliestBack;
-    const auto swellStart = onsetsearch::datedToSwellStart (back, pastRetrigger, rates.window1Ms, inputPeakAt, highPeakAt);
-    return { swellStart, swellStart != back ? DatingRule::unconfirmedSwellStart : DatingRule::trackerOnset };
+    return onsetsearch::firstLobeOfUnconfirmedHit (back, earliestBack, rates.window1Ms, pastRetrigger, inputPeakAt, highPeakAt);
 }
 
 // Backward search for the true start of an accepted hit. The front tracker

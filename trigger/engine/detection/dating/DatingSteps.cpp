@@ -3,6 +3,7 @@
 #include "ElectronicClickDating.h"
 #include "HeldDownAttackDating.h"
 #include "KickAttackDating.h"
+#include "NewestSampleDating.h"
 #include "SnareLeadInDating.h"
 #include <cstdlib>
 #include <iterator>
@@ -22,9 +23,7 @@ struct BodyReopenAttackBounds
 };
 constexpr BodyReopenAttackBounds bodyReopenAttack {};
 
-// The limits of the kick attack rules that their steps turn into samples and levels here, and the
-// attack's own share of the peak that the newest-sample test measures with.
-constexpr float newestSampleAttackShareOfPeak = OwnAttackLimits::ownAttackShareOfPeak;
+// The limits of the kick attack rules that their steps turn into samples and levels here.
 constexpr float ownAttackQuietAheadMs = OwnAttackLimits::quietAheadOfJumpMs;
 constexpr float ownAttackFirstSamplesShareOfThreshold = OwnAttackLimits::firstSamplesShareOfThreshold;
 constexpr float frontAheadNearShareMs = FrontAheadLimits::frontNearShareMs;
@@ -39,16 +38,11 @@ DatingOutcome unchanged (const DatingState& state) noexcept
     return { state.back, false };
 }
 
-// The histories' newest sample (back offset 0) is the accepting one, while the dating steps read
-// from offset 1 on. A hit accepted on the first sample of its attack holds its attack there alone:
-// nothing older in the search's span reaches its own-attack share of it. The steps would date such
-// a hit onto the weak sound ahead; whether a hit is accepted on that sample or one later is a
-// matter of where the sample grid falls on the attack.
+// A hit accepted on the first sample of its attack is dated there; no later step runs (see
+// attackOnNewestSample).
 DatingOutcome onNewestSample (const DatingReads& r, DatingState& state) noexcept
 {
-    const auto newest = r.inputPeakAt (0);
-
-    if (newest > 0.0f && peakOver (r.searchSpan, r.inputPeakAt) < newestSampleAttackShareOfPeak * newest)
+    if (attackOnNewestSample (r.searchSpan, r.inputPeakAt))
     {
         state.finished = true;
         return { 0, true };
