@@ -85,4 +85,46 @@ INSTANTIATE_TEST_SUITE_P (CrestInRingingTail, TailCrest, ::testing::Values (
     TailCrestCase { "brightBody", 0.9f, halfCycle, ringingTail, 0.5f, false },
     TailCrestCase { "tailOverAThirdOfTheCrest", 0.9f, halfCycle, 0.35f, 0.2f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// tailCrestSkipsWeakLead: the weak-lead step leaves an onset the tail-crest step dated to the start
+// of the second half-cycle; the same onset, not so dated, it takes for a weak lead and moves on to the
+// crest's half-cycle, a half-cycle late.
+struct WeakLeadCase
+{
+    const char* name;
+    float leadLevel;
+    bool fromTailCrest;
+};
+
+void PrintTo (const WeakLeadCase& c, std::ostream* os) { *os << c.name; }
+
+class TailCrestSkipsWeakLead : public ::testing::TestWithParam<WeakLeadCase> {};
+
+TEST_P (TailCrestSkipsWeakLead, OnsetFromATailCrestKeepsItsHalfCycle)
+{
+    const auto& p = GetParam();
+    const TailCrestCase c { p.name, p.leadLevel, halfCycle, ringingTail, 0.2f, true };
+    const auto inputPeakAt = [&c] (int back) { return inputPeak (c, back); };
+    const auto highPeakAt = [&c] (int back) { return c.highShare * inputPeak (c, back); };
+    const auto fromCrest = onsetsearch::datedFromTailCrest (onCrest, earliestBack, window1Ms, inputPeakAt, highPeakAt);
+    ASSERT_GT (fromCrest, crestOldest + gap) << p.name;
+
+    const auto dated = onsetsearch::pastWeakLeadUnlessFromTailCrest (fromCrest, p.fromTailCrest, earliestBack, window1Ms, inputPeakAt,
+                                                                     highPeakAt);
+
+    if (p.fromTailCrest)
+    {
+        EXPECT_EQ (dated, fromCrest) << p.name;
+    }
+    else
+    {
+        EXPECT_GE (dated, crestOldest - halfCycle / 4) << p.name;
+        EXPECT_LE (dated, crestOldest + gap) << p.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FirstHalfCyclesAlike, TailCrestSkipsWeakLead, ::testing::Values (
+    WeakLeadCase { "datedFromTheTailCrest", 0.9f, true },
+    WeakLeadCase { "atFourFifthsDatedFromTheTailCrest", 0.8f, true },
+    WeakLeadCase { "sameOnsetDatedOtherwise", 0.9f, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace tailcrest

@@ -170,15 +170,10 @@ DatingOutcome atBodyReopenAttack (const DatingReads& r, DatingState& state) noex
                                                     r.highPeakAt));
 }
 
-// The tail-crest step already dated the hit to the start of its first half-cycle; the weak-lead
-// step would take that half-cycle for a lead below a tenth of the peak and move on a half-cycle
-// late, where a kick whose first two half-cycles swing alike reaches a tenth on the first.
 DatingOutcome pastWeakLeadHalfCycleStep (const DatingReads& r, DatingState& state) noexcept
 {
-    if (state.fromTailCrest)
-        return unchanged (state);
-
-    return movedTo (state, pastWeakLeadHalfCycle (state.back, r.earliestBack, r.window1Ms, r.inputPeakAt, r.highPeakAt));
+    return movedTo (state, pastWeakLeadUnlessFromTailCrest (state.back, state.fromTailCrest, r.earliestBack, r.window1Ms,
+                                                            r.inputPeakAt, r.highPeakAt));
 }
 
 // Only an onset the steps above left at (or a few samples from) the share point.
