@@ -5,24 +5,12 @@
 #include "KickAttackDating.h"
 #include "NewestSampleDating.h"
 #include "SnareLeadInDating.h"
-#include <cstdlib>
 #include <iterator>
 
 namespace onsetsearch
 {
 namespace
 {
-// A hit placed this close to a body reopen is the hit that reopened; its attack's high-passed
-// peak (over this time from its last rise) must outshine the body's by this much to date it there.
-struct BodyReopenAttackBounds
-{
-    int nearOnsetMs = 3;
-    int clickPeakMs = 2;
-    int bodyAfterReopenMs = 2;
-    float clickOverBody = 1.5f;
-};
-constexpr BodyReopenAttackBounds bodyReopenAttack {};
-
 // The limits of the kick attack rules that their steps turn into samples and levels here.
 constexpr float ownAttackQuietAheadMs = OwnAttackLimits::quietAheadOfJumpMs;
 constexpr float ownAttackFirstSamplesShareOfThreshold = OwnAttackLimits::firstSamplesShareOfThreshold;
@@ -163,40 +151,23 @@ DatingOutcome fromTailCrest (const DatingReads& r, DatingState& state) noexcept
     return outcome;
 }
 
-// A soft hit whose body reopened the suppressor began at its own attack, a click some ms before
-// the body. Only the hit placed at that reopen moves there, and only when the click is the
-// brightest part of it: a hit after a hat or bleed brings more high-passed level at its own attack
-// than the hat or bleed ahead of it did.
+// Only the hit placed at a body reopen (see datedToBodyReopenAttack).
 DatingOutcome atBodyReopenAttack (const DatingReads& r, DatingState& state) noexcept
 {
     if (r.bodyReopenSample < 0)
         return unchanged (state);
 
-    const auto& bounds = bodyReopenAttack;
     const auto reopenBack = r.now - r.bodyReopenSample;
     const auto attackBack = r.now - r.bodyReopenAttackStart;
     const auto riseBack = (int) (r.now - r.bodyReopenAttackRise);
-    const auto back = state.back;
-
-    if (std::abs (reopenBack - (int64_t) back) > (int64_t) r.window1Ms * bounds.nearOnsetMs || attackBack <= back
-        || attackBack > r.earliestBack)
-        return unchanged (state);
-
-    const auto click = peakBetween (std::max (1, riseBack - r.window1Ms * bounds.clickPeakMs), riseBack, r.highPeakAt);
-    const auto body = peakBetween (std::max (1, (int) reopenBack - r.window1Ms * bounds.bodyAfterReopenMs),
-                                   std::min ((int) reopenBack + r.window1Ms, r.earliestBack), r.highPeakAt);
-    return click >= bounds.clickOverBody * body ? movedTo (state, (int) attackBack) : unchanged (state);
+    return movedTo (state, datedToBodyReopenAttack (state.back, reopenBack, attackBack, riseBack, r.earliestBack, r.window1Ms,
+                                                    r.highPeakAt));
 }
 
-// The tail-crest step already dated the hit to the start of its first half-cycle; the weak-lead
-// step would take that half-cycle for a lead below a tenth of the peak and move on a half-cycle
-// late, where a kick whose first two half-cycles swing alike reaches a tenth on the first.
 DatingOutcome pastWeakLeadHalfCycleStep (const DatingReads& r, DatingState& state) noexcept
 {
-    if (state.fromTailCrest)
-        return unchanged (state);
-
-    return movedTo (state, pastWeakLeadHalfCycle (state.back, r.earliestBack, r.window1Ms, r.inputPeakAt, r.highPeakAt));
+    return movedTo (state, pastWeakLeadUnlessFromTailCrest (state.back, state.fromTailCrest, r.earliestBack, r.window1Ms,
+                                                            r.inputPeakAt, r.highPeakAt));
 }
 
 // Only an onset the steps above left at (or a few samples from) the share point.

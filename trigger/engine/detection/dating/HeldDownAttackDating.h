@@ -2,6 +2,8 @@
 #include "detection/OnsetSearchReads.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 // Dating steps for a hit whose attack the sustain suppressor held down: the walk back through the
 // held-down highs to where the attack began, a stick's first stroke ahead of the body, and a kick's
@@ -341,5 +343,35 @@ int datedToOwnReopen (int back, int earliestBack, int window1Ms, AttackPeakAt at
     const auto ownLevel = level >= OwnReopenLimits::reopenShareOfPeak * peakOver (open, inputPeakAt);
     const auto dark = level > 0.0f && highLevel <= OwnReopenLimits::reopenHighShareMax * level;
     return ownClick && ownLevel && dark ? open + 1 : back;
+}
+
+// A soft hit whose body reopened the suppressor began at its own attack, a click some ms before
+// the body. Only the hit placed within this time of that reopen moves there, and only when the
+// click is the brightest part of it: its high-passed peak (over this time from its last rise)
+// outshines the body's (from this time before the reopen to a millisecond after it) by this much.
+// A hit after a hat or bleed brings more high-passed level at its own attack than the hat or bleed
+// ahead of it did.
+struct BodyReopenAttackBounds
+{
+    static constexpr int nearOnsetMs = 3;
+    static constexpr int clickPeakMs = 2;
+    static constexpr int bodyAfterReopenMs = 2;
+    static constexpr float clickOverBody = 1.5f;
+};
+
+// The suppressor's marks, as back offsets: where the body reopened it, and where that hit's attack
+// began and last rose in the high-passed input.
+template <typename AttackPeakAt>
+int datedToBodyReopenAttack (int back, int64_t reopenBack, int64_t attackBack, int riseBack, int earliestBack, int window1Ms,
+                             AttackPeakAt attackPeakAt) noexcept
+{
+    if (std::abs (reopenBack - (int64_t) back) > (int64_t) window1Ms * BodyReopenAttackBounds::nearOnsetMs || attackBack <= back
+        || attackBack > earliestBack)
+        return back;
+
+    const auto click = peakBetween (std::max (1, riseBack - window1Ms * BodyReopenAttackBounds::clickPeakMs), riseBack, attackPeakAt);
+    const auto body = peakBetween (std::max (1, (int) reopenBack - window1Ms * BodyReopenAttackBounds::bodyAfterReopenMs),
+                                   std::min ((int) reopenBack + window1Ms, earliestBack), attackPeakAt);
+    return click >= BodyReopenAttackBounds::clickOverBody * body ? (int) attackBack : back;
 }
 } // namespace onsetsearch

@@ -904,6 +904,17 @@ int pastWeakLeadHalfCycle (int back, int earliestBack, int window1Ms, InputPeakA
                : back;
 }
 
+// An onset the tail-crest step (datedFromTailCrest, below) dated lies at the start of the kick's first
+// half-cycle; the weak-lead step would take that half-cycle for a lead below a tenth of the peak and
+// move on a half-cycle late, where a kick whose first two half-cycles swing alike reaches a tenth on
+// the first. Such an onset stays.
+template <typename InputPeakAt, typename AttackPeakAt>
+int pastWeakLeadUnlessFromTailCrest (int back, bool fromTailCrest, int earliestBack, int window1Ms, InputPeakAt inputPeakAt,
+                                     AttackPeakAt attackPeakAt) noexcept
+{
+    return fromTailCrest ? back : pastWeakLeadHalfCycle (back, earliestBack, window1Ms, inputPeakAt, attackPeakAt);
+}
+
 // The same kick played 75-110 ms after another hit, into its ringing tail: the held-down walk lands
 // on the crest of the third half-cycle, while the tail's swing lifts the second half-cycle to near
 // the crest and fills the crossing between them, so that the crest-start step finds no crossing and
