@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "FlatPieceTrack.h"
 #include "detection/dating/DarkLeadDating.h"
 #include <string>
 #include <vector>
@@ -14,12 +15,9 @@ namespace leadwalk
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atTheSharePoint = -1;
 
-struct Piece
-{
-    int length;
-    float level;             // of the body's peak
-    float highShare = 0.2f;  // high-passed over broadband: a dark kick's
-};
+using flatpieces::Piece;
+using flatpieces::Track;
+using flatpieces::operator+;
 
 Piece quiet (int length) { return { length, 0.002f }; }
 Piece crossing (int length) { return { length, 0.01f }; }   // below the walk's crossing level
@@ -40,12 +38,6 @@ std::vector<Piece> ringing (int swings, int below, int swing, float level, float
     return pieces;
 }
 
-std::vector<Piece> operator+ (std::vector<Piece> a, const std::vector<Piece>& b)
-{
-    a.insert (a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct WalkCase
 {
     const char* name;
@@ -54,40 +46,6 @@ struct WalkCase
 };
 
 void PrintTo (const WalkCase& c, std::ostream* os) { *os << c.name; }
-
-// The pieces by back offset (1 is the newest sample), with the oldest back offset of each.
-struct Track
-{
-    std::vector<float> input { 0.0f }, high { 0.0f };
-    std::vector<int> oldestBackOf;
-
-    explicit Track (const std::vector<Piece>& pieces)
-    {
-        int total = 0;
-
-        for (const auto& p : pieces)
-            total += p.length;
-
-        input.resize ((size_t) total + 1);
-        high.resize ((size_t) total + 1);
-        int back = total;
-
-        for (const auto& p : pieces)
-        {
-            oldestBackOf.push_back (back);
-
-            for (int k = 0; k < p.length; ++k, --back)
-            {
-                input[(size_t) back] = p.level;
-                high[(size_t) back] = p.level * p.highShare;
-            }
-        }
-    }
-
-    int earliestBack() const { return (int) input.size() - 1; }
-    float inputAt (int back) const { return back >= 1 && back <= earliestBack() ? input[(size_t) back] : 0.0f; }
-    float highAt (int back) const { return back >= 1 && back <= earliestBack() ? high[(size_t) back] : 0.0f; }
-};
 
 class LeadWalk : public ::testing::TestWithParam<WalkCase> {};
 
