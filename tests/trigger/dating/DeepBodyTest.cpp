@@ -13,7 +13,7 @@ namespace deepbody
 {
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atTheSharePoint = -1;
-constexpr int firstHalfCycle = 2;   // the piece after the sound ahead and its crossing
+constexpr int firstHalfCycle = 2;   // the piece after what lies ahead and the crossing to it
 constexpr int quarterMsHalf = 6;   // the walk reads the input's peak over a quarter millisecond
 
 using flatpieces::Piece;
@@ -56,36 +56,50 @@ std::vector<Piece> sharePointAndBody (float shareHighShare, float bodyLevel, int
     return { halfCycle (96, 0.4f, shareHighShare), crossing (16), halfCycle (bodyLength, bodyLevel) };
 }
 
-// A weak first half-cycle one crossing ahead of the share point's, quiet or a sound ahead of it.
-std::vector<Piece> deepBody (float firstLevel, bool soundAhead, float shareHighShare = 0.2f, float bodyLevel = 1.0f, int bodyLength = 224)
+// What lies ahead of the first half-cycle: quiet, or a sound beyond a stretch below the share.
+struct Ahead
+{
+    float level;
+    int gap;
+};
+
+constexpr Ahead quietAhead { 0.002f, 20 };
+Ahead soundAhead (int gap) { return { 0.2f, gap }; }
+
+// A weak first half-cycle one crossing ahead of the share point's.
+std::vector<Piece> deepBody (float firstLevel, Ahead ahead = quietAhead, float shareHighShare = 0.2f, float bodyLevel = 1.0f,
+                             int bodyLength = 224)
 {
     using flatpieces::operator+;
-    return std::vector<Piece> { soundAhead ? halfCycle (300, 0.2f) : quiet (300), crossing (20), halfCycle (72, firstLevel), crossing (16) }
+    return std::vector<Piece> { halfCycle (300, ahead.level), crossing (ahead.gap), halfCycle (72, firstLevel), crossing (16) }
            + sharePointAndBody (shareHighShare, bodyLevel, bodyLength);
 }
 
 INSTANTIATE_TEST_SUITE_P (SoftHitDeepInItsBody, BelowDeepBody, ::testing::Values (
-    BelowBodyCase { "firstHalfCycleAt0p13AheadOfASharePoint7MsIn", deepBody (0.13f, false), 128, firstHalfCycle },
-    BelowBodyCase { "firstHalfCycleUnderTheSmallerShare", deepBody (0.11f, false), 128, atTheSharePoint },
-    BelowBodyCase { "searchOnsetUnderAMillisecondAheadOfTheSharePoint", deepBody (0.13f, false), 47, atTheSharePoint },
-    BelowBodyCase { "sharePointUnder7MsIntoTheBody", deepBody (0.13f, false, 0.2f, 1.0f, 223), 128, atTheSharePoint },
-    BelowBodyCase { "noLouderHalfCycleAfterTheSharePoint", deepBody (0.13f, false, 0.2f, 0.55f), 128, atTheSharePoint },
-    BelowBodyCase { "brightSharePoint", deepBody (0.13f, false, 0.4f), 128, atTheSharePoint },
-    BelowBodyCase { "soundAheadOfTheFirstHalfCycle", deepBody (0.13f, true), 128, atTheSharePoint }),
+    BelowBodyCase { "firstHalfCycleAt0p13AheadOfASharePoint7MsIn", deepBody (0.13f), 128, firstHalfCycle },
+    BelowBodyCase { "soundAMillisecondAheadOfTheFirstHalfCycle", deepBody (0.13f, soundAhead (60)), 190, firstHalfCycle },
+    BelowBodyCase { "firstHalfCycleUnderTheSmallerShare", deepBody (0.11f), 128, atTheSharePoint },
+    BelowBodyCase { "searchOnsetUnderAMillisecondAheadOfTheSharePoint", deepBody (0.13f), 47, atTheSharePoint },
+    BelowBodyCase { "sharePointUnder7MsIntoTheBody", deepBody (0.13f, quietAhead, 0.2f, 1.0f, 223), 128, atTheSharePoint },
+    BelowBodyCase { "noLouderHalfCycleAfterTheSharePoint", deepBody (0.13f, quietAhead, 0.2f, 0.55f), 128, atTheSharePoint },
+    BelowBodyCase { "brightSharePoint", deepBody (0.13f, quietAhead, 0.4f), 128, atTheSharePoint },
+    BelowBodyCase { "soundJustAheadOfTheFirstHalfCycle", deepBody (0.13f, soundAhead (20)), 128, atTheSharePoint }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // The first lobe, a notch, and the share point's louder lobe early in the body; the search's onset
 // at the share point.
-std::vector<Piece> splitFirstHalfCycle (int lobeLength, float lobeLevel, int notch)
+std::vector<Piece> splitFirstHalfCycle (int lobeLength, float lobeLevel, int notch, Ahead ahead = quietAhead)
 {
     using flatpieces::operator+;
-    return std::vector<Piece> { quiet (400), crossing (20), halfCycle (lobeLength, lobeLevel), crossing (notch) } + sharePointAndBody (0.2f, 1.0f, 150);
+    return std::vector<Piece> { halfCycle (400, ahead.level), crossing (ahead.gap), halfCycle (lobeLength, lobeLevel), crossing (notch) }
+           + sharePointAndBody (0.2f, 1.0f, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P (FirstHalfCycleSplitByANotch, BelowDeepBody, ::testing::Values (
     BelowBodyCase { "lobeAt0p5OfTheSharePointsBeyondAMillisecondNotch", splitFirstHalfCycle (110, 0.2f, 48), 0, firstHalfCycle },
     BelowBodyCase { "lobeTooShortForAHalfCycle", splitFirstHalfCycle (90, 0.2f, 48), 0, atTheSharePoint },
     BelowBodyCase { "lobeTooWeak", splitFirstHalfCycle (110, 0.16f, 48), 0, atTheSharePoint },
-    BelowBodyCase { "notchTooWide", splitFirstHalfCycle (110, 0.2f, 80), 0, atTheSharePoint }),
+    BelowBodyCase { "notchTooWide", splitFirstHalfCycle (110, 0.2f, 80), 0, atTheSharePoint },
+    BelowBodyCase { "soundAMillisecondAheadOfTheLobe", splitFirstHalfCycle (110, 0.2f, 48, soundAhead (60)), 0, atTheSharePoint }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace deepbody
