@@ -177,7 +177,7 @@ struct JumpCase
     float jumpAtMs;       // the trigger leaves the weak level here
     float jumpMs;         // and reaches the threshold this much later
     float gainAtFront;
-    bool datedToJump;
+    bool datedToJump;     // to the last weak sample ahead of the jump, else to the front's start
 };
 
 void PrintTo (const JumpCase& c, std::ostream* os) { *os << c.name; }
