@@ -1,4 +1,5 @@
 #include "TransientDetector.h"
+#include "FrontTrackerRules.h"
 #include "OnsetSearchSteps.h"
 #include "dating/DatingSteps.h"
 #include "dating/KickAttackDating.h"
@@ -7,50 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// A soft kick whose body swells for some 20 ms (a long first half-cycle at two fifths of the body)
-// is dated back to its own attack when the body crosses the threshold, and the front its tracker
-// followed goes on to start new candidates at once. Its attack stays below the share of the body's
-// level that makes an attack the front's own (ownAttackShareOfFrontLevel), as a weak sound ahead of a
-// hit does; yet it is the same hit when the attack reaches this share of that level and rises into
-// the body without a break: no two successive milliseconds from the attack to the front's strongest
-// novelty stay below this share of the level reached so far. Bleed or a tail ahead of a hit fades
-// before the hit rises. Both the attack and the body are dark, below this high share: a hat or a
-// snare's bleed ahead of a kick is brighter, and so is a snare's own front after a kick's bleed.
-constexpr float swellAttackShareOfFrontLevel = 0.3f;
-constexpr float swellBreakShareOfLevel = 0.5f;
-constexpr float swellFrontHighShareMax = 0.35f;
-} // namespace
-
 bool TransientDetector::attackSwellsIntoFront (const DetectorClock& clock, int attackBack, int64_t peakSample) const noexcept
 {
-    if (peakSample < 0)
-        return false;
-
-    const auto peakBack = (int) std::min ((int64_t) clock.maxBack(), std::max ((int64_t) 0, clock.timingSample - peakSample));
-
-    if (peakBack >= attackBack
-        || peakAround (attackBack, 0.0f, clock) < swellAttackShareOfFrontLevel * peakAround (peakBack, 0.0f, clock))
-        return false;
-
+    const auto peakAroundAt = [this, &clock] (int b) { return peakAround (b, 0.0f, clock); };
     const auto inputPeakAt = [this, &clock] (int b) { return historyAt (History::rawInputPeak, b, clock); };
-    float level = 0.0f, previous = 0.0f;
-
-    for (int b = attackBack; b > peakBack; b -= rates.window1Ms)
-    {
-        const auto millisecond = onsetsearch::peakBetween (std::max (peakBack, b - rates.window1Ms) + 1, b, inputPeakAt);
-
-        if (std::max (previous, millisecond) < swellBreakShareOfLevel * level)
-            return false;
-
-        level = std::max (level, millisecond);
-        previous = millisecond;
-    }
-
     const auto highPeakAt = [this, &clock] (int b) { return historyAt (History::attackPeak, b, clock); };
-    return onsetsearch::highShareOfMillisecond (attackBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax
-        && onsetsearch::highShareOfMillisecond (peakBack, rates.window1Ms, inputPeakAt, highPeakAt) <= swellFrontHighShareMax;
+    return fronttracker::attackSwellsIntoFront (attackBack, peakSample, clock.timingSample, clock.maxBack(), rates.window1Ms, peakAroundAt,
+                                                inputPeakAt, highPeakAt);
 }
 
 // Where a front that began at the back offset shows the hit's own attack (onsetsearch::attackOfFront).
