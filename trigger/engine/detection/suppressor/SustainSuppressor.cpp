@@ -14,61 +14,26 @@ float logRatio (float level, float reference) noexcept { return std::max (0.0f, 
 
 float decibelsToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
-// A tail swell comes within this time of the hit whose tail it is; a hit after a longer
-// gap reopens on the broadband test alone.
-constexpr int swellZoneMs = 60;
-// A low kick's ringing may swell again 45-61 ms after its stroke, to the level of its first body,
-// and its voice may start up to 8 ms ahead of the stroke: such a late swell still falls within this
-// time of the voice. Past the swell zone only a swell that stays dark and brings no click is held
-// down there; a bright hit (a snare after a voice on bleed) or one with a click reopens as before.
-constexpr int lateSwellZoneMs = 66;
-// How long an attack in the high-passed input vouches for a broadband rise out of the tail.
-constexpr int attackEvidenceMs = 8;
-// A loud kick's beater may strike the head again some 30 ms after the stroke: a click sharp
-// enough for the attack test, but with the drum still ringing at half its held peak or more,
-// the broadband level barely climbs over the tail's crests (1.05-1.3 times) and the click
-// barely over the tail's own highs. A new hit struck into a tail that loud either rises some
-// twice over its crests (a roll 37 ms apart) or, in a dark tail that cancels part of its body,
-// brings a click far above the tail's highs.
-constexpr float restrikeLevelOfHeldPeak = 0.5f;
-// Some kicks swell in their own ringing some 30-50 ms after the stroke, to twice the level of
-// their first body: the broadband level climbs well over the tail's crests and the high-passed
-// level climbs with it (the waves steepen), yet the swell stays dark, its high-passed peak over
-// the last millisecond below this share of the broadband one (about 0.05). A new hit brings its
-// click with it, as bright as its body or brighter (0.9-1.2 in a roll 37 ms apart).
-constexpr float tailSwellHighShareMax = 0.2f;
-// A soft kick's ringing swells 45-56 ms after its stroke in a tail under half its held peak: the
-// high-passed level climbs with it only a little over the tail's highs (1.6-2.4 times), and the swell
-// stays dark. A new hit brings a click that rises further, or is bright.
-constexpr float swellClickRatioMax = 3.0f;
-// A soft hit struck into a loud tail: its attack (a click in the high-passed input) lies within
-// this window before its body, whose broadband rise is what clears the tail; a hat's or bleed's
-// rise brings its own high-passed jump with it and so falls inside the quiet part.
-constexpr int bodyAfterAttackMinMs = 6, bodyAfterAttackMaxMs = 30;
-// A kick's body peaks some 14-17 ms after its click.
-constexpr int clickToBodyMaxMs = 20;
-// How recent the broadband rise must be, and how loud the body against the tail's held peak
-// (-12 dB: a hit at -10 dB clears it, bleed at -20 dB does not).
-constexpr int bodyRiseRecentMs = 2;
-constexpr float bodyLevelOfHeldPeak = 0.25f;
-// A distorted low drum whose pitch falls lengthens its half-waves, and its tail climbs by itself
-// from some two fifths to three fifths of its held peak long after the stroke (about 105 ms in).
-// The climb edges over the reopen reference (under 1.25 times it) without rising over the crests
-// of the last 20 ms, and keeps the distorted tail's share of highs (0.3-0.4 of the broadband level
-// over the last millisecond). A new hit in a tail that loud brings a click (a high-passed rise of
-// 3 times or more within the attack evidence), rises over the crests, is bright (a snare), or,
-// from a dark kick, brings a body far darker than that (0.02-0.07); a soft hit's own body, still
-// building 10-30 ms after its stroke, lies in a young tail.
-// The climb stays under four fifths of the held peak; a new hit into a tail that still keeps its
-// highs reaches over that, even one whose click does not stand out of them.
-constexpr float growthLevelOfHeldPeak = 0.4f, growthLevelOfHeldPeakMax = 0.8f;
-constexpr int growthTailMinMs = 30;
-constexpr float growthOverReferenceMax = 1.25f;
-constexpr float growthClickRatio = 3.0f;
-constexpr float growthHighShareMin = 0.17f, growthHighShareMax = 0.5f;
-// The distorted tail's half-wave edges keep lifting its highs (a high-passed rise within the last
-// 50 ms); a ringing snare's tail only fades, and a soft hit into it may bring no such rise at all.
-constexpr int growthEdgeRecentMs = 50;
+/** The suppressor's reads, as the reopen rules take them. */
+struct SuppressorReads
+{
+    const AdaptiveSustainSuppressorState& state;
+    const AttackRiseMemory& attackRise;
+    const PeakDelayLine& broadband;
+    const RiseReference& strokeRise;
+    const RiseReference& bodyRise;
+
+    float inputLevel() const noexcept { return state.suppressorInputEnv; }
+    float heldPeak() const noexcept { return state.suppressorHoldEnv; }
+    float reopenReference() const noexcept { return state.suppressorReopenReferenceEnv; }
+    int tailAgeSamples() const noexcept { return state.tailAgeSamples; }
+    float highsLevel() const noexcept { return attackRise.newestLevel(); }
+    bool highsRoseWithin (int samples) const noexcept { return attackRise.roseWithin (samples); }
+    float highsRiseHeight() const noexcept { return attackRise.lastRiseHeight(); }
+    float broadbandLevel() const noexcept { return broadband.newestLevel(); }
+    bool strokeRoseWithin (int samples) const noexcept { return strokeRise.roseWithin (samples); }
+    bool bodyRoseWithin (int samples) const noexcept { return bodyRise.roseWithin (samples); }
+};
 } // namespace
 
 SuppressorSettings AdaptiveSustainSuppressor::readSettings (const DetectorTuning& t) noexcept
@@ -145,19 +110,20 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
                                && ratio() >= s.reopenMinLogRatio && rise() >= s.reopenMinLogRise;
     // A swell held down in the swell zone stays held while it stands over the tail: it must not
     // reopen just because the zone ran out under it.
-    const auto swellHeld = risesOverTail && swellCannotReopen (attackPeak, samplesSinceAcceptedHit, r);
-    const auto stillHeld = heldSwell && standsOverTail;
-    heldSwell = swellHeld || stillHeld;
-    const auto risesOverBody = risesOverTail && ! swellHeld && ! stillHeld
-                               && ! tailGrowsByItself (e, hold, attackPeak, r);
+    const SuppressorReads reads { st, attackRise, broadband, strokeRise, bodyRise };
+    const auto held = heldSwell.holds (risesOverTail, standsOverTail, [&] {
+        return sustainreopen::swellCannotReopen (reads, attackPeak, samplesSinceAcceptedHit, r.window1Ms);
+    });
+    const auto risesOverBody = risesOverTail && ! held
+                               && ! sustainreopen::tailGrowsByItself (reads, e, hold, attackPeak, r.window1Ms);
     const auto bodyOutOfTail = ! risesOverBody && active
                                && bodyRisesOverTail (e, fast, hold, activityThreshold, attackPeak, samplesSinceAcceptedHit, s, r);
     const auto reopens = risesOverBody || bodyOutOfTail;
     // A louder soft kick's body clears the body envelope itself and reopens through the test
     // above: with its attack a usual click-to-body time behind, its attack is reported the same way.
     const auto bodyOverBody = risesOverBody && attackPeak >= 0.0f
-                              && attackRise.roseWithin (r.window1Ms * clickToBodyMaxMs)
-                              && ! attackRise.roseWithin (r.window1Ms * bodyAfterAttackMinMs);
+                              && attackRise.roseWithin (r.window1Ms * sustainreopen::BodyOverTailLimits::clickToBodyMaxMs)
+                              && ! attackRise.roseWithin (r.window1Ms * sustainreopen::BodyOverTailLimits::bodyAfterAttackMinMs);
     const auto datable = bodyOutOfTail || bodyOverBody;
     reopenAttack = datable ? BodyReopenAttack { attackRise.samplesSinceRiseBegan(), attackRise.samplesSinceLastRise() }
                            : BodyReopenAttack {};
@@ -195,39 +161,6 @@ float AdaptiveSustainSuppressor::process (float rawFramePeak, float attackPeak, 
     return gain;
 }
 
-bool AdaptiveSustainSuppressor::swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit,
-                                                   const DetectorRates& r) const noexcept
-{
-    if (attackPeak < 0.0f || samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * lateSwellZoneMs)
-        return false;
-
-    const auto evidence = r.window1Ms * attackEvidenceMs;
-    const auto loudTail = state.suppressorInputEnv >= state.suppressorHoldEnv * restrikeLevelOfHeldPeak;
-    const auto darkSwell = attackRise.newestLevel() < tailSwellHighShareMax * broadband.newestLevel();
-
-    if (samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs)
-        return darkSwell && ! (attackRise.roseWithin (evidence) && attackRise.lastRiseHeight() >= swellClickRatioMax);
-
-    return ! attackRise.roseWithin (evidence)
-           || (loudTail && (! strokeRise.roseWithin (evidence) || darkSwell) && attackRise.lastRiseHeight() < strongClickRatio)
-           || (darkSwell && attackRise.lastRiseHeight() < swellClickRatioMax);
-}
-
-bool AdaptiveSustainSuppressor::tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& r) const noexcept
-{
-    const auto& st = state;
-
-    if (attackPeak < 0.0f || e < growthLevelOfHeldPeak * hold || e >= growthLevelOfHeldPeakMax * hold
-        || st.tailAgeSamples < r.window1Ms * growthTailMinMs || e >= growthOverReferenceMax * st.suppressorReopenReferenceEnv
-        || bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs))
-        return false;
-
-    const auto click = attackRise.roseWithin (r.window1Ms * attackEvidenceMs) && attackRise.lastRiseHeight() >= growthClickRatio;
-    const auto highs = attackRise.newestLevel(), broadbandLevel = broadband.newestLevel();
-    return ! click && attackRise.roseWithin (r.window1Ms * growthEdgeRecentMs)
-           && highs >= growthHighShareMin * broadbandLevel && highs < growthHighShareMax * broadbandLevel;
-}
-
 bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
                                                    int64_t samplesSinceAcceptedHit, const SuppressorSettings& s,
                                                    const DetectorRates& r) const noexcept
@@ -236,19 +169,12 @@ bool AdaptiveSustainSuppressor::bodyRisesOverTail (float e, float fast, float ho
     // measured against the tail's current level (the reopen reference) instead, and only at
     // full suppression past the swell zone, with the hit's own attack some ms behind it.
     const auto& st = state;
-    const auto pastSwellZone = samplesSinceAcceptedHit < 0 || samplesSinceAcceptedHit >= (int64_t) r.window1Ms * swellZoneMs;
-
+    const SuppressorReads reads { st, attackRise, broadband, strokeRise, bodyRise };
     return st.suppressorPhase == AdaptiveSustainSuppressorState::tail
            && st.reopenCooldownSamples <= 0
            && st.suppressorSuppressionDb >= s.depthDb - 0.01f
-           && pastSwellZone
-           && attackPeak >= 0.0f
-           && attackRise.roseWithin (r.window1Ms * bodyAfterAttackMaxMs)
-           && ! attackRise.roseWithin (r.window1Ms * bodyAfterAttackMinMs)
-           && bodyRise.roseWithin (r.window1Ms * bodyRiseRecentMs)
-           && fast >= st.suppressorReopenReferenceEnv * s.reopenBodyRatio
-           && e >= std::max ({ hold * bodyLevelOfHeldPeak, st.suppressorReopenReferenceEnv * s.reopenReferenceRatio,
-                               activityThreshold * 1.2f });
+           && sustainreopen::bodyRisesOverTail (reads, e, fast, hold, activityThreshold, attackPeak,
+                                                samplesSinceAcceptedHit, s, r.window1Ms);
 }
 
 void AdaptiveSustainSuppressor::startBody (const DetectorRates& rates) noexcept

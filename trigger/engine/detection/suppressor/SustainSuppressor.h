@@ -1,6 +1,7 @@
 #pragma once
 #include "detection/AttackRiseMemory.h"
 #include "detection/DetectorState.h"
+#include "detection/suppressor/SustainReopenRules.h"
 
 /** Lowers the detector input while the ringing tail of a hit decays, and opens
     again as soon as a new hit rises clearly out of that tail. */
@@ -27,7 +28,7 @@ public:
         bodyRise.reset();
         strokeRise.reset();
         reopenAttack = {};
-        heldSwell = false;
+        heldSwell.reset();
     }
 
     /** Where the attack of a hit whose body reopened the suppressor on this sample lies (its
@@ -45,13 +46,6 @@ public:
     const AdaptiveSustainSuppressorState& getState() const noexcept { return state; }
 
 private:
-    // The broadband reference holds the crests of a tail over more than one period of a low
-    // drum's beating, so only a level above all of them counts as a body rising.
-    static constexpr float bodyRiseHoldMs = 20.0f, bodyRiseReleaseMs = 40.0f;
-    // A new hit struck into a dark ringing tail stands far above the tail's few highs (15-50 times);
-    // a beater's re-strike in a kick whose tail is rich in highs clears them a few times at most (under 6).
-    static constexpr float strongClickRatio = 8.0f;
-
     void startBody (const DetectorRates& rates) noexcept;
     void stepTail (bool active, float hold, float body, const SuppressorSettings& settings, double rate) noexcept;
     void deepenTail (bool active, float hold, float body, const SuppressorSettings& settings, float rateFloor) noexcept;
@@ -67,8 +61,6 @@ private:
         float get (float decibels) noexcept;
     };
 
-    bool swellCannotReopen (float attackPeak, int64_t samplesSinceAcceptedHit, const DetectorRates& rates) const noexcept;
-    bool tailGrowsByItself (float e, float hold, float attackPeak, const DetectorRates& rates) const noexcept;
     bool bodyRisesOverTail (float e, float fast, float hold, float activityThreshold, float attackPeak,
                             int64_t samplesSinceAcceptedHit, const SuppressorSettings& settings,
                             const DetectorRates& rates) const noexcept;
@@ -78,10 +70,10 @@ private:
     // The broadband input, against references that tell a new hit's body growing out of a tail
     // from the tail's own beating: one over the tail's crests, one over those of the last few ms only.
     PeakDelayLine broadband;
-    RiseReference bodyRise { bodyRiseHoldMs, bodyRiseReleaseMs };
+    RiseReference bodyRise { sustainreopen::BodyOverTailLimits::bodyRiseHoldMs, sustainreopen::BodyOverTailLimits::bodyRiseReleaseMs };
     RiseReference strokeRise { AttackRiseMemory::holdMs, AttackRiseMemory::releaseMs };
     BodyReopenAttack reopenAttack;
-    bool heldSwell = false;   // a swell the swell zone held down still stands over the tail
+    sustainreopen::HeldSwell heldSwell;
     CachedGain absoluteFloorGain, depthFloorGain;
     detectorsteps::CachedExp suppressionGain;   // a tail at full depth holds its level for many samples
 };
