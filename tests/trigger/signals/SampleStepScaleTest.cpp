@@ -97,6 +97,60 @@ TEST_P (SampleStepScale, SameHitBringsTheSameStepsAsAt48kHz)
 INSTANTIATE_TEST_SUITE_P (Rates, SampleStepScale, ::testing::Values (44100.0, 96000.0),
                           [] (const auto& testInfo) { return std::to_string ((int) testInfo.param) + "Hz"; });
 
+/** A hit's tail held down by the suppressor, then a slow rise out of it: the ms after the rise
+    began at which the suppressor reopens (-1: it stays held down). */
+double reopenMsAfterRise (double rate, double riseMs, double riseTo)
+{
+    TransientDetector detector;
+    detector.updateTimeConstants (rate, 1024);
+    const auto rates = detector.getRates();
+    const auto settings = AdaptiveSustainSuppressor::readSettings (DetectorTuning {});
+    AdaptiveSustainSuppressor suppressor;
+    constexpr double tailMs = 100.0, tailDecayMs = 25.0;
+    const auto riseFrom = 0.5 * std::exp (-tailMs / tailDecayMs);
+    const auto length = (int) (rate * (tailMs + 2.0 * riseMs) / 1000.0);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto ms = i * 1000.0 / rate;
+        const auto rise = ms < tailMs ? 0.0 : riseFrom * std::pow (riseTo, std::min (1.0, (ms - tailMs) / riseMs));
+        suppressor.process ((float) std::max (0.5 * std::exp (-ms / tailDecayMs), rise), settings, rates);
+
+        if (ms >= tailMs && ! suppressor.isInTail())
+            return ms - tailMs;
+    }
+
+    return -1.0;
+}
+
+struct RiseCase
+{
+    const char* name;
+    double riseMs;  // how long the rise lasts
+    double riseTo;  // to this many times the tail's level
+};
+
+void PrintTo (const RiseCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowRiseOutOfTail : public ::testing::TestWithParam<RiseCase> {};
+
+// The suppressor reopens on a rise whose log level ratio still rises by enough per sample: one
+// that only just passes at 48 kHz reopens at the same ms at 44.1 and 96 kHz.
+TEST_P (SlowRiseOutOfTail, ReopensAtTheSameMsAsAt48kHz)
+{
+    const auto& c = GetParam();
+    const auto reference = reopenMsAfterRise (referenceRate, c.riseMs, c.riseTo);
+    ASSERT_GT (reference, 0.0) << c.name;
+
+    for (const auto rate : { 44100.0, 96000.0 })
+        EXPECT_NEAR (reopenMsAfterRise (rate, c.riseMs, c.riseTo), reference, 0.1) << c.name << " at " << rate;
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleStepScale, SlowRiseOutOfTail, ::testing::Values (
+    RiseCase { "over33msTo30Times", 33.0, 30.0 },
+    RiseCase { "over54msTo300Times", 54.0, 300.0 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 // At 48 kHz a step is the change over one sample as it is.
 TEST (SampleStepScale, At48kHzAStepIsTheChangeOverOneSample)
 {
