@@ -16,7 +16,7 @@ constexpr double measuredMs = 30.0;  // from the hit on
 constexpr double bedLevel = 0.03;    // of the hit's, under it from the start
 constexpr double hitRiseMs = 5.0;
 
-/** Low, mid and high partials, at ms after they began; a hit's decay, a bed's do not. */
+/** Low, mid and high partials, ms after they began; a hit's partials decay, a bed's do not. */
 double partials (double ms, bool decaying)
 {
     const auto twoPi = 6.283185307179586;
@@ -27,8 +27,9 @@ double partials (double ms, bool decaying)
            + 0.05 * std::sin (twoPi * 4100.0 * s) * decay (10.0);
 }
 
-/** A dark hit rising over 5 ms out of a steady bed of the same partials. Built from time in ms, so
-    every rate samples the same sound. */
+/** A dark hit rising over 5 ms out of a steady bed of the same partials (out of digital silence the
+    front score would leap from its floor within a sample or two, as far at any rate). Built from
+    time in ms, so every rate samples the same sound. */
 std::vector<float> builtHit (double rate)
 {
     const auto length = (size_t) std::lround (rate * (hitAtMs + measuredMs) / 1000.0);
