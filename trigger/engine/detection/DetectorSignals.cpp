@@ -1,4 +1,5 @@
 #include "TransientDetector.h"
+#include "BalancedPeak.h"
 #include <algorithm>
 #include <cmath>
 
@@ -13,21 +14,6 @@ namespace
 {
 constexpr int low = 0, mid = 1, high = 2;
 constexpr int lanes = BandTrackerLanes::lanes;
-constexpr float largestBandLift = 1.3f;
-constexpr float largestBandCut = 0.6f;
-// A soft kick rising out of the quiet after a kick's tail: the slow envelopes still hold the tail,
-// whose low band leads, and lowered the new kick's low band, the one band that sets a dark kick
-// apart from the other drums' bleed (its trigger signal came within about 2 dB of that bleed's).
-// While the low band rises this steeply over its slow envelope, it is not lowered.
-constexpr float steepLowBandRise = 7.0f;
-// A soft dark kick out of quiet: its low band fills its own slow envelope within a few
-// milliseconds, so the balance soon weighs the kick against itself instead of the track's mix and
-// lowers the one band its body lives in (its trigger signal ended a few per cent under the
-// threshold, at -8 to -10 dB). While the low band still stands this far over its slow envelope,
-// it is lowered by no more than about 1 dB; bleed 20 dB down stays far below the threshold.
-constexpr float risingLowBandRise = 4.0f;
-constexpr float risingLowBandCut = 0.9f;
-
 /** sqrt of each lane. The vector instruction rounds every lane exactly as the
     scalar one does (both are correctly rounded), so the results are the same. */
 void squareRoots (float (&values)[lanes]) noexcept
@@ -139,20 +125,7 @@ void TransientDetector::computeSignals (const DetectorClock& clock) noexcept
 
     timingNoveltyHistory.at (clock.writePosition) = out.normalizedTimingNovelty;
 
-    // Spectrally balanced peak: quieter bands are lifted towards the mix, louder ones lowered.
-    // The lift stays small: on a close-mic track the quiet bands carry the other drums' bleed,
-    // and a larger lift brings bleed 20 dB down to within a few dB of the drum's soft hits.
-    const auto slowLow = bands.slowEnv[low], slowMid = bands.slowEnv[mid], slowHigh = bands.slowEnv[high];
-    const auto z = std::max (1.0e-4f, 0.24f * slowLow + 0.46f * slowMid + 0.3f * slowHigh);
-    const auto balance = [z] (float slow, float lowest) { return clampTo (std::sqrt (z / std::max (1.0e-4f, slow)), lowest, largestBandLift); };
-    const auto fastLow = bands.fastEnv[low];
-    const auto lowestLowGain = fastLow > steepLowBandRise * slowLow    ? 1.0f
-                               : fastLow > risingLowBandRise * slowLow ? risingLowBandCut
-                                                                       : largestBandCut;
-    out.displayPeakLocal = std::max (1.85f * (0.24f * out.bandPeaks[low] * balance (slowLow, lowestLowGain)
-                                              + 0.46f * out.bandPeaks[mid] * balance (slowMid, largestBandCut)
-                                              + 0.3f * out.bandPeaks[high] * balance (slowHigh, largestBandCut)),
-                                     0.45f * out.broadbandPeak);
+    out.displayPeakLocal = balancedpeak::balancedPeak (out.bandPeaks, bands, out.broadbandPeak);
 
     displayEnvelope = followEnvelope (displayEnvelope, clampTo (2.0f * out.displayPeakLocal, 0.0f, 4.0f), r.followerFastAttack, r.followerFastRelease);
 

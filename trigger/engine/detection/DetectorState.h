@@ -107,6 +107,13 @@ struct SuppressorSettings
     float activityFraction = 0.001f; // D
 };
 
+/** Per-sample changes at any rate are scaled to their size at this rate. */
+struct SampleStepLimits
+{
+    // The rate the detector's limits on per-sample changes were set at.
+    static constexpr double stepReferenceRate = 48000.0;
+};
+
 /** The per-rate table plus the detector's own per-rate values: the novelty
     coefficients (their times come from the tuning record) and the onset-search windows. */
 struct DetectorRates : RateTimeConstants

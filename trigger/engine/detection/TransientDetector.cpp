@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// The rate the detector's limits on per-sample changes were set at.
-constexpr double stepReferenceRate = 48000.0;
-} // namespace
-
 float DetectorOutputs::timingNoveltyDisplay() const noexcept
 {
     return std::min (1.0f, std::max (0.0f, normalizedTimingNovelty / 6.0f));
@@ -52,7 +46,7 @@ void TransientDetector::setTimeConstants (const RateTimeConstants& table) noexce
     rates.slowAttackOnsetReach = windowSamples (rate, 5.0f);
     rates.thresholdJumpSamples = windowSamples (rate, 1.25f);
     rates.attackJumpSamples = windowSamples (rate, 0.2f);
-    rates.stepScale = (float) (rate / stepReferenceRate);
+    rates.stepScale = (float) (rate / SampleStepLimits::stepReferenceRate);
     attackHighPass.setSampleRate (rate);
 }
 
