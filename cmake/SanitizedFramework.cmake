@@ -10,7 +10,11 @@
 #   formats, devices, utilities and plug-in hosting and client keep the tree's optimisation level:
 #   unoptimised, an x2 frame of the editor took several times as long to reach the screen, and on
 #   two cores the host GUI tests could no longer keep pace.
-# Every module keeps the sanitizer's instrumentation either way, so every memory access and every
+# - Without UndefinedBehaviorSanitizer in the AddressSanitizer tree: its checks make a module source
+#   take half as long again to compile (juce_gui_basics: 109 -> 165 s), and they would report
+#   undefined behaviour inside the framework, which is not ours to mend. Our own sources, and the
+#   framework's inline code they instantiate, keep every check.
+# Every module keeps the address or thread sanitizer's instrumentation either way, so every memory access and every
 # synchronisation in the framework is still checked (our stress tests rely on ThreadSanitizer
 # seeing JUCE's locks, events and atomics, and AddressSanitizer checks the framework's reads of
 # our buffers); unoptimised code even keeps the accesses an optimiser would have merged.
@@ -40,6 +44,10 @@ function(tovaru_compile_framework_cheaply)
                            ${CMAKE_BINARY_DIR}/juce_gui_extra_patch/*/juce_gui_extra.cpp)
   set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules} DIRECTORY ${directories}
     APPEND PROPERTY COMPILE_OPTIONS -g0)
+  if(TOVARU_SANITIZER STREQUAL "address")
+    set_property(SOURCE ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules} DIRECTORY ${directories}
+      APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=undefined)
+  endif()
   set(unoptimised ${TOVARU_JUCE_MODULE_SOURCES} ${patched_modules})
   list(FILTER unoptimised INCLUDE REGEX "/juce_(gui_extra|dsp|events|data_structures)(_patch/[^/]+)?/")
   set_property(SOURCE ${unoptimised} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS -O0)
