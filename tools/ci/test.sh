@@ -140,6 +140,9 @@ stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 # core idle.
 wait_for_stage windows_build
 stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
+# The Windows tests mostly wait on wine (its start-ups, the check of the program at real-time pace)
+# and the packages on dpkg and lintian: side by side they fill each other's waits.
+stage_beside_next windows_tests "windows: tests" windows_tests "$stage_pid_asan_gui"
 package_stages "$stage_pid_asan_gui"
-stage "windows: tests" windows_tests "$stage_pid_asan_gui"
+wait_for_stage windows_tests
 wait_for_stage asan_gui
