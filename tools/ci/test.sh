@@ -95,8 +95,8 @@ stage "windows: packages" bash tools/ci/windows.sh packages
 # GUI tests along with the sanitizer trees, on half the cores (two trees' compilers at once must
 # still fit in memory). With fewer cores, where every stage is bound by CPU anyway, the trees build
 # one at a time: the Windows tree in the idle scheduling class from the sanitizer tests on, so it
-# takes what they leave idle (their last, longest parts). On any machine the Windows tests and the
-# packages run beside the AddressSanitizer GUI tests, last.
+# takes what they and the AddressSanitizer GUI tests leave idle. On any machine the Windows tests
+# and the packages run beside the AddressSanitizer GUI tests, last.
 roomy=$(( jobs >= 6 ))
 run_package_tests () {
   (cd build && TOVARU_PACKAGES_DIR="$PWD/packages" ctest --output-on-failure -R '^PackageInstall\.' $(junit_report))
@@ -134,14 +134,18 @@ fi
 stage "asan: tests" run_asan_tests build-asan -E 'Tsan'
 stage "tsan: tests" run_tsan_tests build-tsan -R 'Tsan'
 
-# The AddressSanitizer GUI tests last, with the Windows tests and the packages beside them in the
-# idle scheduling class: they fill the GUI tests' real-time waits, where on their own (wine's
-# start-ups, its server through the test of folders of twenty thousand files) they would leave a
-# core idle.
-wait_for_stage windows_build
+# The AddressSanitizer GUI tests last, with whatever is left of the Windows build, then the Windows
+# tests and the packages, beside them in the idle scheduling class: they fill the GUI tests'
+# real-time waits, where on their own (wine's start-ups, the check of the program under wine at
+# real-time pace) they would leave a core idle. The Windows tests and the packages run side by
+# side: they mostly wait, on wine and on dpkg and lintian.
+# (A Windows build that ran beside the Release GUI tests went on at normal priority after them: it
+# ends before these GUI tests start.)
+if (( roomy )); then
+  wait_for_stage windows_build
+fi
 stage_beside_next asan_gui "asan: GUI tests" run_asan_gui_tests build-asan -E 'Tsan'
-# The Windows tests mostly wait on wine (its start-ups, the check of the program at real-time pace)
-# and the packages on dpkg and lintian: side by side they fill each other's waits.
+wait_for_stage windows_build
 stage_beside_next windows_tests "windows: tests" windows_tests "$stage_pid_asan_gui"
 package_stages "$stage_pid_asan_gui"
 wait_for_stage windows_tests
