@@ -8,6 +8,8 @@
 // itself is dark) does not.
 namespace beaterclick
 {
+namespace
+{
 constexpr int window1Ms = 48;    // 48 kHz
 constexpr int ownAttack = 100;   // the share point, on the body
 
@@ -61,4 +63,5 @@ INSTANTIATE_TEST_SUITE_P (SoftKick, BeaterClick, ::testing::Values (
     ClickCase { "bodyWithoutHighs", fourMsAhead, 0.2f, 0.35f, 0.03f, false },
     ClickCase { "brightClickAheadOfABrightBody", fourMsAhead, 0.35f, 0.35f, 0.5f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace beaterclick

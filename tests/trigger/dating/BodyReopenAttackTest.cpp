@@ -8,6 +8,8 @@
 // placed away from the reopen, or an attack beyond the earliest onset keeps the onset.
 namespace bodyreopenattack
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 1000;
 constexpr int reopen = 200;         // where the body reopened the suppressor
@@ -53,4 +55,5 @@ INSTANTIATE_TEST_SUITE_P (ReopenDatedToClick, BodyReopenAttack, ::testing::Value
     BodyReopenCase { "placedThreeAndAHalfMsAfterTheReopen", reopen - 7 * window1Ms / 2, 1.0f, 0.5f, attackStart, false },
     BodyReopenCase { "attackBeyondTheEarliestOnset", reopen, 1.0f, 0.5f, earliestBack + 1, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace bodyreopenattack

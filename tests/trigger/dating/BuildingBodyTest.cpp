@@ -13,6 +13,8 @@
 // half-cycles and crossings pass only the low bounds, which ask a louder lobe of it instead.
 namespace buildingbody
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int halfCycle = 96;       // 2 ms, a tuned kick's
@@ -124,4 +126,5 @@ INSTANTIATE_TEST_SUITE_P (TunedKick, BuildingBody, ::testing::Values (
     BuildingCase { "lowerTunedCrossingOverOneAndAHalfMs", 0.2f, 0.12f, 60, 0.2f, 0.2f, lowHalfCycle, true, false },
     BuildingCase { "lowerTunedLobeUnderAThirdOfTheShare", 0.16f, 0.1f, 30, 0.2f, 0.2f, lowHalfCycle, true, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace buildingbody

@@ -11,6 +11,8 @@
 // and when its highs are dim but it lies on a plateau of the kick's full length.
 namespace clickaheadofplateau
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int edge = 100;           // the oldest sample of the body's step
 constexpr int earliestBack = 2000;
@@ -159,4 +161,5 @@ INSTANTIATE_TEST_SUITE_P (DimClickOnFullPlateau, ClickAheadOfPlateau, ::testing:
     PlateauCase { "aheadOfASnaresBrightCrack", with (dimClick, &K::edgeHigh, 0.9f), Dated::atOnset },
     PlateauCase { "withoutHighs", with (dimClick, &K::clickHigh, 0.06f), Dated::atOnset }),
     caseName);
+} // namespace
 } // namespace clickaheadofplateau

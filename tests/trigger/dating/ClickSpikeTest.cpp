@@ -8,6 +8,8 @@
 // one in a hat's ringing, one too far ahead, or a step without highs keep the onset.
 namespace clickspike
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int stepBack = 100;       // the onset, on the step's edge
 constexpr int earliestBack = 2000;
@@ -55,4 +57,5 @@ INSTANTIATE_TEST_SUITE_P (DistortedTail, ClickSpike, ::testing::Values (
     SpikeCase { "spikeTooFarAhead", stepBack + 7 * window1Ms, 0.25f, 0.8f, 0.05f, stepBack },
     SpikeCase { "stepWithoutHighs", fourMsAhead, 0.1f, 0.3f, 0.02f, stepBack }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace clickspike

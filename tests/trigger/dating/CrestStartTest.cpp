@@ -11,6 +11,8 @@
 // hit's peak, a bright one, an onset on a rise, or a crest in the decay of a louder sound stays.
 namespace creststart
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int halfCycle = 96;       // 2 ms
@@ -92,4 +94,5 @@ INSTANTIATE_TEST_SUITE_P (CrestStartUpToFourTimes, CrestStart, ::testing::Values
     CrestCase { "aLittleLouderSoundFarAhead", onCrest, 3.8f, 0.4f, 40, 1.1f, 0.2f, true },
     CrestCase { "louderSoundFarAhead", onCrest, 3.8f, 0.4f, 40, 1.4f, 0.2f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace creststart

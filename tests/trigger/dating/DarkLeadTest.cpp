@@ -9,6 +9,8 @@
 // body leave the onset at the share point.
 namespace darklead
 {
+namespace
+{
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atShare = 100;    // the share point, where the body rises
 
@@ -52,4 +54,5 @@ INSTANTIATE_TEST_SUITE_P (ElectronicKick, DarkLead, ::testing::Values (
     DarkLeadCase { "brightSoundAhead", atShare + 2 * window1Ms, 0.25f, 0.7f, 0.2f, atShare },
     DarkLeadCase { "snareBrightBody", atShare + 2 * window1Ms, 0.25f, 0.2f, 0.5f, atShare }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace darklead

@@ -11,6 +11,8 @@
 // the wider notch to the first lobe when that lobe is a half-cycle's own and quiet lies ahead of it.
 namespace deepbody
 {
+namespace
+{
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atTheSharePoint = -1;
 constexpr int firstHalfCycle = 2;   // the piece after what lies ahead and the crossing to it
@@ -19,7 +21,6 @@ constexpr int quarterMsHalf = 6;   // the walk reads the input's peak over a qua
 using flatpieces::Piece;
 using flatpieces::Track;
 
-Piece quiet (int length) { return { length, 0.002f }; }
 Piece crossing (int length) { return { length, 0.01f }; }
 Piece halfCycle (int length, float level, float highShare = 0.2f) { return { length, level, highShare }; }
 
@@ -102,4 +103,5 @@ INSTANTIATE_TEST_SUITE_P (FirstHalfCycleSplitByANotch, BelowDeepBody, ::testing:
     BelowBodyCase { "notchTooWide", splitFirstHalfCycle (110, 0.2f, 80), 0, atTheSharePoint },
     BelowBodyCase { "soundAMillisecondAheadOfTheLobe", splitFirstHalfCycle (110, 0.2f, 48, soundAhead (60)), 0, atTheSharePoint }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace deepbody

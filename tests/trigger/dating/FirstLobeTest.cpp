@@ -12,6 +12,8 @@
 // its body's first samples may read that steep edge a little brighter than a kick's body.
 namespace firstlobe
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int crestEnd = 21;        // a passed crest's newest sample
@@ -104,4 +106,5 @@ INSTANTIATE_TEST_SUITE_P (HeadAheadOfBeater, FirstLobe, ::testing::Values (
     FirstLobeCase { "brightBodyPastItsEdge", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.35f, Body::rising, false },
     FirstLobeCase { "snareBrightBodyEdge", 0.05f, 0.2f, 0.5f, 0.02f, shortQuiet, 0.28f, 0.45f, Body::edgeOnly, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace firstlobe

@@ -9,6 +9,8 @@
 // darker stroke, which may rise out of a louder tail; a kick's body does not.
 namespace firststroke
 {
+namespace
+{
 constexpr int window1Ms = 48;          // 48 kHz
 constexpr int regionStart = 200;       // where the walk put the hit: the body from here to now
 constexpr int reach = regionStart + 432;
@@ -86,4 +88,5 @@ INSTANTIATE_TEST_SUITE_P (DarkBodiedSnareStroke, FirstStroke, ::testing::Values 
     FirstStrokeCase { "darkBodysStrokeOutOfItsTail", darkSnareBody, 30, 0.6f, 0.4f, 0.42f, true },
     FirstStrokeCase { "darkBodysStrokeInALouderTail", darkSnareBody, 30, 0.6f, 0.4f, 0.5f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace firststroke

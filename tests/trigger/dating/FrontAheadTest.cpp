@@ -8,6 +8,8 @@
 // a hit whose peak so far came well after the share point keep the onset.
 namespace frontahead
 {
+namespace
+{
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atShare = 30;     // the share point, on the rise into the lobe
 constexpr int earliestBack = 2000;
@@ -56,4 +58,5 @@ INSTANTIATE_TEST_SUITE_P (KickFront, FrontAhead, ::testing::Values (
     FrontCase { "brightFront", window1Ms, 0.5f, 1.0f, 10, atShare, atShare },
     FrontCase { "peakLongAfterTheShare", window1Ms, 0.5f, 0.2f, 3, atShare, atShare }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace frontahead

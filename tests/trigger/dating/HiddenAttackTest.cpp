@@ -8,6 +8,8 @@
 // bright as the hit, or one that the reach ends inside the ringing of a hat keeps the onset.
 namespace hiddenattack
 {
+namespace
+{
 constexpr int window1Ms = 48;          // 48 kHz; the walk's quiet run is a millisecond
 constexpr int quietRun = window1Ms;
 constexpr int reach = 432;             // 9 ms
@@ -133,4 +135,5 @@ INSTANTIATE_TEST_SUITE_P (BusyRegionNeedsAttack, HiddenAttack, ::testing::Values
     HiddenAttackCase { "attackAtTwoFifthsOfTheInput", onset, 1.0f, onset, { onset + 1, regionEnd, 0.4f, 0.7f }, none, heldDown, true, regionEnd },
     HiddenAttackCase { "attackAsBrightAsTheHit", onset, 1.0f, onset, { onset + 1, regionEnd, 0.15f, 0.95f }, none, heldDown, true, regionEnd }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace hiddenattack

@@ -11,6 +11,8 @@
 // their own.
 namespace leadafterpassedcrest
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int bodyStart = 110;
@@ -92,4 +94,5 @@ INSTANTIATE_TEST_SUITE_P (SoftKick, LeadAfterPassedCrest, ::testing::Values (
     PassedCrestCase { "leadAt0p45OfARisingBody", false, 0.45f, true },
     PassedCrestCase { "soundAt0p55OfARisingBody", false, 0.55f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace leadafterpassedcrest

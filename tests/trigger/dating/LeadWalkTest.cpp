@@ -12,6 +12,8 @@
 // the hit to the oldest sample of one lead half-cycle or leaves it at the share point.
 namespace leadwalk
 {
+namespace
+{
 constexpr int window1Ms = 48;   // 48 kHz
 constexpr int atTheSharePoint = -1;
 
@@ -229,4 +231,5 @@ INSTANTIATE_TEST_SUITE_P (WalkFromTheSharePointsHalfCycle, ShareHalfCycle, ::tes
     ShareHalfCycleCase { "crossingBetweenOnsetAndSharePoint",
                          { quiet (100), halfCycle (10, 0.2f), crossing (2), halfCycle (8, 0.2f), body() }, 14, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace leadwalk

@@ -9,6 +9,8 @@
 // hit to the steps; sound older than the span is not weighed.
 namespace newestsample
 {
+namespace
+{
 constexpr int searchSpan = 240;     // 5 ms at 48 kHz
 
 struct NewestSampleCase
@@ -52,4 +54,5 @@ INSTANTIATE_TEST_SUITE_P (HitOnItsFirstSample, NewestSample, ::testing::Values (
     NewestSampleCase { "loudSoundOlderThanTheSpan", 1.0f, 0.1f, 0.1f, 2.0f, true },
     NewestSampleCase { "silentNewestSample", 0.0f, 0.0f, 0.0f, 0.0f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace newestsample

@@ -9,6 +9,8 @@
 // threshold), or when it jumped out of quiet. The newest sample counts as the attack too.
 namespace ownattackshare
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int searchOnset = 100;    // the search's onset, on the sound ahead of the hit
 constexpr int jumpSamples = 10;
@@ -69,4 +71,5 @@ INSTANTIATE_TEST_SUITE_P (SharpHit, OwnAttackShare, ::testing::Values (
     // Nothing but the newest sample reaches the share.
     OwnAttackCase { "attackOnTheNewestSample", 1, 0.1f, searchOnset, 0.1f, 0.0f, 1, 1 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace ownattackshare

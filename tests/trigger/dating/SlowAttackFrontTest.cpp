@@ -10,6 +10,8 @@
 // millisecond.
 namespace slowattackfront
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int jumpSamples = 10;
 constexpr int frontBack = 200;      // where the tracker's front began
@@ -75,4 +77,5 @@ INSTANTIATE_TEST_SUITE_P (SoftKick, SlowAttackFront, ::testing::Values (
     FrontCase { "softAttackAtAFifth", 0.2f, window1Ms, 0.2f, false },
     FrontCase { "noiseRisingToAFifthWithinItsFirstMs", 0.05f, 24, 0.2f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace slowattackfront

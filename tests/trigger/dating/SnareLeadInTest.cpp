@@ -12,6 +12,8 @@
 // and a dark lead-in keep the onset.
 namespace snareleadin
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr float heldDown = 0.1f, open = 1.0f;
@@ -170,4 +172,5 @@ INSTANTIATE_TEST_SUITE_P (LeadInGuards, SnareLeadIn, ::testing::Values (
     LeadInCase { "darkKickInABrightTail", with (inDarkTail, &S::crackHigh, 0.35f, &S::tailHigh, 0.25f), Dated::atLeadIn },
     LeadInCase { "darkLeadIn", with (snareInTail, &S::leadInHigh, 0.1f), Dated::atOnset }),
     caseName);
+} // namespace
 } // namespace snareleadin

@@ -12,6 +12,8 @@
 // it, a short one, a bright body, or a tail that fills the crossing over a third of the crest stay.
 namespace tailcrest
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int halfCycle = 96;       // 2 ms
@@ -127,4 +129,5 @@ INSTANTIATE_TEST_SUITE_P (FirstHalfCyclesAlike, TailCrestSkipsWeakLead, ::testin
     WeakLeadCase { "atFourFifthsDatedFromTheTailCrest", 0.8f, true },
     WeakLeadCase { "sameOnsetDatedOtherwise", 0.9f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace tailcrest

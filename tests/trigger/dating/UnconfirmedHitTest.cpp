@@ -13,6 +13,8 @@
 // keep it, and so does a tracker onset past the accepting millisecond for a swell.
 namespace unconfirmedhit
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr float quiet = 0.01f;
@@ -212,4 +214,5 @@ INSTANTIATE_TEST_SUITE_P (Unconfirmed, UnconfirmedSwellStart, ::testing::Values 
     SwellCase { "trackerPastTheAcceptingMs", 60, 6, earliestBack, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace swell
+} // namespace
 } // namespace unconfirmedhit

@@ -9,6 +9,8 @@
 // sound rather than quiet, keeps the region start.
 namespace weakfirsthalfcycle
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int walkStart = 40;       // where the held-down walk began
 constexpr int earliestBack = 600;
@@ -70,4 +72,5 @@ INSTANTIATE_TEST_SUITE_P (BuildingKick, WeakFirstHalfCycle, ::testing::Values (
     WeakFirstHalfCycleCase { "twoFifthsOfPeakIsTheAttack", 0.4f, quiet, false },
     WeakFirstHalfCycleCase { "twentiethOfPeakOutOfATail", 0.05f, 0.03f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace weakfirsthalfcycle

@@ -8,6 +8,8 @@
 // with the beater's highs, and behind a low swing that a tail's faster cycles do not keep up.
 namespace weakfirstlobe
 {
+namespace
+{
 constexpr int window1Ms = 48;       // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int lobeStart = 100;      // the first lobe's oldest sample, at 1.0
@@ -64,4 +66,5 @@ INSTANTIATE_TEST_SUITE_P (PitchedKick, WeakFirstLobe, ::testing::Values (
     WeakFirstCase { "firstOutOfSound", 60, 0.4f, 0.3f, 0.3f, false },
     WeakFirstCase { "darkFirst", 60, 0.4f, 0.02f, 0.1f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace weakfirstlobe

@@ -9,6 +9,8 @@
 // bright keep the onset.
 namespace weakleadhalfcycle
 {
+namespace
+{
 constexpr int window1Ms = 48;            // 48 kHz
 constexpr int earliestBack = 2000;
 constexpr int halfCycleLength = 86;      // 1.8 ms
@@ -65,4 +67,5 @@ INSTANTIATE_TEST_SUITE_P (TunedKick, WeakLeadHalfCycle, ::testing::Values (
     WeakLeadCase { "outOfATail", 0.5f, 0.06f, 0.1f, false },
     WeakLeadCase { "brightHalfCycles", 0.5f, 0.002f, 0.6f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace weakleadhalfcycle

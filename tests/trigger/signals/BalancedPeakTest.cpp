@@ -8,6 +8,8 @@
 // 0.9 from 4x. A band standing at its slow envelope (a kick's body or tail) keeps the largest cut.
 namespace balancedpeaktest
 {
+namespace
+{
 constexpr int low = 0, mid = 1, high = 2;
 constexpr float leadingSlow = 0.01f;  // the leading band's slow envelope
 constexpr float otherSlow = 0.0002f;  // the other bands' (34 dB down: a dark track)
@@ -70,4 +72,5 @@ TEST (LowBandBalance, SteepMidOrHighBandIsStillLowered)
     EXPECT_LT (gainOfLeadingBand (mid, 12.0f), 0.75f);
     EXPECT_LT (gainOfLeadingBand (high, 12.0f), 0.75f);
 }
+} // namespace
 } // namespace balancedpeaktest

@@ -10,6 +10,8 @@
 // at 48 kHz and it was missed).
 namespace samplestepscaletest
 {
+namespace
+{
 constexpr double referenceRate = 48000.0;
 constexpr double hitAtMs = 100.0;
 constexpr double measuredMs = 30.0;  // from the hit on
@@ -157,4 +159,5 @@ TEST (SampleStepScale, At48kHzAStepIsTheChangeOverOneSample)
 {
     EXPECT_TRUE (largestStepsAt (referenceRate).fastStepIsRawChange);
 }
+} // namespace
 } // namespace samplestepscaletest

@@ -11,6 +11,8 @@
 // does not.
 namespace bodyovertail
 {
+namespace
+{
 using namespace reopenreads;
 
 struct BodyCase
@@ -55,4 +57,5 @@ INSTANTIATE_TEST_SUITE_P (SoftHitInLoudTail, BodyOverTail, ::testing::Values (
     BodyCase { "bleedUnderAQuarterOfHeldPeak", 100.0f, 0.2f, 0.1f, 15.0f, 1.0f, false },
     BodyCase { "levelWithTheTail", 100.0f, 0.3f, 0.29f, 15.0f, 1.0f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace bodyovertail

@@ -7,6 +7,8 @@
 // zone has run out under it; once it has fallen back into the tail, a new rise is judged afresh.
 namespace heldswell
 {
+namespace
+{
 struct Step
 {
     bool risesOverTail;
@@ -54,4 +56,5 @@ TEST (HeldSwellReset, ResetReleasesTheSwell)
     heldSwell.reset();
     EXPECT_FALSE (heldSwell.holds (true, true, [] { return false; }));
 }
+} // namespace
 } // namespace heldswell

@@ -9,6 +9,8 @@
 // reaches over four fifths of the held peak, or its body still builds in a young tail.
 namespace tailgrowth
 {
+namespace
+{
 using namespace reopenreads;
 
 struct GrowthCase
@@ -67,4 +69,5 @@ TEST (TailGrowthInputs, WithoutHighPassedInputNothingIsHeld)
     EXPECT_TRUE (sustainreopen::tailGrowsByItself (reads, 0.6f, 1.0f, 0.05f, window1Ms));
     EXPECT_FALSE (sustainreopen::tailGrowsByItself (reads, 0.6f, 1.0f, -1.0f, window1Ms));
 }
+} // namespace
 } // namespace tailgrowth

@@ -6,6 +6,8 @@
 // front the usual start misses. The trigger signals are built at a threshold of 1.
 namespace frontstart
 {
+namespace
+{
 using trackertest::window1Ms;
 constexpr int64_t ms (float m) { return (int64_t) (m * (float) window1Ms); }
 
@@ -210,4 +212,5 @@ INSTANTIATE_TEST_SUITE_P (HitAfterWeakBleed, ThresholdJump, ::testing::Values (
     JumpCase { "jumpWithinAMsOfTheFront", 0.2f, 0.5f, 0.5f, 1.0f, false },
     JumpCase { "frontHeldDownBySuppressor", 0.2f, 5.0f, 1.0f, 0.3f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace frontstart

@@ -9,6 +9,8 @@
 // from the tracker's strongest novelty. A weak or bright sound ahead of a hit leaves the front a new hit.
 namespace retriggerreference
 {
+namespace
+{
 using trackertest::window1Ms;
 constexpr int ms (float m) { return (int) (m * (float) window1Ms); }
 constexpr int64_t now = 100000;
@@ -107,4 +109,5 @@ INSTANTIATE_TEST_SUITE_P (RetriggerOverSwellingBody, RetriggerReference, ::testi
     RetriggerCase { "brightAttack", { 0.3f, 0.42f, 0, 0, 0, 0.45f, 0.3f }, true, true },
     RetriggerCase { "brightBody", { 0.3f, 0.42f, 0, 0, 0, 0.3f, 0.45f }, true, true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace retriggerreference

@@ -7,6 +7,8 @@
 // level out of quiet ahead of its front, and dates the hit where it rose out of that quiet.
 namespace softdarkbody
 {
+namespace
+{
 using trackertest::window1Ms;
 constexpr int64_t ms (float m) { return (int64_t) (m * (float) window1Ms); }
 constexpr float threshold = 0.1f;
@@ -78,4 +80,5 @@ INSTANTIATE_TEST_SUITE_P (SoftHitFarQuietMillisecond, SoftDarkBody, ::testing::V
     SoftHitCase { "farQuietAt14PerCent", 2.0f, 0.14f, 0.4f, 0.5f, 4.0f, 0.5f, 0.1f, true, 10.0f, front - ms (2) },
     SoftHitCase { "hatAt16PerCentHidesTheFirstLobe", 2.0f, 0.16f, 0.4f, 0.5f, 4.0f, 0.5f, 0.1f, true, 10.0f, -1 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace softdarkbody

@@ -5,6 +5,8 @@
 // How long a front tracker lives, and to what it hands over as it expires.
 namespace trackerlife
 {
+namespace
+{
 using trackertest::window1Ms;
 constexpr int64_t ms (float m) { return (int64_t) (m * (float) window1Ms); }
 
@@ -86,4 +88,5 @@ INSTANTIATE_TEST_SUITE_P (HatAheadOfKick, HandOver, ::testing::Values (
     HandOverCase { "hatNearTheThreshold", 0.45f, 8.0f, 1.0f, 0.6f, false },
     HandOverCase { "weakSoundStaysWeak", 0.3f, 8.0f, 1.0f, 0.2f, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
 } // namespace trackerlife

@@ -190,7 +190,8 @@ bool hatOverKickLead (int halfCycles, const LeadShape& shape, int start, int ear
 
     const auto leadHigh = peakBetween (std::max (1, start - window1Ms), start, attackPeakAt);
     const auto aheadHigh = peakBetween (start + 1, std::min (earliestBack, start + window1Ms), attackPeakAt);
-    return shape.firstLength >= LeadCyclesLimits::hatLeadFirstLengthMin * shape.nearLength && shape.firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * shape.nearLength
+    const auto firstLength = (float) shape.firstLength, nearLength = (float) shape.nearLength;
+    return firstLength >= LeadCyclesLimits::hatLeadFirstLengthMin * nearLength && firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * nearLength
            && shape.firstLevel >= LeadCyclesLimits::hatLeadFirstLevelMin * shape.nearLevel && shape.stopSwing <= samplesOfMs (LeadCyclesLimits::hatLeadStopSwingMaxMs, window1Ms)
            && leadHigh <= LeadCyclesLimits::hatLeadHighOverAheadMax * aheadHigh;
 }
@@ -211,8 +212,9 @@ inline float leadAheadShareMax (int halfCycles, const LeadShape& shape, bool und
     if (underHat)
         return LeadCyclesLimits::hatLeadAheadShareOfCycle;
 
-    return halfCycles == LeadCyclesLimits::leadHalfCyclesMin && shape.firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * shape.nearLength ? LeadCyclesLimits::leadAheadShareOfKickLead
-                                                                                                          : LeadCyclesLimits::leadAheadShareOfCycle;
+    const auto kickShaped = (float) shape.firstLength <= LeadCyclesLimits::hatLeadFirstLengthMax * (float) shape.nearLength;
+    return halfCycles == LeadCyclesLimits::leadHalfCyclesMin && kickShaped ? LeadCyclesLimits::leadAheadShareOfKickLead
+                                                                           : LeadCyclesLimits::leadAheadShareOfCycle;
 }
 
 // The hit's peak from the share point on, and the least level a lead half-cycle reaches: a lower
