@@ -127,9 +127,11 @@ void ButtonLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bo
     g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1, 0.72f);
 }
 
+// 10 at the base button height of 22, and as much larger as the button is: a
+// fixed cap kept the labels at their x1 size in the larger buttons of x1.5 and x2.
 juce::Font ButtonLook::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return resources::editorFont (juce::jmin (0.48f * (float) buttonHeight, 10.0f), true);
+    return resources::editorFont (10.0f / 22.0f * (float) buttonHeight, true);
 }
 
 void setUpPanelButton (juce::TextButton& button, ButtonLook& look)

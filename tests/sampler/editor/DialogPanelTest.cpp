@@ -326,3 +326,32 @@ TEST_F (DialogPanels, AReportWithALongFolderNameStaysInsideItsMessageArea)
     // The shortened folder line still reaches across the area.
     EXPECT_GT (rightmostInside, messageArea.getRight() - messageArea.getWidth() / 8);
 }
+
+// A dialog button's label grows with the button, as the panel, its title and
+// its message do with the UI scale: at x2 it is twice as tall as at x1.
+TEST (DialogButtonLabel, GrowsWithTheButtonAtEveryScale)
+{
+    ButtonLook look;
+    const auto inkHeight = [&look] (int width, int height)
+    {
+        juce::TextButton button ("CANCEL");
+        button.setSize (width, height);
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        look.drawButtonText (g, button, false, false);
+        int top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        return bottom - top + 1;
+    };
+
+    const auto x1 = inkHeight (74, 22);
+    EXPECT_GE (x1, 6);
+    EXPECT_NEAR (inkHeight (111, 33), x1 * 1.5, 1.5);
+    EXPECT_NEAR (inkHeight (148, 44), x1 * 2, 1.5);
+}
